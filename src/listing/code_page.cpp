@@ -1,0 +1,91 @@
+#include "listing/code_page.h"
+
+#include "platform/text_codec.h"
+
+namespace tarvil {
+
+LeadByteSet LeadByteSet::Range(std::uint8_t first, std::uint8_t last) {
+    LeadByteSet set;
+    set.Add(first, last);
+    return set;
+}
+
+void LeadByteSet::Add(std::uint8_t first, std::uint8_t last) {
+    for (unsigned b = first; b <= last; ++b) {
+        lead_[b] = true;
+    }
+}
+
+bool LeadByteSet::Empty() const noexcept {
+    for (bool lead : lead_) {
+        if (lead) {
+            return false;
+        }
+    }
+    return true;
+}
+
+LeadByteSet LeadBytesOf(int codePage) {
+    switch (codePage) {
+        case 932: {
+            LeadByteSet set = LeadByteSet::Range(0x81, 0x9F);
+            set.Add(0xE0, 0xFC);
+            return set;
+        }
+        case 936:
+        case 949:
+        case 950:
+            return LeadByteSet::Range(0x81, 0xFE);
+        default:
+            return {};
+    }
+}
+
+CodePageDecoder::CodePageDecoder(int codePage)
+    : codePage_(codePage), leadBytes_(LeadBytesOf(codePage)) {
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        char32_t c = kReplacement;
+        if (b < 0x80 || !platform::DecodeCodePageCharacter(codePage, &byte, 1, c)) {
+            // ASCII is the same in every code page; a byte the page leaves undefined shows as
+            // the replacement character.
+            c = b < 0x80 ? static_cast<char32_t>(b) : kReplacement;
+        }
+        single_[b] = c;
+    }
+    // All pairs are decoded once, here, so that decoding a whole listing is a table look-up.
+    std::size_t leads = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (leadBytes_.Contains(static_cast<std::uint8_t>(b))) {
+            leadIndex_[b] = static_cast<std::uint8_t>(leads++);
+        }
+    }
+    pairs_.assign(leads * 256, kReplacement);
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        if (!leadBytes_.Contains(static_cast<std::uint8_t>(lead))) {
+            continue;
+        }
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(trail)};
+            char32_t c = kReplacement;
+            if (platform::DecodeCodePageCharacter(codePage, pair, 2, c)) {
+                pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail] = c;
+            }
+        }
+    }
+}
+
+void CodePageDecoder::AppendUtf16(std::string_view bytes, std::u16string& out) const {
+    DecodeCells(bytes, [&out](char32_t c, int) {
+        if (c < 0x10000) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    });
+}
+
+}  // namespace tarvil

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvil {
+
+// The byte values that begin a double-byte character in a code page; empty for single-byte pages.
+class LeadByteSet {
+public:
+    LeadByteSet() = default;
+    [[nodiscard]] static LeadByteSet Range(std::uint8_t first, std::uint8_t last);
+    void Add(std::uint8_t first, std::uint8_t last);
+
+    [[nodiscard]] bool Contains(std::uint8_t value) const noexcept { return lead_[value]; }
+    [[nodiscard]] bool Empty() const noexcept;
+
+private:
+    std::array<bool, 256> lead_{};
+};
+
+// The lead bytes of a Windows code page: 932 0x81-0x9F and 0xE0-0xFC; 936, 949, 950 0x81-0xFE.
+[[nodiscard]] LeadByteSet LeadBytesOf(int codePage);
+
+// Turns the bytes of listing rows, in one code page, into Unicode for the screen and the
+// clipboard. The rows themselves stay bytes. A lead byte takes the next byte as its trail, the
+// way the row formatter writes pairs, so a double-byte character covers two cells.
+class CodePageDecoder {
+public:
+    static constexpr char32_t kReplacement = U'\uFFFD';
+
+    explicit CodePageDecoder(int codePage);
+
+    [[nodiscard]] int CodePage() const noexcept { return codePage_; }
+    [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return leadBytes_; }
+
+    // Calls emit(codePoint, cells) for each character of `bytes`, cells being 1 or 2. A pair that
+    // is no character, and a lead byte without a trail, give kReplacement.
+    template <class Emit>
+    void DecodeCells(std::string_view bytes, Emit&& emit) const;
+
+    // Appends `bytes` to `out` as UTF-16.
+    void AppendUtf16(std::string_view bytes, std::u16string& out) const;
+
+private:
+    [[nodiscard]] char32_t Pair(std::uint8_t lead, std::uint8_t trail) const noexcept {
+        return pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail];
+    }
+
+    int codePage_;
+    LeadByteSet leadBytes_;
+    std::array<char32_t, 256> single_{};
+    std::array<std::uint8_t, 256> leadIndex_{};
+    std::vector<char32_t> pairs_;
+};
+
+template <class Emit>
+void CodePageDecoder::DecodeCells(std::string_view bytes, Emit&& emit) const {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t b = p[i];
+        if (!leadBytes_.Contains(b)) {
+            emit(single_[b], 1);
+        } else if (i + 1 < n) {
+            emit(Pair(b, p[i + 1]), 2);
+            ++i;
+        } else {
+            emit(kReplacement, 1);
+        }
+    }
+}
+
+}  // namespace tarvil

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "listing/code_page.h"
+#include "listing/listing_rows.h"
+
+namespace tarvil {
+
+class TempNames;
+
+// What a listing run drives while it works: the view that receives the finished listing, the
+// progress display with its Cancel control, and the busy cursor. The desktop viewer and
+// tarvil-dump each provide one.
+class ListingSurface {
+public:
+    virtual ~ListingSurface() = default;
+
+    virtual void ShowBusyCursor() = 0;
+    virtual void RestoreCursor() noexcept = 0;
+    // Empties the view (and shows it empty at once).
+    virtual void ClearView() = 0;
+    virtual void SetStatusText(std::string_view text) = 0;
+    virtual void SetProgressMax(std::uint32_t max) = 0;
+    virtual void SetProgressPosition(std::uint32_t position) = 0;
+    virtual void DisableCancel() = 0;
+    // Called after every row: lets pending events (a Cancel click) through. Must be cheap.
+    virtual void Yield() = 0;
+    // Replaces the view's content with the listing in `transferFile` (rows ended by CR LF). The
+    // file is deleted once this returns.
+    virtual void LoadView(const std::string& transferFile) = 0;
+};
+
+// The program state a run works on.
+struct ListingState {
+    ListingRows& rows;
+    TempNames& tempNames;
+    std::string& WorkCopyName;
+    const std::atomic<bool>& CancelRequested;
+    const LeadByteSet& leadBytes;
+};
+
+// A file the run refuses, or a listing that does not fit in memory.
+class ListingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Files of this size or more are refused: offsets and progress are 32-bit quantities.
+inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
+
+// Bytes of listing text a file of `fileSize` bytes can need at most.
+[[nodiscard]] std::uint64_t ListingTextBound(std::uint64_t fileSize) noexcept;
+
+// Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
+// CancelRequested, and after a completed run hands the rows to the view through a transfer file.
+// On every exit the file is closed, the work copy deleted and WorkCopyName cleared, the rows
+// emptied, any transfer file deleted and the cursor restored. Throws OsError or ListingError.
+void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
+
+}  // namespace tarvil

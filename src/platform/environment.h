@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvil::platform {
+
+// The folder separator of this system's paths.
+[[nodiscard]] char PathSeparator() noexcept;
+// A process environment variable; nullopt when it is not set.
+[[nodiscard]] std::optional<std::string> EnvironmentValue(const char* name);
+[[nodiscard]] std::string CurrentDirectory();
+// A number fixed for the life of the process that differs between processes running at once.
+[[nodiscard]] std::int32_t InstanceNumber() noexcept;
+// The full path of the running program's file.
+[[nodiscard]] std::string ProgramFilePath();
+// The user's home folder; empty when unknown.
+[[nodiscard]] std::string HomeDirectory();
+
+// Where the temporary folder is taken from when TEMP is missing or empty: first `variable`'s
+// value, when that is not empty either, then `lastResort`. POSIX: TMPDIR, then /tmp.
+struct TempFolderFallback {
+    std::optional<std::string> variable;
+    std::string lastResort;
+};
+[[nodiscard]] TempFolderFallback TempFolderFallbacks();
+
+}  // namespace tarvil::platform

@@ -1,0 +1,62 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/os_error.h"
+
+namespace tarvil::platform {
+
+char PathSeparator() noexcept { return '/'; }
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            ThrowLastError("read", "the current directory");
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::int32_t InstanceNumber() noexcept { return static_cast<std::int32_t>(::getpid()); }
+
+std::string ProgramFilePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) {
+            ThrowLastError("read", "/proc/self/exe");
+        }
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string HomeDirectory() {
+    if (auto home = EnvironmentValue("HOME"); home && !home->empty()) {
+        return *home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return {};
+}
+
+TempFolderFallback TempFolderFallbacks() { return {EnvironmentValue("TMPDIR"), "/tmp"}; }
+
+}  // namespace tarvil::platform
