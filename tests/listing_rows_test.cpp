@@ -1,0 +1,63 @@
+#include "listing/listing_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_io.h"
+#include "test_support.h"
+
+namespace tarvil {
+namespace {
+
+TEST(ListingRows, AppendReadAndReplaceTheLastRow) {
+    ListingRows rows;
+    EXPECT_TRUE(rows.Empty());
+    EXPECT_EQ(rows.LastRow(), "");
+    rows.Append("first");
+    rows.Append("second");
+    EXPECT_EQ(rows.Count(), 2u);
+    EXPECT_EQ(rows.LastRow(), "second");
+    rows.ReplaceLastRow(std::string(rows.LastRow()) + "!!");
+    EXPECT_EQ(rows.LastRow(), "second!!");
+    rows.ReplaceLastRow("2");
+    EXPECT_EQ(rows.Text(), "first\r\n2\r\n");
+    EXPECT_EQ(rows.Row(0), "first");
+    EXPECT_EQ(rows.Row(1), "2");
+}
+
+TEST(ListingRows, GrowsPastItsReservationAndKeepsContent) {
+    ListingRows rows;
+    rows.Reserve(100);
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        std::string row = "row " + std::to_string(i);
+        rows.Append(row);
+        expected += row + "\r\n";
+    }
+    EXPECT_EQ(rows.Count(), 200000u);
+    EXPECT_EQ(rows.Text(), expected);
+    EXPECT_EQ(rows.LastRow(), "row 199999");
+}
+
+TEST(ListingRows, SaveWritesEveryRowWithCrLfAndClearEmpties) {
+    test::ScratchFolder folder;
+    ListingRows rows;
+    rows.Append(" a");
+    rows.Append("");
+    rows.Append("b ");
+    std::string path = folder.Write("out.txt", "old content that is longer");
+    platform::File file = platform::File::CreateOrTruncate(path);
+    rows.SaveTo(file);
+    file.Close();
+    EXPECT_EQ(test::ReadFile(path), " a\r\n\r\nb \r\n");
+
+    rows.Clear();
+    EXPECT_TRUE(rows.Empty());
+    EXPECT_EQ(rows.Text(), "");
+    rows.Append("again");
+    EXPECT_EQ(rows.Text(), "again\r\n");
+}
+
+}  // namespace
+}  // namespace tarvil

@@ -1,0 +1,290 @@
+#include "listing/listing_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files/temp_names.h"
+#include "platform/fault_injection.h"
+#include "platform/os_error.h"
+#include "test_support.h"
+
+namespace tarvil {
+namespace {
+
+// Records what the run does to its surroundings, in order.
+class RecordingSurface : public ListingSurface {
+public:
+    void ShowBusyCursor() override { log.push_back("busy"); }
+    void RestoreCursor() noexcept override { log.push_back("cursor restored"); }
+    void ClearView() override {
+        view.clear();
+        log.push_back("view cleared");
+    }
+    void SetStatusText(std::string_view text) override {
+        status = text;
+        log.push_back("status '" + status + "'");
+    }
+    void SetProgressMax(std::uint32_t max) override {
+        log.push_back("max " + std::to_string(max));
+    }
+    void SetProgressPosition(std::uint32_t position) override {
+        positions.push_back(position);
+    }
+    void DisableCancel() override {
+        cancelDisabled = true;
+        log.push_back("cancel disabled");
+    }
+    void Yield() override {
+        ++yields;
+        if (onYield) {
+            onYield();
+        }
+    }
+    void LoadView(const std::string& transferFile) override {
+        transferName = transferFile;
+        if (failLoad) {
+            throw std::runtime_error("the view refuses the listing");
+        }
+        view = test::ReadFile(transferFile);
+        log.push_back("view loaded");
+    }
+
+    std::vector<std::string> log;
+    std::vector<std::uint32_t> positions;
+    std::string view = "old listing";
+    std::string status = "untouched";
+    std::string transferName;
+    bool cancelDisabled = false;
+    bool failLoad = false;
+    int yields = 0;
+    std::function<void()> onYield;
+};
+
+class ListingRun : public ::testing::Test {
+protected:
+    ListingRun() : tempNames(4321) { tempNames.TempDir = temp.WithSeparator(); }
+    ~ListingRun() override { platform::ClearInjectedFaults(); }
+
+    void Run(const std::string& path) {
+        ListingState state{rows, tempNames, WorkCopyName, CancelRequested, leadBytes};
+        BuildListing(path, state, surface);
+    }
+    // The run's own leftovers: nothing may remain in the temporary folder.
+    void ExpectTempFolderEmpty() { EXPECT_EQ(temp.Entries(), std::vector<std::string>{}); }
+
+    test::ScratchFolder temp;  // the temporary folder
+    test::ScratchFolder files; // the files being listed
+    TempNames tempNames;
+    ListingRows rows;
+    std::string WorkCopyName;
+    std::atomic<bool> CancelRequested{false};
+    LeadByteSet leadBytes;
+    RecordingSurface surface;
+};
+
+TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
+    std::string path = files.Write("hello.bin", std::string("Hello, world!\n") + std::string(20, 'x'));
+    Run(path);
+    EXPECT_EQ(surface.view,
+              " 00000000  48 65 6C 6C 6F 2C 20 77  6F 72 6C 64 21 0A 78 78  Hello, world!.xx\r\n"
+              " 00000010  78 78 78 78 78 78 78 78  78 78 78 78 78 78 78 78  xxxxxxxxxxxxxxxx\r\n"
+              " 00000020  78 78                                             xx\r\n");
+    std::vector<std::string> expected = {"busy",          "view cleared",
+                                         "status ''",     "max 34",
+                                         "status 'Copying tarvillist to form...'",
+                                         "cancel disabled", "view loaded",
+                                         "cursor restored"};
+    EXPECT_EQ(surface.log, expected);
+    EXPECT_EQ(surface.positions, std::vector<std::uint32_t>{34});
+    EXPECT_EQ(surface.yields, 3);
+    EXPECT_EQ(surface.transferName, temp.WithSeparator() + "~TVL04321001.TMP");
+    EXPECT_TRUE(rows.Empty());
+    ExpectTempFolderEmpty();
+    EXPECT_TRUE(std::filesystem::exists(path));  // the listed file itself stays
+}
+
+TEST_F(ListingRun, EmptyFileStillHandsOff) {
+    Run(files.Write("empty", ""));
+    EXPECT_EQ(surface.view, "");
+    EXPECT_EQ(surface.status, "Copying tarvillist to form...");
+    EXPECT_TRUE(surface.cancelDisabled);
+    EXPECT_TRUE(surface.positions.empty());
+    EXPECT_NE(std::find(surface.log.begin(), surface.log.end(), "max 0"), surface.log.end());
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(ListingRun, BlockSizesAndProgress) {
+    struct Case {
+        std::size_t size;
+        std::vector<std::uint32_t> positions;
+        std::size_t rows;
+        std::string lastOffset;
+    };
+    const Case cases[] = {
+        {4096, {4096}, 256, " 00000FF0"},
+        {4097, {4096, 4097}, 257, " 00001000"},
+        {10000, {4096, 8192, 10000}, 625, " 00002700"},
+        {15, {15}, 1, " 00000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        surface = RecordingSurface();
+        Run(files.Write("f", std::string(c.size, 'a')));
+        EXPECT_EQ(surface.positions, c.positions);
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = surface.view.find("\r\n", at)) != std::string::npos; at += 2) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.rows);
+        std::size_t lastRow = surface.view.rfind("\r\n", surface.view.size() - 3);
+        lastRow = lastRow == std::string::npos ? 0 : lastRow + 2;
+        EXPECT_EQ(surface.view.substr(lastRow, 9), c.lastOffset);
+    }
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(ListingRun, CancelStopsBeforeTheNextRowAndSkipsTheHandOff) {
+    std::string path = files.Write("big", std::string(100000, 'z'));
+    surface.onYield = [&] {
+        if (surface.yields == 300) {
+            CancelRequested = true;
+        }
+    };
+    Run(path);
+    EXPECT_EQ(surface.yields, 300);  // not one row after the cancel
+    EXPECT_EQ(surface.view, "");     // emptied at the start, never loaded
+    EXPECT_EQ(surface.status, "");
+    EXPECT_FALSE(surface.cancelDisabled);
+    EXPECT_EQ(surface.positions, (std::vector<std::uint32_t>{4096, 8192}));
+    EXPECT_TRUE(rows.Empty());
+    EXPECT_EQ(surface.log.back(), "cursor restored");
+    ExpectTempFolderEmpty();
+
+    // The next run starts from an empty list.
+    CancelRequested = false;
+    surface = RecordingSurface();
+    Run(files.Write("small", "ab"));
+    EXPECT_EQ(surface.view, " 00000000  61 62" + std::string(43, ' ') + "  ab\r\n");
+}
+
+TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
+    enum class Exit { Completed, Cancelled, FailedOpen, FailedRead };
+    for (Exit exit : {Exit::Completed, Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead}) {
+        SCOPED_TRACE(static_cast<int>(exit));
+        surface = RecordingSurface();
+        CancelRequested = exit == Exit::Cancelled;
+        WorkCopyName = temp.Write("~TVL04321999.TMP", std::string(5000, 'c'));
+        if (exit == Exit::FailedOpen) {
+            platform::InjectFault(platform::SysCall::Open, EACCES);
+        }
+        if (exit == Exit::FailedRead) {
+            platform::InjectFault(platform::SysCall::Read, EIO, 1);
+        }
+        bool failed = false;
+        try {
+            Run(WorkCopyName);
+        } catch (const platform::OsError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, exit == Exit::FailedOpen || exit == Exit::FailedRead);
+        EXPECT_EQ(WorkCopyName, "");
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_EQ(surface.log.back(), "cursor restored");
+        ExpectTempFolderEmpty();
+        platform::ClearInjectedFaults();
+    }
+}
+
+TEST_F(ListingRun, MissingFileReportsTheOpenError) {
+    std::string missing = files.WithSeparator() + "none.bin";
+    try {
+        Run(missing);
+        FAIL() << "no error";
+    } catch (const platform::OsError& error) {
+        EXPECT_EQ(error.code().value(), ENOENT);
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot open " + missing + ": No such file or directory (error 2)");
+    }
+    EXPECT_EQ(surface.view, "");
+    EXPECT_EQ(surface.log.back(), "cursor restored");
+}
+
+TEST_F(ListingRun, FailuresAfterReadingLeaveNoTransferFile) {
+    struct Case {
+        const char* name;
+        std::optional<platform::SysCall> call;
+        int passFirst;
+        bool failLoad;
+        bool viewLoaded;
+    };
+    const Case cases[] = {
+        {"transfer cannot be created", platform::SysCall::Create, 0, false, false},
+        {"transfer write fails (disk full)", platform::SysCall::Write, 0, false, false},
+        // Closes: the transfer file's comes first, then the listed file's.
+        {"transfer close fails", platform::SysCall::Close, 0, false, false},
+        {"view refuses the listing", std::nullopt, 0, true, false},
+        {"closing the listed file fails", platform::SysCall::Close, 1, false, true},
+    };
+    std::string path = files.Write("data", std::string(300, 'q'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface = RecordingSurface();
+        surface.failLoad = c.failLoad;
+        if (c.call) {
+            platform::InjectFault(*c.call, ENOSPC, c.passFirst);
+        }
+        EXPECT_ANY_THROW(Run(path));
+        platform::ClearInjectedFaults();
+        EXPECT_EQ(!surface.view.empty(), c.viewLoaded);
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_EQ(surface.log.back(), "cursor restored");
+        ExpectTempFolderEmpty();
+    }
+}
+
+TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
+    std::string path = files.Write("huge", "");
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 31), 0);  // sparse: no disk used
+    try {
+        Run(path);
+        FAIL() << "no error";
+    } catch (const ListingError& error) {
+        std::string text = error.what();
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find("2147483648 bytes long"), std::string::npos) << text;
+        EXPECT_NE(text.find("below 2 GiB"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(surface.positions.empty());
+    EXPECT_EQ(surface.yields, 0);
+    ExpectTempFolderEmpty();
+
+    // One byte less is listed.
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    surface = RecordingSurface();
+    Run(path);
+    EXPECT_FALSE(surface.view.empty());
+}
+
+TEST_F(ListingRun, ListingThatDoesNotFitInMemoryIsRefused) {
+    platform::InjectFault(platform::SysCall::Reserve, ENOMEM);
+    std::string path = files.Write("data", "abc");
+    try {
+        Run(path);
+        FAIL() << "no error";
+    } catch (const ListingError& error) {
+        EXPECT_NE(std::string(error.what()).find("of memory"), std::string::npos);
+    }
+    EXPECT_TRUE(surface.positions.empty());
+    ExpectTempFolderEmpty();
+}
+
+}  // namespace
+}  // namespace tarvil

@@ -1,0 +1,313 @@
+#include "listing/row_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "listing/code_page.h"
+#include "listing/listing_rows.h"
+
+namespace tarvil {
+namespace {
+
+using Data = std::vector<std::uint8_t>;
+
+// Feeds `data` through one formatter in blocks of `blockSize` bytes, as the listing run does.
+std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
+                                std::size_t blockSize = 4096) {
+    ListingRows rows;
+    RowFormatter formatter(rows, leads);
+    for (std::size_t at = 0; at < data.size(); at += blockSize) {
+        std::size_t n = std::min(blockSize, data.size() - at);
+        formatter.FormatBlock(std::span<const std::uint8_t>(data.data() + at, n),
+                              [] { return false; }, [] {});
+    }
+    formatter.Finish();
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        out.emplace_back(rows.Row(i));
+    }
+    return out;
+}
+
+// A slow formatter written straight from the listing's layout, looking at the whole file at
+// once: a lead byte takes the next byte of the file as its trail, wherever that byte stands.
+// Block boundaries must make no difference to what the real formatter writes.
+std::string ReferenceDisplay(std::uint8_t b, bool paired) {
+    if (b < 0x20 || b == 0xFD || b == 0xFE || b == 0xFF || (b == 0xA0 && !paired)) {
+        return ".";
+    }
+    return std::string(1, static_cast<char>(b));
+}
+
+std::vector<std::string> ReferenceListing(const Data& data, const LeadByteSet& leads) {
+    std::vector<std::string> rows;
+    bool trailNext = false;
+    for (std::size_t start = 0; start < data.size(); start += 16) {
+        std::size_t n = std::min<std::size_t>(16, data.size() - start);
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, " %08X ", static_cast<unsigned>(start));
+        std::string row = buffer;
+        for (std::size_t c = 0; c < 16; ++c) {
+            if (c == 8) {
+                row += " ";
+            }
+            if (c < n) {
+                std::snprintf(buffer, sizeof buffer, " %02X", data[start + c]);
+                row += buffer;
+            } else {
+                row += "   ";
+            }
+        }
+        row += "  ";
+        for (std::size_t c = 0; c < n; ++c) {
+            std::uint8_t b = data[start + c];
+            if (trailNext) {
+                row += c == 0 ? " " : ReferenceDisplay(b, true);
+                trailNext = false;
+            } else if (leads.Contains(b) && start + c + 1 < data.size()) {
+                row += ReferenceDisplay(b, true);
+                if (c == 15) {
+                    row += ReferenceDisplay(data[start + 16], true);
+                }
+                trailNext = true;
+            } else {
+                row += ReferenceDisplay(b, leads.Contains(b));
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Data Range(std::uint8_t first, std::uint8_t last) {
+    Data d;
+    for (unsigned b = first; b <= last; ++b) {
+        d.push_back(static_cast<std::uint8_t>(b));
+    }
+    return d;
+}
+
+Data Concat(std::initializer_list<Data> parts) {
+    Data d;
+    for (const Data& part : parts) {
+        d.insert(d.end(), part.begin(), part.end());
+    }
+    return d;
+}
+
+const LeadByteSet kSingleByte{};
+const LeadByteSet kShiftJis = LeadBytesOf(932);
+
+TEST(DisplayChar, MapsEveryByteValue) {
+    for (unsigned v = 0; v < 256; ++v) {
+        SCOPED_TRACE(v);
+        auto b = static_cast<std::uint8_t>(v);
+        std::uint8_t alone = v < 0x20 || v == 0xA0 || v >= 0xFD ? '.' : b;
+        std::uint8_t paired = v < 0x20 || v >= 0xFD ? '.' : b;
+        EXPECT_EQ(DisplayChar(b, 0), alone);
+        EXPECT_EQ(DisplayChar(b, 1), paired);
+        EXPECT_EQ(DisplayChar(b, 2), paired);
+    }
+}
+
+TEST(RowFormatter, SingleByteExample) {
+    Data file = Concat({Range(0x30, 0x3F), Range(0x00, 0x0F), {0x48, 0x65, 0x6C, 0x6C, 0x6F}});
+    std::vector<std::string> expected = {
+        " 00000000  30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?",
+        " 00000010  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................",
+        " 00000020  48 65 6C 6C 6F                                    Hello",
+    };
+    EXPECT_EQ(Format(file, kSingleByte), expected);
+}
+
+TEST(RowFormatter, ShiftJisExampleCarriesPairAcrossRows) {
+    Data file = Concat({Range(0x41, 0x4F), {0x82, 0xA0}, Range(0x50, 0x5A), Range(0x61, 0x64),
+                        {0x81}});
+    std::vector<std::string> expected = {
+        " 00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 82  ABCDEFGHIJKLMNO\x82\xA0",
+        " 00000010  A0 50 51 52 53 54 55 56  57 58 59 5A 61 62 63 64   PQRSTUVWXYZabcd",
+        " 00000020  81                                                \x81",
+    };
+    EXPECT_EQ(Format(file, kShiftJis), expected);
+    EXPECT_EQ(expected[0].size(), 78u);
+}
+
+TEST(RowFormatter, PairAcrossBlockBoundaryEqualsInBlockCase) {
+    Data file = Concat({Data(4095, 0x2E), {0x82, 0xA0}, Data(15, 0x51)});
+    std::vector<std::string> rows = Format(file, kShiftJis);
+    ASSERT_EQ(rows.size(), 257u);
+    EXPECT_EQ(rows[255],
+              " 00000FF0  2E 2E 2E 2E 2E 2E 2E 2E  2E 2E 2E 2E 2E 2E 2E 82  "
+              "...............\x82\xA0");
+    EXPECT_EQ(rows[256],
+              " 00001000  A0 51 51 51 51 51 51 51  51 51 51 51 51 51 51 51   QQQQQQQQQQQQQQQ");
+}
+
+TEST(RowFormatter, TailRowFillsHexFieldOnly) {
+    std::vector<std::string> eight = Format(Range(0x41, 0x48), kSingleByte);
+    ASSERT_EQ(eight.size(), 1u);
+    EXPECT_EQ(eight[0], " 00000000  41 42 43 44 45 46 47 48" + std::string(25, ' ') + "  ABCDEFGH");
+    EXPECT_EQ(eight[0].size(), 69u);
+
+    std::vector<std::string> nine = Format(Range(0x41, 0x49), kSingleByte);
+    EXPECT_EQ(nine[0], " 00000000  41 42 43 44 45 46 47 48  49" + std::string(21, ' ') +
+                           "  ABCDEFGHI");
+    EXPECT_EQ(nine[0].size(), 70u);
+
+    for (std::size_t n = 1; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Format(Data(n, 0x41), kSingleByte)[0].size(), 61 + n);
+    }
+}
+
+TEST(RowFormatter, ShiftJisCharacterSubstitutions) {
+    Data row = {0xA0, 0xE0, 0xA0, 0x41, 0x00, 0x1F, 0x7F, 0x80,
+                0xFD, 0xFE, 0xFF, 0x20, 0x2E, 0x82, 0x20, 0x5A};
+    std::vector<std::string> rows = Format(row, kShiftJis);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(59), "  .\xE0\xA0" "A..\x7F\x80... .\x82 Z");
+}
+
+TEST(RowFormatter, RowStartingWithTrailAndEndingWithLeadHas78Characters) {
+    Data file = Concat({Data(15, 0x41), {0x82}, {0x82}, Data(14, 0x42), {0x88}, {0x9F}});
+    std::vector<std::string> rows = Format(file, kShiftJis);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].size(), 78u);
+    EXPECT_EQ(rows[1].substr(59), "   " + std::string(14, 'B') + "\x88\x9F");
+    EXPECT_EQ(rows[2].substr(59), "   ");
+}
+
+TEST(RowFormatter, LeadAtEndOfBlockIsHeldThenCompleted) {
+    Data file = Concat({Data(4095, 0x41), {0x93}, {0x4C}, Data(3, 0x43)});
+    ListingRows rows;
+    RowFormatter formatter(rows, kShiftJis);
+    formatter.FormatBlock(std::span<const std::uint8_t>(file.data(), 4096), [] { return false; },
+                          [] {});
+    EXPECT_EQ(formatter.SplitState, 1);
+    EXPECT_EQ(formatter.HeldLeadByte, 0x93);
+    EXPECT_EQ(rows.LastRow().size(), 76u);  // the held byte is not written yet
+    formatter.FormatBlock(std::span<const std::uint8_t>(file.data() + 4096, 4),
+                          [] { return false; }, [] {});
+    EXPECT_EQ(rows.Row(255).substr(59), "  " + std::string(15, 'A') + "\x93\x4C");
+    EXPECT_EQ(rows.Row(256).substr(59), "   CCC");
+    EXPECT_EQ(Format(file, kShiftJis), ReferenceListing(file, kShiftJis));
+}
+
+TEST(RowFormatter, LeadByteHeldAtEndOfFileIsWritten) {
+    // 32 bytes ending in a lead byte: the last full row would otherwise lose its character.
+    Data file = Concat({Data(31, 0x41), {0x82}});
+    std::vector<std::string> rows = Format(file, kShiftJis);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].substr(59), "  " + std::string(15, 'A') + "\x82");
+    EXPECT_EQ(rows[1].size(), 77u);
+    // A lone lead byte ending a tail row is written the same way.
+    EXPECT_EQ(Format(Concat({Data(4, 0x41), {0xE0}}), kShiftJis)[0].substr(59), "  AAAA\xE0");
+}
+
+TEST(RowFormatter, LeadBytesFdFeShowAsDotsWithTrailUnchanged) {
+    LeadByteSet gbk = LeadBytesOf(936);
+    std::vector<std::string> rows = Format({0xFE, 0xA1, 0x41}, gbk);
+    EXPECT_EQ(rows[0].substr(59), "  .\xA1" "A");
+}
+
+TEST(RowFormatter, SingleByteRowsAreAlways77Characters) {
+    Data all = Range(0x00, 0xFF);
+    for (const std::string& row : Format(all, kSingleByte)) {
+        EXPECT_EQ(row.size(), 77u);
+    }
+}
+
+TEST(RowFormatter, ShortBlockMakesLaterOffsetsFollowBytesRead) {
+    // A file that grew during the run: a short block that is not the last.
+    ListingRows rows;
+    RowFormatter formatter(rows, kSingleByte);
+    Data a(20, 0x41);
+    Data b(16, 0x42);
+    formatter.FormatBlock(a, [] { return false; }, [] {});
+    formatter.FormatBlock(b, [] { return false; }, [] {});
+    ASSERT_EQ(rows.Count(), 3u);
+    EXPECT_EQ(rows.Row(1).substr(0, 9), " 00000010");
+    EXPECT_EQ(rows.Row(2).substr(0, 9), " 00000014");
+    EXPECT_EQ(formatter.BlockOffset, 36u);
+}
+
+TEST(RowFormatter, StopTestEndsTheBlockBeforeTheNextRow) {
+    ListingRows rows;
+    RowFormatter formatter(rows, kSingleByte);
+    Data block(4096, 0x41);
+    int made = 0;
+    formatter.FormatBlock(block, [&] { return made == 5; }, [&] { ++made; });
+    EXPECT_EQ(made, 5);
+    EXPECT_EQ(rows.Count(), 5u);
+}
+
+TEST(RowFormatter, UpperCaseHexEverywhere) {
+    Data file(0x10000);
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        file[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    std::vector<std::string> rows = Format(file, kSingleByte);
+    EXPECT_EQ(rows[0xABC].substr(0, 9), " 0000ABC0");
+    for (const std::string& row : rows) {
+        EXPECT_EQ(row.substr(0, 59).find_first_of("abcdef"), std::string::npos);
+    }
+}
+
+// Random files around row and block boundaries, in each code page, against the reference.
+struct RandomCase {
+    const char* name;
+    int codePage;
+    double leadShare;  // share of bytes drawn from the lead set
+};
+
+class RowFormatterRandom : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RowFormatterRandom, MatchesReference) {
+    const RandomCase& c = GetParam();
+    const LeadByteSet leads = LeadBytesOf(c.codePage);
+    std::vector<std::uint8_t> leadValues;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (leads.Contains(static_cast<std::uint8_t>(b))) {
+            leadValues.push_back(static_cast<std::uint8_t>(b));
+        }
+    }
+    std::mt19937 random(12345 + c.codePage);
+    const std::vector<std::size_t> lengths = {0,    1,    15,   16,   17,   31,    32,   33,
+                                              4079, 4080, 4095, 4096, 4097, 4111,  4112, 8191,
+                                              8192, 8193, 8208, 12288, 12289};
+    for (int round = 0; round < 60; ++round) {
+        std::size_t length = round < static_cast<int>(lengths.size())
+                                 ? lengths[static_cast<std::size_t>(round)]
+                                 : random() % 20000;
+        Data file(length);
+        for (auto& b : file) {
+            bool lead = !leadValues.empty() &&
+                        std::uniform_real_distribution<>(0, 1)(random) < c.leadShare;
+            b = lead ? leadValues[random() % leadValues.size()]
+                     : static_cast<std::uint8_t>(random());
+        }
+        // Put lead bytes where pairs straddle rows and blocks.
+        for (std::size_t at : {15u, 4079u, 4095u, 8191u}) {
+            if (at < file.size() && !leadValues.empty() && round % 2 == 0) {
+                file[at] = leadValues[random() % leadValues.size()];
+            }
+        }
+        SCOPED_TRACE("length " + std::to_string(length));
+        ASSERT_EQ(Format(file, leads), ReferenceListing(file, leads));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, RowFormatterRandom,
+    ::testing::Values(RandomCase{"Cp1252", 1252, 0.0}, RandomCase{"ShiftJis", 932, 0.3},
+                      RandomCase{"ShiftJisLeadHeavy", 932, 0.9}, RandomCase{"Gbk", 936, 0.5},
+                      RandomCase{"Big5LeadOnly", 950, 1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvil

@@ -1,0 +1,127 @@
+#include "files/temp_names.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/fault_injection.h"
+#include "platform/file_io.h"
+#include "test_support.h"
+
+namespace tarvil {
+namespace {
+
+TEST(TempNames, FolderRules) {
+    struct Case {
+        std::optional<std::string> temp;
+        std::optional<std::string> tmpdir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/var/tmp/x", std::nullopt, "/var/tmp/x/"},
+        {"/var/tmp/x/", std::nullopt, "/var/tmp/x/"},
+        {"relative dir", std::nullopt, "relative dir/"},  // used as read, not expanded
+        {"", "/scratch", "/scratch/"},                  // empty TEMP counts as missing
+        {std::nullopt, "/scratch/", "/scratch/"},
+        {std::nullopt, "", "/tmp/"},
+        {std::nullopt, std::nullopt, "/tmp/"},
+        {std::string(300, 'a'), std::nullopt, std::string(300, 'a') + "/"},  // read in full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(ResolveTempDir(c.temp, c.tmpdir, "/tmp", '/'), c.expected);
+    }
+    // The Windows rule: the current directory, a drive root keeping its one backslash.
+    EXPECT_EQ(ResolveTempDir(std::nullopt, std::nullopt, "C:\\WORK", '\\'), "C:\\WORK\\");
+    EXPECT_EQ(ResolveTempDir(std::nullopt, std::nullopt, "C:\\", '\\'), "C:\\");
+    EXPECT_EQ(ResolveTempDir(std::nullopt, std::nullopt, "", '\\'), "\\");
+}
+
+TEST(TempNames, NameFormat) {
+    struct Case {
+        std::int32_t instance;
+        int serialBefore;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1234, 0, "~TVL01234001.TMP"},
+        {1234, 1, "~TVL01234002.TMP"},
+        {123456, 0, "~TVL123456001.TMP"},
+        {1234, 999, "~TVL012341000.TMP"},
+        {-77, 0, "~TVL00077001.TMP"},
+    };
+    test::ScratchFolder folder;
+    for (const Case& c : cases) {
+        TempNames names(c.instance);
+        names.TempDir = folder.WithSeparator();
+        names.TempSerial = c.serialBefore;
+        EXPECT_EQ(names.MakeTempName("TMP"), folder.WithSeparator() + c.name);
+        EXPECT_EQ(names.TempSerial, c.serialBefore + 1);
+    }
+}
+
+TEST(TempNames, ExistingNamesAreSkippedAndSerialsNeverReturn) {
+    test::ScratchFolder folder;
+    (void)folder.Write("~TVL01234001.TMP", "left over");
+    std::filesystem::create_symlink(folder.Path() / "nowhere", folder.Path() / "~TVL01234002.TMP");
+    TempNames names(1234);
+    names.TempDir = folder.WithSeparator();
+    EXPECT_EQ(names.MakeTempName("TMP"), folder.WithSeparator() + "~TVL01234003.TMP");
+    EXPECT_EQ(names.TempSerial, 3);
+    // Nothing was created, yet the next name differs.
+    EXPECT_EQ(names.MakeTempName("TMP"), folder.WithSeparator() + "~TVL01234004.TMP");
+}
+
+TEST(TempNames, CreateTempFileIsExclusiveAndPrivate) {
+    test::ScratchFolder folder;
+    TempNames names(1234);
+    names.TempDir = folder.WithSeparator();
+    platform::File file;
+    std::string path = names.CreateTempFile("TMP", file);
+    EXPECT_EQ(path, folder.WithSeparator() + "~TVL01234001.TMP");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    file.WriteAll("x", 1);
+    file.Close();
+    EXPECT_EQ(test::ReadFile(path), "x");
+}
+
+TEST(TempNames, CreateNeverWritesThroughAPlantedLink) {
+    test::ScratchFolder folder;
+    std::string victim = folder.Write("victim", "keep me");
+    std::string planted = (folder.Path() / "~TVL01234001.TMP").string();
+    std::filesystem::create_symlink(victim, planted);
+    platform::File file;
+    EXPECT_FALSE(platform::File::CreateNew(planted, file));
+    EXPECT_EQ(test::ReadFile(victim), "keep me");
+}
+
+TEST(TempNames, NameTakenBetweenTestAndCreateIsSkipped) {
+    test::ScratchFolder folder;
+    TempNames names(1234);
+    names.TempDir = folder.WithSeparator();
+    // Another process creates the first name right after it was tested.
+    platform::InjectFault(platform::SysCall::Create, EEXIST);
+    platform::File file;
+    EXPECT_EQ(names.CreateTempFile("TMP", file), folder.WithSeparator() + "~TVL01234002.TMP");
+    platform::ClearInjectedFaults();
+}
+
+TEST(TempNames, UnwritableFolderFailsOnCreate) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    test::ScratchFolder folder;
+    ::chmod(folder.Path().c_str(), 0500);
+    TempNames names(1);
+    names.TempDir = folder.WithSeparator();
+    platform::File file;
+    EXPECT_THROW((void)names.CreateTempFile("TMP", file), std::system_error);
+}
+
+}  // namespace
+}  // namespace tarvil
