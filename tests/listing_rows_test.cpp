@@ -26,9 +26,8 @@ TEST(ListingRows, AppendReadAndReplaceTheLastRow) {
     EXPECT_EQ(rows.Row(1), "2");
 }
 
-TEST(ListingRows, GrowsPastItsReservationAndKeepsContent) {
+TEST(ListingRows, GrowsAndKeepsContent) {
     ListingRows rows;
-    rows.Reserve(100);
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
         std::string row = "row " + std::to_string(i);
@@ -57,6 +56,31 @@ TEST(ListingRows, SaveWritesEveryRowWithCrLfAndClearEmpties) {
     EXPECT_EQ(rows.Text(), "");
     rows.Append("again");
     EXPECT_EQ(rows.Text(), "again\r\n");
+}
+
+TEST(ListingRows, SpilledRowsReachTheFileInOrderAndTheLastRowStaysChangeable) {
+    test::ScratchFolder folder;
+    std::string path = folder.Write("spill.txt", "");
+    platform::File file = platform::File::CreateOrTruncate(path);
+    ListingRows rows;
+    rows.SpillTo(file, 100);
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        std::string row = "row number " + std::to_string(i);
+        rows.Append(row);
+        if (i % 7 == 0) {
+            // As when a pair held at the end of a block is completed.
+            row += "!!";
+            rows.ReplaceLastRow(std::string(rows.LastRow()) + "!!");
+        }
+        EXPECT_EQ(rows.LastRow(), row);
+        expected += row + "\r\n";
+    }
+    EXPECT_LT(rows.Text().size(), 200u);  // only the tail is kept in memory
+    EXPECT_EQ(rows.Count(), 1000u);
+    rows.SaveTo(file);
+    file.Close();
+    EXPECT_EQ(test::ReadFile(path), expected);
 }
 
 }  // namespace

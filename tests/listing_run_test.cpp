@@ -273,18 +273,5 @@ TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
     EXPECT_FALSE(surface.view.empty());
 }
 
-TEST_F(ListingRun, ListingThatDoesNotFitInMemoryIsRefused) {
-    platform::InjectFault(platform::SysCall::Reserve, ENOMEM);
-    std::string path = files.Write("data", "abc");
-    try {
-        Run(path);
-        FAIL() << "no error";
-    } catch (const ListingError& error) {
-        EXPECT_NE(std::string(error.what()).find("of memory"), std::string::npos);
-    }
-    EXPECT_TRUE(surface.positions.empty());
-    ExpectTempFolderEmpty();
-}
-
 }  // namespace
 }  // namespace tarvil

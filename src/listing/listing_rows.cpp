@@ -1,18 +1,45 @@
 #include "listing/listing_rows.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/file_io.h"
 
 namespace tarvil {
 
-void ListingRows::Reserve(std::size_t textBytes) { region_.Grow(textBytes, size_); }
+void ListingRows::SpillTo(platform::File& file, std::size_t threshold) {
+    spillFile_ = &file;
+    spillThreshold_ = threshold;
+}
 
-void ListingRows::GrowFor(std::size_t extra) {
-    // Doubling keeps appends amortised; the region remaps rather than copies.
-    std::size_t wanted = std::max({size_ + extra, region_.Capacity() * 2, std::size_t{1} << 16});
-    region_.Grow(wanted, size_);
+void ListingRows::Reallocate(std::size_t capacity) {
+    auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) {
+        std::memcpy(fresh.get(), data_.get(), size_);
+    }
+    data_ = std::move(fresh);
+    capacity_ = capacity;
+}
+
+void ListingRows::MakeRoom(std::size_t extra) {
+    if (spillFile_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
+        Spill();
+    }
+    if (capacity_ - size_ < extra) {
+        // A spilling list stays at its threshold; another one doubles.
+        Reallocate(spillFile_ != nullptr
+                       ? std::max(size_ + extra, spillThreshold_ + extra)
+                       : std::max({size_ + extra, capacity_ * 2, std::size_t{4096}}));
+    }
+}
+
+void ListingRows::Spill() {
+    spillFile_->WriteAll(data_.get(), lastRowStart_);
+    std::memmove(data_.get(), data_.get() + lastRowStart_, size_ - lastRowStart_);
+    size_ -= lastRowStart_;
+    lastRowStart_ = 0;
 }
 
 void ListingRows::Append(std::string_view row) {
@@ -22,10 +49,10 @@ void ListingRows::Append(std::string_view row) {
 }
 
 std::string_view ListingRows::LastRow() const noexcept {
-    if (count_ == 0) {
+    if (size_ == 0) {
         return {};
     }
-    return {region_.Data() + lastRowStart_, size_ - lastRowStart_ - kRowEnd.size()};
+    return {data_.get() + lastRowStart_, size_ - lastRowStart_ - kRowEnd.size()};
 }
 
 void ListingRows::ReplaceLastRow(std::string_view row) {
@@ -34,13 +61,17 @@ void ListingRows::ReplaceLastRow(std::string_view row) {
     size_ = lastRowStart_;
     --count_;
     Append(copy);
+    // Append may have spilled, but never the row it appended.
 }
 
 void ListingRows::Clear() noexcept {
-    region_.Release();
+    data_.reset();
+    capacity_ = 0;
     size_ = 0;
     lastRowStart_ = 0;
     count_ = 0;
+    spillFile_ = nullptr;
+    spillThreshold_ = 0;
 }
 
 std::string_view ListingRows::Row(std::size_t index) const noexcept {
@@ -52,6 +83,16 @@ std::string_view ListingRows::Row(std::size_t index) const noexcept {
     return text.substr(start, text.find(kRowEnd, start) - start);
 }
 
-void ListingRows::SaveTo(platform::File& file) const { file.WriteAll(region_.Data(), size_); }
+void ListingRows::SaveTo(platform::File& file) {
+    if (spillFile_ != nullptr && spillFile_ != &file) {
+        throw std::logic_error("rows already written to one file cannot be saved to another");
+    }
+    file.WriteAll(data_.get(), size_);
+    if (spillFile_ != nullptr) {
+        // Everything is in the file now; only the count remains.
+        size_ = 0;
+        lastRowStart_ = 0;
+    }
+}
 
 }  // namespace tarvil

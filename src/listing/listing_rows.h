@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <memory>
 #include <string_view>
-
-#include "platform/memory.h"
 
 namespace tarvil::platform {
 class File;
@@ -14,41 +12,51 @@ namespace tarvil {
 
 // The rows of one listing, kept as they will be saved: one growing byte buffer in which every row
 // is followed by CR LF. Rows never contain CR or LF, so the terminators are the row boundaries
-// and saving is one write. Only the last row can be changed.
+// and saving is a plain write. Only the last row can be changed.
+//
+// A list given a spill file by SpillTo writes its earlier rows to that file whenever the buffer
+// fills, keeping only the last row back. A listing of half a gigabyte then costs a megabyte of
+// memory and no copy: the rows go once from a cache-warm buffer to the file the view loads.
 class ListingRows {
 public:
     static constexpr std::string_view kRowEnd = "\r\n";
+    static constexpr std::size_t kSpillThreshold = std::size_t{1} << 20;
 
-    // Makes room for `textBytes` bytes of rows without growing. Throws std::bad_alloc.
-    void Reserve(std::size_t textBytes);
+    ListingRows() = default;
+    ListingRows(const ListingRows&) = delete;
+    ListingRows& operator=(const ListingRows&) = delete;
+
+    // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
+    void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);
 
     void Append(std::string_view row);
     [[nodiscard]] std::string_view LastRow() const noexcept;
     // Replaces the last row; there must be one.
     void ReplaceLastRow(std::string_view row);
-    // Empties the list and gives its memory back.
+    // Empties the list, forgets its spill file and gives its memory back.
     void Clear() noexcept;
 
     [[nodiscard]] std::size_t Count() const noexcept { return count_; }
     [[nodiscard]] bool Empty() const noexcept { return count_ == 0; }
-    // Every row followed by CR LF: the content of the transfer file.
-    [[nodiscard]] std::string_view Text() const noexcept { return {region_.Data(), size_}; }
-    // Row `index`, found by scanning; meant for checks, not for hot paths.
+    // The rows still in the buffer, each followed by CR LF: all of them unless spilled.
+    [[nodiscard]] std::string_view Text() const noexcept { return {data_.get(), size_}; }
+    // Row `index` of Text(), found by scanning; meant for checks, not for hot paths.
     [[nodiscard]] std::string_view Row(std::size_t index) const noexcept;
 
-    // Writes Text() to `file`. Throws OsError.
-    void SaveTo(platform::File& file) const;
+    // Writes every row to `file`, which must be the spill file if there is one: the transfer
+    // file's content. Throws OsError.
+    void SaveTo(platform::File& file);
 
     // For the row formatter: room for a row of up to `maxLength` bytes is returned, then EndRow
     // appends the `length` bytes written there as a row.
     [[nodiscard]] char* BeginRow(std::size_t maxLength) {
-        if (region_.Capacity() - size_ < maxLength + kRowEnd.size()) {
-            GrowFor(maxLength + kRowEnd.size());
+        if (capacity_ - size_ < maxLength + kRowEnd.size()) {
+            MakeRoom(maxLength + kRowEnd.size());
         }
-        return region_.Data() + size_;
+        return data_.get() + size_;
     }
     void EndRow(std::size_t length) noexcept {
-        char* end = region_.Data() + size_ + length;
+        char* end = data_.get() + size_ + length;
         end[0] = '\r';
         end[1] = '\n';
         lastRowStart_ = size_;
@@ -57,12 +65,18 @@ public:
     }
 
 private:
-    void GrowFor(std::size_t extra);
+    void MakeRoom(std::size_t extra);
+    void Reallocate(std::size_t capacity);
+    // Writes the rows before the last to the spill file.
+    void Spill();
 
-    platform::ByteRegion region_;
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     std::size_t lastRowStart_ = 0;
     std::size_t count_ = 0;
+    platform::File* spillFile_ = nullptr;
+    std::size_t spillThreshold_ = 0;
 };
 
 }  // namespace tarvil

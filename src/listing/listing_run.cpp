@@ -7,17 +7,12 @@
 #include "files/temp_names.h"
 #include "listing/row_formatter.h"
 #include "platform/file_io.h"
-#include "platform/memory.h"
 
 namespace tarvil {
 
 namespace {
 
 constexpr std::size_t kBlockSize = 4096;
-
-std::string Mebibytes(std::uint64_t bytes) {
-    return std::to_string((bytes + (std::uint64_t{1} << 20) - 1) >> 20) + " MiB";
-}
 
 void CheckSize(const std::string& path, std::uint64_t size) {
     if (size >= kMaxListedFileSize) {
@@ -27,31 +22,7 @@ void CheckSize(const std::string& path, std::uint64_t size) {
     }
 }
 
-// Room for the whole listing is taken up front: the rows then never move, and a listing that
-// cannot fit is refused before any block is read.
-void ReserveRows(ListingRows& rows, const std::string& path, std::uint64_t size) {
-    const std::uint64_t needed = ListingTextBound(size);
-    const std::uint64_t available = platform::AvailableMemoryBytes();
-    auto refuse = [&] {
-        throw ListingError("cannot list " + path + ": its listing needs " + Mebibytes(needed) +
-                           " of memory, and only " + Mebibytes(available) + " are free");
-    };
-    if (available != 0 && needed > available) {
-        refuse();
-    }
-    try {
-        rows.Reserve(static_cast<std::size_t>(needed));
-    } catch (const std::bad_alloc&) {
-        refuse();
-    }
-}
-
 }  // namespace
-
-std::uint64_t ListingTextBound(std::uint64_t fileSize) noexcept {
-    // A full row is at most 78 characters, a tail row 76; each ends in CR LF.
-    return (fileSize / RowFormatter::kBytesPerRow + 1) * (RowFormatter::kMaxRowLength + 2);
-}
 
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface) {
     surface.ShowBusyCursor();
@@ -65,7 +36,12 @@ void BuildListing(std::string path, ListingState& state, ListingSurface& surface
         const std::uint64_t size = source.Size();
         CheckSize(path, size);
         surface.SetProgressMax(static_cast<std::uint32_t>(size));
-        ReserveRows(state.rows, path, size);
+
+        // The transfer file is made now and takes the rows as they are formatted, so they are
+        // written once, from a small cache-warm buffer; it is handed to the view at the end.
+        platform::File transfer;
+        transferName = state.tempNames.CreateTempFile("TMP", transfer);
+        state.rows.SpillTo(transfer);
 
         RowFormatter formatter(state.rows, state.leadBytes);
         std::array<std::uint8_t, kBlockSize> block;
@@ -92,8 +68,6 @@ void BuildListing(std::string path, ListingState& state, ListingSurface& surface
             formatter.Finish();
             surface.SetStatusText("Copying tarvillist to form...");
             surface.DisableCancel();
-            platform::File transfer;
-            transferName = state.tempNames.CreateTempFile("TMP", transfer);
             state.rows.SaveTo(transfer);
             transfer.Close();
             surface.LoadView(transferName);

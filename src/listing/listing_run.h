@@ -44,7 +44,7 @@ struct ListingState {
     const LeadByteSet& leadBytes;
 };
 
-// A file the run refuses, or a listing that does not fit in memory.
+// A file the run refuses.
 class ListingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -53,11 +53,9 @@ public:
 // Files of this size or more are refused: offsets and progress are 32-bit quantities.
 inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 
-// Bytes of listing text a file of `fileSize` bytes can need at most.
-[[nodiscard]] std::uint64_t ListingTextBound(std::uint64_t fileSize) noexcept;
-
 // Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
-// CancelRequested, and after a completed run hands the rows to the view through a transfer file.
+// CancelRequested, and after a completed run hands the rows to the view through a transfer file
+// (created when reading starts; the rows are written to it as they are made).
 // On every exit the file is closed, the work copy deleted and WorkCopyName cleared, the rows
 // emptied, any transfer file deleted and the cursor restored. Throws OsError or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);

@@ -5,7 +5,7 @@
 
 namespace tarvil::platform {
 
-enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map, Reserve };
+enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map };
 
 // Makes the call fail with errorCode once, after `passFirst` calls of it have gone through.
 void InjectFault(SysCall call, int errorCode, int passFirst = 0);

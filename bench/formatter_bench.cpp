@@ -1,0 +1,84 @@
+// Formatting speed of the row formatter, in bytes of input per second. The rows spill to
+// /dev/null as they would to the transfer file, so the figure is the formatter's own.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <span>
+#include <vector>
+
+#include "listing/code_page.h"
+#include "listing/listing_rows.h"
+#include "listing/row_formatter.h"
+#include "platform/file_io.h"
+
+namespace {
+
+using namespace tarvil;
+
+constexpr std::size_t kInput = std::size_t{64} << 20;
+
+const std::vector<std::uint8_t>& RandomBytes() {
+    static const std::vector<std::uint8_t> data = [] {
+        std::vector<std::uint8_t> d(kInput);
+        std::mt19937_64 random(42);
+        for (std::size_t i = 0; i < d.size(); i += 8) {
+            std::uint64_t v = random();
+            for (int k = 0; k < 8; ++k) {
+                d[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+            }
+        }
+        return d;
+    }();
+    return data;
+}
+
+// Japanese text: mostly double-byte characters with some ASCII.
+const std::vector<std::uint8_t>& ShiftJisText() {
+    static const std::vector<std::uint8_t> data = [] {
+        std::vector<std::uint8_t> d;
+        d.reserve(kInput);
+        std::mt19937 random(7);
+        while (d.size() + 2 <= kInput) {
+            if (random() % 4 == 0) {
+                d.push_back(static_cast<std::uint8_t>(0x20 + random() % 0x5F));
+            } else {
+                d.push_back(static_cast<std::uint8_t>(0x88 + random() % 0x10));
+                d.push_back(static_cast<std::uint8_t>(0x40 + random() % 0xBC));
+            }
+        }
+        d.resize(kInput, 0x20);
+        return d;
+    }();
+    return data;
+}
+
+void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int codePage) {
+    const LeadByteSet leads = LeadBytesOf(codePage);
+    platform::File sink = platform::File::CreateOrTruncate("/dev/null");
+    for (auto _ : state) {
+        ListingRows rows;
+        rows.SpillTo(sink);
+        RowFormatter formatter(rows, leads);
+        for (std::size_t at = 0; at < data.size(); at += 4096) {
+            formatter.FormatBlock(std::span<const std::uint8_t>(data.data() + at, 4096),
+                                  [] { return false; }, [] {});
+        }
+        formatter.Finish();
+        rows.SaveTo(sink);
+        benchmark::DoNotOptimize(rows.Count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+
+void BM_FormatRandom_Cp1252(benchmark::State& s) { Format(s, RandomBytes(), 1252); }
+void BM_FormatRandom_ShiftJis(benchmark::State& s) { Format(s, RandomBytes(), 932); }
+void BM_FormatJapaneseText_ShiftJis(benchmark::State& s) { Format(s, ShiftJisText(), 932); }
+
+BENCHMARK(BM_FormatRandom_Cp1252)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatJapaneseText_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
