@@ -61,8 +61,8 @@ void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int 
         rows.SpillTo(sink);
         RowFormatter formatter(rows, leads);
         for (std::size_t at = 0; at < data.size(); at += 4096) {
-            formatter.FormatBlock(std::span<const std::uint8_t>(data.data() + at, 4096),
-                                  [] { return false; }, [] {});
+            formatter.FormatBlock(
+                std::span<const std::uint8_t>(data.data() + at, 4096), [] { return false; }, [] {});
         }
         formatter.Finish();
         rows.SaveTo(sink);
@@ -71,9 +71,15 @@ void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 
-void BM_FormatRandom_Cp1252(benchmark::State& s) { Format(s, RandomBytes(), 1252); }
-void BM_FormatRandom_ShiftJis(benchmark::State& s) { Format(s, RandomBytes(), 932); }
-void BM_FormatJapaneseText_ShiftJis(benchmark::State& s) { Format(s, ShiftJisText(), 932); }
+void BM_FormatRandom_Cp1252(benchmark::State& s) {
+    Format(s, RandomBytes(), 1252);
+}
+void BM_FormatRandom_ShiftJis(benchmark::State& s) {
+    Format(s, RandomBytes(), 932);
+}
+void BM_FormatJapaneseText_ShiftJis(benchmark::State& s) {
+    Format(s, ShiftJisText(), 932);
+}
 
 BENCHMARK(BM_FormatRandom_Cp1252)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FormatRandom_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,18 +15,42 @@ TEST(CodePage, FromLocaleName) {
         int codePage;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", 932},  {"ja_JP", 932},         {"ja", 932},
-        {"zh_CN.UTF-8", 936},  {"zh_SG.GBK", 936},     {"zh_TW.UTF-8", 950},
-        {"zh_HK", 950},        {"zh_MO.UTF-8", 950},   {"ko_KR.EUC-KR", 949},
-        {"th_TH.UTF-8", 874},  {"ru_RU.UTF-8", 1251},  {"uk_UA", 1251},
-        {"bg_BG", 1251},       {"sr_RS", 1251},        {"sr_RS@latin", 1250},
-        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254},  {"az_AZ", 1254},
-        {"he_IL.UTF-8", 1255}, {"ar_EG.UTF-8", 1256},  {"fa_IR", 1256},
-        {"ur_PK", 1256},       {"et_EE", 1257},        {"lv_LV", 1257},
-        {"lt_LT.UTF-8", 1257}, {"vi_VN", 1258},        {"pl_PL.UTF-8", 1250},
-        {"cs_CZ", 1250},       {"hu_HU", 1250},        {"de_DE.UTF-8", 1252},
-        {"en_US.UTF-8", 1252}, {"C", 1252},            {"POSIX", 1252},
-        {"C.UTF-8", 1252},     {"", 1252},             {"xx_YY", 1252},
+        {"ja_JP.UTF-8", 932},
+        {"ja_JP", 932},
+        {"ja", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_SG.GBK", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},
+        {"zh_MO.UTF-8", 950},
+        {"ko_KR.EUC-KR", 949},
+        {"th_TH.UTF-8", 874},
+        {"ru_RU.UTF-8", 1251},
+        {"uk_UA", 1251},
+        {"bg_BG", 1251},
+        {"sr_RS", 1251},
+        {"sr_RS@latin", 1250},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR.UTF-8", 1254},
+        {"az_AZ", 1254},
+        {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"fa_IR", 1256},
+        {"ur_PK", 1256},
+        {"et_EE", 1257},
+        {"lv_LV", 1257},
+        {"lt_LT.UTF-8", 1257},
+        {"vi_VN", 1258},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"hu_HU", 1250},
+        {"de_DE.UTF-8", 1252},
+        {"en_US.UTF-8", 1252},
+        {"C", 1252},
+        {"POSIX", 1252},
+        {"C.UTF-8", 1252},
+        {"", 1252},
+        {"xx_YY", 1252},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -63,16 +87,16 @@ TEST(CodePage, DecodesRowBytesToUnicode) {
         std::u16string text;
     };
     const Case cases[] = {
-        {932, "A\x82\xA0z", u"A\u3042z"},          // hiragana a
+        {932, "A\x82\xA0z", u"A\u3042z"},            // hiragana a
         {932, "\x93\xFA\x96\x7B", u"\u65E5\u672C"},  // 日本
-        {932, "\xB1", u"\uFF71"},                   // half-width katakana
+        {932, "\xB1", u"\uFF71"},                    // half-width katakana
         {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},  // 你好
-        {949, "\xC7\xD1", u"\uD55C"},               // 한
-        {950, "\xA4\xA4", u"\u4E2D"},               // 中
+        {949, "\xC7\xD1", u"\uD55C"},                // 한
+        {950, "\xA4\xA4", u"\u4E2D"},                // 中
         {1252, "\x80\xE9\xFF", u"\u20AC\u00E9\u00FF"},
-        {1252, "\x81", u"\uFFFD"},                  // undefined in the code page
-        {932, "AB\x82", u"AB\uFFFD"},               // a lead byte without its trail
-        {932, "\x82\x20", u"\uFFFD"},               // a pair that is no character
+        {1252, "\x81", u"\uFFFD"},     // undefined in the code page
+        {932, "AB\x82", u"AB\uFFFD"},  // a lead byte without its trail
+        {932, "\x82\x20", u"\uFFFD"},  // a pair that is no character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);

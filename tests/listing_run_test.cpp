@@ -32,12 +32,8 @@ public:
         status = text;
         log.push_back("status '" + status + "'");
     }
-    void SetProgressMax(std::uint32_t max) override {
-        log.push_back("max " + std::to_string(max));
-    }
-    void SetProgressPosition(std::uint32_t position) override {
-        positions.push_back(position);
-    }
+    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint32_t position) override { positions.push_back(position); }
     void DisableCancel() override {
         cancelDisabled = true;
         log.push_back("cancel disabled");
@@ -80,8 +76,8 @@ protected:
     // The run's own leftovers: nothing may remain in the temporary folder.
     void ExpectTempFolderEmpty() { EXPECT_EQ(temp.Entries(), std::vector<std::string>{}); }
 
-    test::ScratchFolder temp;  // the temporary folder
-    test::ScratchFolder files; // the files being listed
+    test::ScratchFolder temp;   // the temporary folder
+    test::ScratchFolder files;  // the files being listed
     TempNames tempNames;
     ListingRows rows;
     std::string WorkCopyName;
@@ -91,16 +87,20 @@ protected:
 };
 
 TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
-    std::string path = files.Write("hello.bin", std::string("Hello, world!\n") + std::string(20, 'x'));
+    std::string path =
+        files.Write("hello.bin", std::string("Hello, world!\n") + std::string(20, 'x'));
     Run(path);
     EXPECT_EQ(surface.view,
               " 00000000  48 65 6C 6C 6F 2C 20 77  6F 72 6C 64 21 0A 78 78  Hello, world!.xx\r\n"
               " 00000010  78 78 78 78 78 78 78 78  78 78 78 78 78 78 78 78  xxxxxxxxxxxxxxxx\r\n"
               " 00000020  78 78                                             xx\r\n");
-    std::vector<std::string> expected = {"busy",          "view cleared",
-                                         "status ''",     "max 34",
+    std::vector<std::string> expected = {"busy",
+                                         "view cleared",
+                                         "status ''",
+                                         "max 34",
                                          "status 'Copying tarvillist to form...'",
-                                         "cancel disabled", "view loaded",
+                                         "cancel disabled",
+                                         "view loaded",
                                          "cursor restored"};
     EXPECT_EQ(surface.log, expected);
     EXPECT_EQ(surface.positions, std::vector<std::uint32_t>{34});
@@ -140,7 +140,8 @@ TEST_F(ListingRun, BlockSizesAndProgress) {
         Run(files.Write("f", std::string(c.size, 'a')));
         EXPECT_EQ(surface.positions, c.positions);
         std::size_t lines = 0;
-        for (std::size_t at = 0; (at = surface.view.find("\r\n", at)) != std::string::npos; at += 2) {
+        for (std::size_t at = 0; (at = surface.view.find("\r\n", at)) != std::string::npos;
+             at += 2) {
             ++lines;
         }
         EXPECT_EQ(lines, c.rows);

@@ -23,8 +23,8 @@ std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
     RowFormatter formatter(rows, leads);
     for (std::size_t at = 0; at < data.size(); at += blockSize) {
         std::size_t n = std::min(blockSize, data.size() - at);
-        formatter.FormatBlock(std::span<const std::uint8_t>(data.data() + at, n),
-                              [] { return false; }, [] {});
+        formatter.FormatBlock(
+            std::span<const std::uint8_t>(data.data() + at, n), [] { return false; }, [] {});
     }
     formatter.Finish();
     std::vector<std::string> out;
@@ -126,8 +126,8 @@ TEST(RowFormatter, SingleByteExample) {
 }
 
 TEST(RowFormatter, ShiftJisExampleCarriesPairAcrossRows) {
-    Data file = Concat({Range(0x41, 0x4F), {0x82, 0xA0}, Range(0x50, 0x5A), Range(0x61, 0x64),
-                        {0x81}});
+    Data file =
+        Concat({Range(0x41, 0x4F), {0x82, 0xA0}, Range(0x50, 0x5A), Range(0x61, 0x64), {0x81}});
     std::vector<std::string> expected = {
         " 00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 82  ABCDEFGHIJKLMNO\x82\xA0",
         " 00000010  A0 50 51 52 53 54 55 56  57 58 59 5A 61 62 63 64   PQRSTUVWXYZabcd",
@@ -155,8 +155,8 @@ TEST(RowFormatter, TailRowFillsHexFieldOnly) {
     EXPECT_EQ(eight[0].size(), 69u);
 
     std::vector<std::string> nine = Format(Range(0x41, 0x49), kSingleByte);
-    EXPECT_EQ(nine[0], " 00000000  41 42 43 44 45 46 47 48  49" + std::string(21, ' ') +
-                           "  ABCDEFGHI");
+    EXPECT_EQ(nine[0],
+              " 00000000  41 42 43 44 45 46 47 48  49" + std::string(21, ' ') + "  ABCDEFGHI");
     EXPECT_EQ(nine[0].size(), 70u);
 
     for (std::size_t n = 1; n < 16; ++n) {
@@ -170,7 +170,9 @@ TEST(RowFormatter, ShiftJisCharacterSubstitutions) {
                 0xFD, 0xFE, 0xFF, 0x20, 0x2E, 0x82, 0x20, 0x5A};
     std::vector<std::string> rows = Format(row, kShiftJis);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].substr(59), "  .\xE0\xA0" "A..\x7F\x80... .\x82 Z");
+    EXPECT_EQ(rows[0].substr(59),
+              "  .\xE0\xA0"
+              "A..\x7F\x80... .\x82 Z");
 }
 
 TEST(RowFormatter, RowStartingWithTrailAndEndingWithLeadHas78Characters) {
@@ -186,13 +188,13 @@ TEST(RowFormatter, LeadAtEndOfBlockIsHeldThenCompleted) {
     Data file = Concat({Data(4095, 0x41), {0x93}, {0x4C}, Data(3, 0x43)});
     ListingRows rows;
     RowFormatter formatter(rows, kShiftJis);
-    formatter.FormatBlock(std::span<const std::uint8_t>(file.data(), 4096), [] { return false; },
-                          [] {});
+    formatter.FormatBlock(
+        std::span<const std::uint8_t>(file.data(), 4096), [] { return false; }, [] {});
     EXPECT_EQ(formatter.SplitState, 1);
     EXPECT_EQ(formatter.HeldLeadByte, 0x93);
     EXPECT_EQ(rows.LastRow().size(), 76u);  // the held byte is not written yet
-    formatter.FormatBlock(std::span<const std::uint8_t>(file.data() + 4096, 4),
-                          [] { return false; }, [] {});
+    formatter.FormatBlock(
+        std::span<const std::uint8_t>(file.data() + 4096, 4), [] { return false; }, [] {});
     EXPECT_EQ(rows.Row(255).substr(59), "  " + std::string(15, 'A') + "\x93\x4C");
     EXPECT_EQ(rows.Row(256).substr(59), "   CCC");
     EXPECT_EQ(Format(file, kShiftJis), ReferenceListing(file, kShiftJis));
@@ -212,7 +214,9 @@ TEST(RowFormatter, LeadByteHeldAtEndOfFileIsWritten) {
 TEST(RowFormatter, LeadBytesFdFeShowAsDotsWithTrailUnchanged) {
     LeadByteSet gbk = LeadBytesOf(936);
     std::vector<std::string> rows = Format({0xFE, 0xA1, 0x41}, gbk);
-    EXPECT_EQ(rows[0].substr(59), "  .\xA1" "A");
+    EXPECT_EQ(rows[0].substr(59),
+              "  .\xA1"
+              "A");
 }
 
 TEST(RowFormatter, SingleByteRowsAreAlways77Characters) {
@@ -228,8 +232,10 @@ TEST(RowFormatter, ShortBlockMakesLaterOffsetsFollowBytesRead) {
     RowFormatter formatter(rows, kSingleByte);
     Data a(20, 0x41);
     Data b(16, 0x42);
-    formatter.FormatBlock(a, [] { return false; }, [] {});
-    formatter.FormatBlock(b, [] { return false; }, [] {});
+    formatter.FormatBlock(
+        a, [] { return false; }, [] {});
+    formatter.FormatBlock(
+        b, [] { return false; }, [] {});
     ASSERT_EQ(rows.Count(), 3u);
     EXPECT_EQ(rows.Row(1).substr(0, 9), " 00000010");
     EXPECT_EQ(rows.Row(2).substr(0, 9), " 00000014");
@@ -241,7 +247,8 @@ TEST(RowFormatter, StopTestEndsTheBlockBeforeTheNextRow) {
     RowFormatter formatter(rows, kSingleByte);
     Data block(4096, 0x41);
     int made = 0;
-    formatter.FormatBlock(block, [&] { return made == 5; }, [&] { ++made; });
+    formatter.FormatBlock(
+        block, [&] { return made == 5; }, [&] { ++made; });
     EXPECT_EQ(made, 5);
     EXPECT_EQ(rows.Count(), 5u);
 }
@@ -277,17 +284,17 @@ TEST_P(RowFormatterRandom, MatchesReference) {
         }
     }
     std::mt19937 random(12345 + c.codePage);
-    const std::vector<std::size_t> lengths = {0,    1,    15,   16,   17,   31,    32,   33,
-                                              4079, 4080, 4095, 4096, 4097, 4111,  4112, 8191,
-                                              8192, 8193, 8208, 12288, 12289};
+    const std::vector<std::size_t> lengths = {0,    1,    15,   16,   17,   31,    32,
+                                              33,   4079, 4080, 4095, 4096, 4097,  4111,
+                                              4112, 8191, 8192, 8193, 8208, 12288, 12289};
     for (int round = 0; round < 60; ++round) {
         std::size_t length = round < static_cast<int>(lengths.size())
                                  ? lengths[static_cast<std::size_t>(round)]
                                  : random() % 20000;
         Data file(length);
         for (auto& b : file) {
-            bool lead = !leadValues.empty() &&
-                        std::uniform_real_distribution<>(0, 1)(random) < c.leadShare;
+            bool lead =
+                !leadValues.empty() && std::uniform_real_distribution<>(0, 1)(random) < c.leadShare;
             b = lead ? leadValues[random() % leadValues.size()]
                      : static_cast<std::uint8_t>(random());
         }
@@ -302,12 +309,13 @@ TEST_P(RowFormatterRandom, MatchesReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, RowFormatterRandom,
-    ::testing::Values(RandomCase{"Cp1252", 1252, 0.0}, RandomCase{"ShiftJis", 932, 0.3},
-                      RandomCase{"ShiftJisLeadHeavy", 932, 0.9}, RandomCase{"Gbk", 936, 0.5},
-                      RandomCase{"Big5LeadOnly", 950, 1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodePages, RowFormatterRandom,
+                         ::testing::Values(RandomCase{"Cp1252", 1252, 0.0},
+                                           RandomCase{"ShiftJis", 932, 0.3},
+                                           RandomCase{"ShiftJisLeadHeavy", 932, 0.9},
+                                           RandomCase{"Gbk", 936, 0.5},
+                                           RandomCase{"Big5LeadOnly", 950, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvil

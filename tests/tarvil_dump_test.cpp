@@ -36,16 +36,20 @@ protected:
         envp.push_back("TEMP=" + temp.Path().string());
         envp.push_back("PATH=/usr/bin:/bin");
         std::vector<char*> argvp, envpp;
-        for (auto& a : argv) argvp.push_back(a.data());
-        for (auto& e : envp) envpp.push_back(e.data());
+        for (auto& a : argv)
+            argvp.push_back(a.data());
+        for (auto& e : envp)
+            envpp.push_back(e.data());
         argvp.push_back(nullptr);
         envpp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         outPath = (work.Path() / "stdout").string();
         errPath = (work.Path() / "stderr").string();
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, argvp[0], &actions, nullptr, argvp.data(), envpp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -80,7 +84,8 @@ TEST_F(TarvilDump, ListsToStandardOutputAndToAFile) {
     EXPECT_EQ(r.out, kHelloListing);
     EXPECT_EQ(r.err, "");
 
-    std::string out = files.Write("out.txt", "previous content, longer than the listing ...........");
+    std::string out =
+        files.Write("out.txt", "previous content, longer than the listing ...........");
     r = Run({input, "-o", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -90,11 +95,14 @@ TEST_F(TarvilDump, ListsToStandardOutputAndToAFile) {
 }
 
 TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
-    std::string input = files.Write("sjis.txt", std::string(15, 'A') + "\x82\xA0" "B");
+    std::string input = files.Write("sjis.txt", std::string(15, 'A') +
+                                                    "\x82\xA0"
+                                                    "B");
     Result r = Run({input}, {"LC_ALL=ja_JP.UTF-8"});
-    EXPECT_EQ(r.out,
-              " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\xA0\r\n"
-              " 00000010  A0 42                                              B\r\n");
+    EXPECT_EQ(
+        r.out,
+        " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\xA0\r\n"
+        " 00000010  A0 42                                              B\r\n");
     r = Run({input}, {"LC_ALL=C"});
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
 }
@@ -120,13 +128,19 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
     };
     const std::string out = (work.Path() / "listing.txt").string();
     const std::vector<Case> cases = {
-        {"missing", {files.WithSeparator() + "none.bin", "-o", out}, {},
+        {"missing",
+         {files.WithSeparator() + "none.bin", "-o", out},
+         {},
          "cannot open " + files.WithSeparator() + "none.bin: No such file or directory"},
         {"folder", {files.Path().string(), "-o", out}, {}, "Is a directory"},
         {"too large", {huge, "-o", out}, {}, "3221225472 bytes long, and only files below 2 GiB"},
-        {"temporary folder missing", {small, "-o", out}, {"TEMP=/nonexistent/tarvil"},
+        {"temporary folder missing",
+         {small, "-o", out},
+         {"TEMP=/nonexistent/tarvil"},
          "cannot create /nonexistent/tarvil/~TVL"},
-        {"output folder missing", {small, "-o", "/nonexistent/out.txt"}, {},
+        {"output folder missing",
+         {small, "-o", "/nonexistent/out.txt"},
+         {},
          "/nonexistent/out.txt"},
     };
     for (const Case& c : cases) {
@@ -152,8 +166,8 @@ TEST_F(TarvilDump, InterruptStopsCleanly) {
     bool reading = false;
     for (int i = 0; i < 2000 && !reading; ++i) {
         std::error_code ec;
-        for (const auto& fd : std::filesystem::directory_iterator(
-                 "/proc/" + std::to_string(pid) + "/fd", ec)) {
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
             if (std::filesystem::read_symlink(fd.path(), ec) == input) {
                 reading = true;
             }

@@ -24,7 +24,7 @@ TEST(TempNames, FolderRules) {
         {"/var/tmp/x", std::nullopt, "/var/tmp/x/"},
         {"/var/tmp/x/", std::nullopt, "/var/tmp/x/"},
         {"relative dir", std::nullopt, "relative dir/"},  // used as read, not expanded
-        {"", "/scratch", "/scratch/"},                  // empty TEMP counts as missing
+        {"", "/scratch", "/scratch/"},                    // empty TEMP counts as missing
         {std::nullopt, "/scratch/", "/scratch/"},
         {std::nullopt, "", "/tmp/"},
         {std::nullopt, std::nullopt, "/tmp/"},
@@ -47,10 +47,8 @@ TEST(TempNames, NameFormat) {
         std::string name;
     };
     const Case cases[] = {
-        {1234, 0, "~TVL01234001.TMP"},
-        {1234, 1, "~TVL01234002.TMP"},
-        {123456, 0, "~TVL123456001.TMP"},
-        {1234, 999, "~TVL012341000.TMP"},
+        {1234, 0, "~TVL01234001.TMP"},    {1234, 1, "~TVL01234002.TMP"},
+        {123456, 0, "~TVL123456001.TMP"}, {1234, 999, "~TVL012341000.TMP"},
         {-77, 0, "~TVL00077001.TMP"},
     };
     test::ScratchFolder folder;

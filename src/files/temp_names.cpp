@@ -11,7 +11,9 @@ namespace tarvil {
 
 namespace {
 
-bool HasText(const std::optional<std::string>& value) { return value && !value->empty(); }
+bool HasText(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
 
 // Bounds the search for a free name, so a folder flooded with planted names ends in an error
 // rather than a loop through every serial number.
@@ -20,8 +22,8 @@ constexpr int kMaxCreateAttempts = 10000;
 }  // namespace
 
 std::string ResolveTempDir(const std::optional<std::string>& temp,
-                           const std::optional<std::string>& fallback,
-                           std::string_view lastResort, char separator) {
+                           const std::optional<std::string>& fallback, std::string_view lastResort,
+                           char separator) {
     std::string dir = HasText(temp)       ? *temp
                       : HasText(fallback) ? *fallback
                                           : std::string(lastResort);

@@ -43,9 +43,10 @@ void ListingRows::Spill() {
 }
 
 void ListingRows::Append(std::string_view row) {
-    char* out = BeginRow(row.size());
+    char* out = BeginRows(row.size() + kRowEnd.size());
     std::memcpy(out, row.data(), row.size());
-    EndRow(row.size());
+    std::memcpy(out + row.size(), kRowEnd.data(), kRowEnd.size());
+    EndRows(out + row.size() + kRowEnd.size(), 1, out);
 }
 
 std::string_view ListingRows::LastRow() const noexcept {

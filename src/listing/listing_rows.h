@@ -47,21 +47,21 @@ public:
     // file's content. Throws OsError.
     void SaveTo(platform::File& file);
 
-    // For the row formatter: room for a row of up to `maxLength` bytes is returned, then EndRow
-    // appends the `length` bytes written there as a row.
-    [[nodiscard]] char* BeginRow(std::size_t maxLength) {
-        if (capacity_ - size_ < maxLength + kRowEnd.size()) {
-            MakeRoom(maxLength + kRowEnd.size());
+    // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
+    // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
+    // `end`, the last of them starting at `lastRow`.
+    [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
+        if (capacity_ - size_ < maxBytes) {
+            MakeRoom(maxBytes);
         }
         return data_.get() + size_;
     }
-    void EndRow(std::size_t length) noexcept {
-        char* end = data_.get() + size_ + length;
-        end[0] = '\r';
-        end[1] = '\n';
-        lastRowStart_ = size_;
-        size_ += length + kRowEnd.size();
-        ++count_;
+    void EndRows(const char* end, std::size_t rows, const char* lastRow) noexcept {
+        if (rows > 0) {
+            lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
+            size_ = static_cast<std::size_t>(end - data_.get());
+            count_ += rows;
+        }
     }
 
 private:

@@ -46,15 +46,21 @@ void BuildListing(std::string path, ListingState& state, ListingSurface& surface
         RowFormatter formatter(state.rows, state.leadBytes);
         std::array<std::uint8_t, kBlockSize> block;
         std::uint64_t position = 0;
+        std::uint64_t knownSize = size;
         const auto& cancel = state.CancelRequested;
         auto stop = [&cancel] { return cancel.load(std::memory_order_relaxed); };
         auto yield = [&surface] { surface.Yield(); };
         for (;;) {
-            const std::uint64_t currentSize = source.Size();
-            if (position >= currentSize || stop()) {
+            // The end-of-file test compares with the file's current size; it is asked of the
+            // system again only once the size last seen has been reached, so that a file that
+            // grows meanwhile is read on and a long read costs no extra call per block.
+            if (position >= knownSize) {
+                knownSize = source.Size();
+                CheckSize(path, knownSize);
+            }
+            if (position >= knownSize || stop()) {
                 break;
             }
-            CheckSize(path, currentSize);
             const std::size_t got = source.Read(block.data(), block.size());
             if (got == 0) {
                 break;  // the file shrank meanwhile

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TARVIL_X86_SIMD 1
+#endif
+
 namespace tarvil {
 
 namespace {
@@ -30,6 +35,19 @@ constexpr std::array<std::uint8_t, 256> MakeDisplayTable() {
 constexpr auto kAlone = MakeDisplayTable<false>();
 constexpr auto kPaired = MakeDisplayTable<true>();
 
+// kAlone followed by kPaired, indexed by (paired << 8 | byte): the choice becomes an address,
+// not a branch that random lead bytes would mispredict.
+constexpr std::array<std::uint8_t, 512> MakeDisplayPairTable() {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        table[b] = kAlone[b];
+        table[256 + b] = kPaired[b];
+    }
+    return table;
+}
+
+constexpr auto kDisplayEither = MakeDisplayPairTable();
+
 // Two upper-case digits per byte value, so a byte costs one look-up and one 2-byte store
 // instead of two divisions.
 constexpr std::array<char, 512> MakeHexPairs() {
@@ -44,16 +62,141 @@ constexpr std::array<char, 512> MakeHexPairs() {
 
 constexpr auto kHexPairs = MakeHexPairs();
 
-inline void PutHex(char* out, std::uint8_t value) { std::memcpy(out, &kHexPairs[2 * value], 2); }
+inline void PutHex(char* out, std::uint8_t value) {
+    std::memcpy(out, &kHexPairs[2 * value], 2);
+}
 
 // The blanks of a row up to its first character: the offset field, the hex field with every
 // byte position empty, and the two spaces that open the character column.
-constexpr std::size_t kPrefixLength = 61;
 constexpr std::size_t kFirstCharacter = 61;
 constexpr char kBlankPrefix[64] = "                                                               ";
 
 // Where the two digits of byte position c (0-based) stand in a row.
-constexpr std::size_t HexColumn(std::size_t c) { return 11 + 3 * c + (c >= 8 ? 1 : 0); }
+constexpr std::size_t HexColumn(std::size_t c) {
+    return 11 + 3 * c + (c >= 8 ? 1 : 0);
+}
+
+void PutOffset(char* row, std::uint32_t offset) {
+    row[0] = ' ';
+    PutHex(row + 1, static_cast<std::uint8_t>(offset >> 24));
+    PutHex(row + 3, static_cast<std::uint8_t>(offset >> 16));
+    PutHex(row + 5, static_cast<std::uint8_t>(offset >> 8));
+    PutHex(row + 7, static_cast<std::uint8_t>(offset));
+}
+
+// Hex field writers fill positions 9 to 60 of a full row (the hex field and the two spaces
+// after it) and may scribble up to position 72, where the characters follow.
+void WriteHexFieldScalar(char* row, const std::uint8_t* bytes) {
+    std::memcpy(row + 9, kBlankPrefix, 52);
+    // The bytes go to registers first: stores into the row may alias them, and reloading each
+    // byte after every store halves the speed.
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    for (std::size_t c = 0; c < 8; ++c) {
+        PutHex(row + HexColumn(c), static_cast<std::uint8_t>(low >> (8 * c)));
+        PutHex(row + HexColumn(c + 8), static_cast<std::uint8_t>(high >> (8 * c)));
+    }
+}
+
+// The characters of a full row of a single-byte code page.
+void WriteSingleByteCharsScalar(char* out, const std::uint8_t* bytes) {
+    for (std::size_t c = 0; c < 16; ++c) {
+        out[c] = static_cast<char>(kAlone[bytes[c]]);
+    }
+}
+
+#ifdef TARVIL_X86_SIMD
+
+// Sixteen bytes become 32 digits with two table look-ups (pshufb); two more shuffles per 16
+// bytes of output put each digit pair behind its blank. The masks are derived from HexColumn,
+// so the layout is written down once.
+struct HexShuffle {
+    alignas(16) std::int8_t fromFirst[4][16];   // digits of bytes 0-7
+    alignas(16) std::int8_t fromSecond[4][16];  // digits of bytes 8-15
+    alignas(16) std::int8_t blanks[4][16];
+};
+
+constexpr HexShuffle MakeHexShuffle() {
+    HexShuffle h{};
+    for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::size_t position = 9 + 16 * chunk + i;
+            h.fromFirst[chunk][i] = -128;  // a set top bit makes pshufb write 0
+            h.fromSecond[chunk][i] = -128;
+            h.blanks[chunk][i] = position <= 60 ? ' ' : 0;
+            for (std::size_t c = 0; c < 16; ++c) {
+                for (std::size_t d = 0; d < 2; ++d) {
+                    if (HexColumn(c) + d == position) {
+                        auto index = static_cast<std::int8_t>(2 * (c % 8) + d);
+                        (c < 8 ? h.fromFirst : h.fromSecond)[chunk][i] = index;
+                        h.blanks[chunk][i] = 0;
+                    }
+                }
+            }
+        }
+    }
+    return h;
+}
+
+constexpr HexShuffle kHexShuffle = MakeHexShuffle();
+
+inline __m128i Load(const std::int8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("ssse3"))) void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes) {
+    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
+                                         'C', 'D', 'E', 'F');
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
+    const __m128i first = _mm_unpacklo_epi8(high, low);
+    const __m128i second = _mm_unpackhi_epi8(high, low);
+    for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+        __m128i out = _mm_or_si128(_mm_shuffle_epi8(first, Load(kHexShuffle.fromFirst[chunk])),
+                                   _mm_shuffle_epi8(second, Load(kHexShuffle.fromSecond[chunk])));
+        out = _mm_or_si128(out, Load(kHexShuffle.blanks[chunk]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 9 + 16 * chunk), out);
+    }
+}
+
+// DisplayChar(b, 0) for sixteen bytes at once; SSE2 is part of every x86-64.
+void WriteSingleByteCharsSse2(char* out, const std::uint8_t* bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
+    const __m128i control = _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i top = _mm_cmpgt_epi8(s, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    const __m128i nbsp = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0)));
+    const __m128i dot = _mm_or_si128(_mm_or_si128(control, top), nbsp);
+    const __m128i result =
+        _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+}
+
+// A whole full row of a single-byte code page, in one call.
+__attribute__((target("ssse3"))) char* WriteSingleByteRowSsse3(char* row, const std::uint8_t* bytes,
+                                                               std::uint32_t offset) {
+    PutOffset(row, offset);
+    WriteHexFieldSsse3(row, bytes);
+    WriteSingleByteCharsSse2(row + kFirstCharacter, bytes);
+    row[kFirstCharacter + 16] = '\r';
+    row[kFirstCharacter + 17] = '\n';
+    return row + kFirstCharacter + 18;
+}
+
+#endif
+
+char* WriteSingleByteRowScalar(char* row, const std::uint8_t* bytes, std::uint32_t offset) {
+    PutOffset(row, offset);
+    WriteHexFieldScalar(row, bytes);
+    WriteSingleByteCharsScalar(row + kFirstCharacter, bytes);
+    row[kFirstCharacter + 16] = '\r';
+    row[kFirstCharacter + 17] = '\n';
+    return row + kFirstCharacter + 18;
+}
 
 }  // namespace
 
@@ -66,50 +209,60 @@ RowFormatter::RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes)
     for (unsigned b = 0; b < 256; ++b) {
         isLead_[b] = leadBytes.Contains(static_cast<std::uint8_t>(b)) ? 1 : 0;
     }
+    UseScalarCode();
+#ifdef TARVIL_X86_SIMD
+    if (__builtin_cpu_supports("ssse3")) {
+        writeHexField_ = WriteHexFieldSsse3;
+        writeSingleByteRow_ = WriteSingleByteRowSsse3;
+    }
+#endif
 }
 
-char* RowFormatter::BeginRow(const std::uint8_t* bytes, std::size_t count, std::uint32_t offset) {
-    char* row = rows_.BeginRow(kMaxRowLength);
-    std::memcpy(row, kBlankPrefix, sizeof kBlankPrefix);
-    PutHex(row + 1, static_cast<std::uint8_t>(offset >> 24));
-    PutHex(row + 3, static_cast<std::uint8_t>(offset >> 16));
-    PutHex(row + 5, static_cast<std::uint8_t>(offset >> 8));
-    PutHex(row + 7, static_cast<std::uint8_t>(offset));
-    for (std::size_t c = 0; c < count; ++c) {
-        PutHex(row + HexColumn(c), bytes[c]);
-    }
-    return row;
+void RowFormatter::UseScalarCode() noexcept {
+    writeHexField_ = WriteHexFieldScalar;
+    writeSingleByteRow_ = WriteSingleByteRowScalar;
 }
 
 char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from,
                                     std::size_t count, const std::uint8_t* next) {
+    // On entry no pair is open: a trail byte at position 1 has been written by the caller.
     if (singleByte_) {
         for (std::size_t c = from; c < count; ++c) {
             *out++ = static_cast<char>(kAlone[bytes[c]]);
         }
         return out;
     }
-    for (std::size_t c = from; c < count; ++c) {
+    // Every byte before position 16 gives exactly one character, paired when it is a lead byte
+    // or the trail after one. Kept free of branches, since lead bytes come at random.
+    const bool fullRow = count == kBytesPerRow;
+    const std::size_t plain = fullRow ? kBytesPerRow - 1 : count;
+    unsigned trail = 0;
+    for (std::size_t c = from; c < plain; ++c) {
         const std::uint8_t b = bytes[c];
-        if (SplitState != 0) {
-            // The trail byte of a pair, whatever its value.
-            *out++ = static_cast<char>(kPaired[b]);
-            SplitState = 0;
-        } else if (isLead_[b] == 0) {
-            *out++ = static_cast<char>(kAlone[b]);
-        } else if (c + 1 < kBytesPerRow) {
-            SplitState = 2;
-            *out++ = static_cast<char>(kPaired[b]);
-        } else if (next != nullptr) {
-            // A lead byte at position 16 takes its trail from the next row of the block.
-            SplitState = 2;
-            *out++ = static_cast<char>(kPaired[b]);
-            *out++ = static_cast<char>(kPaired[*next]);
-        } else {
-            // The block's last full row: the pair is completed when the next byte comes.
-            HeldLeadByte = b;
-            SplitState = 1;
-        }
+        const unsigned lead = isLead_[b];
+        *out++ = static_cast<char>(kDisplayEither[((trail | lead) << 8) | b]);
+        trail = (trail ^ 1U) & lead;
+    }
+    if (!fullRow) {
+        SplitState = trail != 0 ? 2 : 0;
+        return out;
+    }
+    const std::uint8_t last = bytes[kBytesPerRow - 1];
+    if (trail != 0) {
+        *out++ = static_cast<char>(kPaired[last]);
+        SplitState = 0;
+    } else if (isLead_[last] == 0) {
+        *out++ = static_cast<char>(kAlone[last]);
+        SplitState = 0;
+    } else if (next != nullptr) {
+        // A lead byte at position 16 takes its trail from the next row of the block.
+        *out++ = static_cast<char>(kPaired[last]);
+        *out++ = static_cast<char>(kPaired[*next]);
+        SplitState = 2;
+    } else {
+        // The block's last full row: the pair is completed when the next byte comes.
+        HeldLeadByte = last;
+        SplitState = 1;
     }
     return out;
 }
@@ -121,42 +274,56 @@ void RowFormatter::CompleteHeldPair(std::uint8_t trail) {
     rows_.ReplaceLastRow(row);
 }
 
-void RowFormatter::FormatFullRow(const std::uint8_t* bytes, std::uint32_t offset,
-                                 const std::uint8_t* next) {
-    const bool trailFirst = SplitState != 0;
-    if (SplitState == 1) {
-        // Amend the last row before this one takes the space behind it.
-        CompleteHeldPair(bytes[0]);
-    }
-    char* row = BeginRow(bytes, kBytesPerRow, offset);
-    char* out = row + kFirstCharacter;
-    std::size_t from = 0;
-    if (trailFirst) {
-        // The trail byte's own place shows a blank.
-        *out++ = ' ';
-        SplitState = 0;
-        from = 1;
-    }
-    out = WriteCharacters(out, bytes, from, kBytesPerRow, next);
-    rows_.EndRow(static_cast<std::size_t>(out - row));
+char* RowFormatter::AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept {
+    rowEnd[-2] = static_cast<char>(DisplayChar(HeldLeadByte, 1));
+    rowEnd[-1] = static_cast<char>(DisplayChar(trail, 1));
+    rowEnd[0] = '\r';
+    rowEnd[1] = '\n';
+    return rowEnd + 2;
 }
 
-void RowFormatter::FormatTailRow(const std::uint8_t* bytes, std::size_t count,
-                                 std::uint32_t offset) {
-    const bool trailFirst = SplitState != 0;
-    if (SplitState == 1) {
-        CompleteHeldPair(bytes[0]);
+namespace {
+
+inline char* EndRow(char* end) {
+    end[0] = '\r';
+    end[1] = '\n';
+    return end + 2;
+}
+
+}  // namespace
+
+char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                                 const std::uint8_t* next) {
+    if (singleByte_) {
+        return writeSingleByteRow_(row, bytes, offset);
     }
-    char* row = BeginRow(bytes, count, offset);
+    PutOffset(row, offset);
+    writeHexField_(row, bytes);
     char* out = row + kFirstCharacter;
     std::size_t from = 0;
-    if (trailFirst) {
+    if (SplitState != 0) {
+        *out++ = ' ';  // the trail byte's own place shows a blank
+        SplitState = 0;
+        from = 1;
+    }
+    return EndRow(WriteCharacters(out, bytes, from, kBytesPerRow, next));
+}
+
+char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
+                                 std::uint32_t offset) {
+    std::memcpy(row, kBlankPrefix, sizeof kBlankPrefix);
+    PutOffset(row, offset);
+    for (std::size_t c = 0; c < count; ++c) {
+        PutHex(row + HexColumn(c), bytes[c]);
+    }
+    char* out = row + kFirstCharacter;
+    std::size_t from = 0;
+    if (SplitState != 0) {
         *out++ = ' ';
         SplitState = 0;
         from = 1;
     }
-    out = WriteCharacters(out, bytes, from, count, nullptr);
-    rows_.EndRow(static_cast<std::size_t>(out - row));
+    return EndRow(WriteCharacters(out, bytes, from, count, nullptr));
 }
 
 void RowFormatter::Finish() {

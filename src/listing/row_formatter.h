@@ -34,27 +34,33 @@ public:
     // is written at the end of the last row, as a lone lead byte ending a tail row is.
     void Finish();
 
+    // Switches from the vector code (chosen by processor) to the plain code, for comparison.
+    void UseScalarCode() noexcept;
+
     std::uint32_t BlockOffset = 0;
     int SplitState = 0;
     std::uint8_t HeldLeadByte = 0;
 
 private:
-    // Appends full row `row` of the block; `next` is the first byte of the following row of the
-    // same block, or null when this is the block's last full row.
-    void FormatFullRow(const std::uint8_t* bytes, std::uint32_t offset, const std::uint8_t* next);
-    void FormatTailRow(const std::uint8_t* bytes, std::size_t count, std::uint32_t offset);
+    // The row writers take a cursor into the rows' buffer and return it past the row and its
+    // CR LF. `next` is the first byte of the following full row of the same block, or null.
+    char* WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                       const std::uint8_t* next);
+    char* WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
+                       std::uint32_t offset);
+    // Writes the characters of bytes [from, count) of a row of `count` bytes.
+    char* WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from, std::size_t count,
+                          const std::uint8_t* next);
     // Completes the pair held back at the end of the last row with its trail byte.
     void CompleteHeldPair(std::uint8_t trail);
-    // Writes the hex field and the start of the character field of a row; returns where the
-    // characters go.
-    char* BeginRow(const std::uint8_t* bytes, std::size_t count, std::uint32_t offset);
-    // Writes the characters of bytes [from, count) of a row of `count` bytes.
-    char* WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from,
-                          std::size_t count, const std::uint8_t* next);
+    // The same for a row just written through a cursor, `rowEnd` being past its CR LF.
+    char* AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept;
 
     ListingRows& rows_;
     bool singleByte_;
     std::uint8_t isLead_[256];
+    void (*writeHexField_)(char* row, const std::uint8_t* bytes);
+    char* (*writeSingleByteRow_)(char* row, const std::uint8_t* bytes, std::uint32_t offset);
 };
 
 template <class StopTest, class RowHook>
@@ -63,23 +69,46 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     const std::size_t fullRows = block.size() / kBytesPerRow;
     const std::size_t tail = block.size() % kBytesPerRow;
     const std::uint8_t* bytes = block.data();
+    if (SplitState == 1 && !block.empty() && !stop()) {
+        // The pair held back at the end of the last block is completed first, in its own row.
+        CompleteHeldPair(bytes[0]);
+        SplitState = 2;
+    }
+    // The rows are written through a local cursor: the buffer's bookkeeping is settled once per
+    // block, not after every row.
+    char* const start = rows_.BeginRows((fullRows + 1) * (kMaxRowLength + 2));
+    char* out = start;
+    char* lastRow = start;
+    std::size_t made = 0;
     for (std::size_t r = 0; r < fullRows; ++r) {
         if (stop()) {
+            rows_.EndRows(out, made, lastRow);
             return;
         }
         const std::uint8_t* row = bytes + r * kBytesPerRow;
-        FormatFullRow(row, BlockOffset + static_cast<std::uint32_t>(r * kBytesPerRow),
-                      r + 1 < fullRows ? row + kBytesPerRow : nullptr);
+        lastRow = out;
+        out = WriteFullRow(out, row, BlockOffset + static_cast<std::uint32_t>(r * kBytesPerRow),
+                           r + 1 < fullRows ? row + kBytesPerRow : nullptr);
+        ++made;
         rowDone();
     }
     if (tail > 0) {
         if (stop()) {
+            rows_.EndRows(out, made, lastRow);
             return;
         }
-        FormatTailRow(bytes + fullRows * kBytesPerRow, tail,
-                      BlockOffset + static_cast<std::uint32_t>(fullRows * kBytesPerRow));
+        if (SplitState == 1) {
+            // The block's last full row held a lead byte back; its trail starts the tail row.
+            out = AppendHeldPair(out, bytes[fullRows * kBytesPerRow]);
+            SplitState = 2;
+        }
+        lastRow = out;
+        out = WriteTailRow(out, bytes + fullRows * kBytesPerRow, tail,
+                           BlockOffset + static_cast<std::uint32_t>(fullRows * kBytesPerRow));
+        ++made;
         rowDone();
     }
+    rows_.EndRows(out, made, lastRow);
     BlockOffset += static_cast<std::uint32_t>(block.size());
 }
 

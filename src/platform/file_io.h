@@ -66,6 +66,9 @@ private:
 [[nodiscard]] bool IsRegularFile(const std::string& path);
 // Deletes a file, ignoring any failure.
 void DeleteFileQuietly(const std::string& path) noexcept;
+// Gives the file at `existing` a second name, on the same file system, without copying it.
+// False when the system cannot (another file system, a name taken, no support).
+[[nodiscard]] bool TryLinkFile(const std::string& existing, const std::string& newName);
 // Renames a file, replacing an existing file of the new name.
 void RenameFile(const std::string& from, const std::string& to);
 // Copies the file at `source` onto the open `target`; throws OsError on failure.

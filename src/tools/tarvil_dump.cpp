@@ -116,19 +116,29 @@ public:
             out.Close();
             return;
         }
-        // Written beside OUT and renamed over it once the run has completed.
-        platform::File out;
+        // Made beside OUT and renamed over it once the run has completed. On the same file
+        // system the transfer file simply gets OUT's name: half a gigabyte is not copied.
         for (int n = 1;; ++n) {
             std::string name = output_ + ".tarvil-" + std::to_string(platform::InstanceNumber()) +
                                "-" + std::to_string(n) + ".tmp";
+            if (platform::PathExists(name)) {
+                continue;
+            }
+            if (platform::TryLinkFile(transferFile, name)) {
+                pendingOutput_ = name;
+                platform::File linked = platform::File::OpenForReading(name);
+                linked.SetDefaultPermissions();
+                return;
+            }
+            platform::File out;
             if (platform::File::CreateNew(name, out)) {
                 pendingOutput_ = name;
-                break;
+                out.SetDefaultPermissions();
+                transfer.CopyRestTo(out);
+                out.Close();
+                return;
             }
         }
-        out.SetDefaultPermissions();
-        transfer.CopyRestTo(out);
-        out.Close();
     }
 
     // Puts OUT in place after a completed run.

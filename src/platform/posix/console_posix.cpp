@@ -32,9 +32,13 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-int InterruptSignal() noexcept { return interruptSignal; }
+int InterruptSignal() noexcept {
+    return interruptSignal;
+}
 
-bool StandardErrorIsTerminal() noexcept { return ::isatty(STDERR_FILENO) == 1; }
+bool StandardErrorIsTerminal() noexcept {
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
 void WriteStandardError(std::string_view text) noexcept {
     while (!text.empty()) {
@@ -49,6 +53,8 @@ void WriteStandardError(std::string_view text) noexcept {
     }
 }
 
-bool IsBrokenPipe(int code) noexcept { return code == EPIPE; }
+bool IsBrokenPipe(int code) noexcept {
+    return code == EPIPE;
+}
 
 }  // namespace tarvil::platform

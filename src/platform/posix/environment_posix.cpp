@@ -10,7 +10,9 @@
 
 namespace tarvil::platform {
 
-char PathSeparator() noexcept { return '/'; }
+char PathSeparator() noexcept {
+    return '/';
+}
 
 std::optional<std::string> EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -31,7 +33,9 @@ std::string CurrentDirectory() {
     return buffer.data();
 }
 
-std::int32_t InstanceNumber() noexcept { return static_cast<std::int32_t>(::getpid()); }
+std::int32_t InstanceNumber() noexcept {
+    return static_cast<std::int32_t>(::getpid());
+}
 
 std::string ProgramFilePath() {
     std::vector<char> buffer(4096);
@@ -57,6 +61,8 @@ std::string HomeDirectory() {
     return {};
 }
 
-TempFolderFallback TempFolderFallbacks() { return {EnvironmentValue("TMPDIR"), "/tmp"}; }
+TempFolderFallback TempFolderFallbacks() {
+    return {EnvironmentValue("TMPDIR"), "/tmp"};
+}
 
 }  // namespace tarvil::platform

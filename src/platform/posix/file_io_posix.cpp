@@ -13,7 +13,9 @@ namespace tarvil::platform {
 
 namespace {
 
-int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+int Fd(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 // Every system call goes through here first, so tests can make it fail.
 bool Injected(SysCall call) {
@@ -129,7 +131,9 @@ File File::CreateOrTruncate(const std::string& path) {
     return File(fd, path, true);
 }
 
-File File::StandardOutput() { return File(STDOUT_FILENO, "standard output", false); }
+File File::StandardOutput() {
+    return File(STDOUT_FILENO, "standard output", false);
+}
 
 std::uint64_t File::Size() const {
     struct stat st {};
@@ -271,6 +275,10 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     if (!path.empty()) {
         ::unlink(path.c_str());
     }
+}
+
+bool TryLinkFile(const std::string& existing, const std::string& newName) {
+    return !Injected(SysCall::Create) && ::link(existing.c_str(), newName.c_str()) == 0;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

@@ -11,6 +11,8 @@ std::string ErrorText(int code) {
     return ::strerror_r(code, buffer, sizeof buffer);
 }
 
-int LastErrorCode() noexcept { return errno; }
+int LastErrorCode() noexcept {
+    return errno;
+}
 
 }  // namespace tarvil::platform
