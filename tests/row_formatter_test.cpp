@@ -18,9 +18,12 @@ using Data = std::vector<std::uint8_t>;
 
 // Feeds `data` through one formatter in blocks of `blockSize` bytes, as the listing run does.
 std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
-                                std::size_t blockSize = 4096) {
+                                std::size_t blockSize = 4096, bool scalar = false) {
     ListingRows rows;
     RowFormatter formatter(rows, leads);
+    if (scalar) {
+        formatter.UseScalarCode();
+    }
     for (std::size_t at = 0; at < data.size(); at += blockSize) {
         std::size_t n = std::min(blockSize, data.size() - at);
         formatter.FormatBlock(
@@ -305,7 +308,9 @@ TEST_P(RowFormatterRandom, MatchesReference) {
             }
         }
         SCOPED_TRACE("length " + std::to_string(length));
-        ASSERT_EQ(Format(file, leads), ReferenceListing(file, leads));
+        const std::vector<std::string> expected = ReferenceListing(file, leads);
+        ASSERT_EQ(Format(file, leads), expected);
+        ASSERT_EQ(Format(file, leads, 4096, /*scalar=*/true), expected);
     }
 }
 

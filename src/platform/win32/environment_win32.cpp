@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/os_error.h"
+
+namespace tarvil::platform {
+
+char PathSeparator() noexcept { return '\\'; }
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
+    if (needed == 0) {
+        return std::nullopt;
+    }
+    // Read in full, however long: a value that does not fit is never taken from the buffer.
+    std::vector<char> buffer(needed);
+    DWORD length = GetEnvironmentVariableA(name, buffer.data(), needed);
+    if (length == 0 || length >= needed) {
+        return std::nullopt;
+    }
+    return std::string(buffer.data(), length);
+}
+
+std::string CurrentDirectory() {
+    DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    std::vector<char> buffer(needed + 1);
+    DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) {
+        ThrowLastError("read", "the current directory");
+    }
+    return std::string(buffer.data(), length);
+}
+
+std::int32_t InstanceNumber() noexcept { return static_cast<std::int32_t>(GetCurrentProcessId()); }
+
+std::string ProgramFilePath() {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            ThrowLastError("read", "the program's file name");
+        }
+        if (length < buffer.size()) {
+            return std::string(buffer.data(), length);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string HomeDirectory() {
+    if (auto profile = EnvironmentValue("USERPROFILE"); profile && !profile->empty()) {
+        return *profile;
+    }
+    return {};
+}
+
+TempFolderFallback TempFolderFallbacks() { return {std::nullopt, CurrentDirectory()}; }
+
+}  // namespace tarvil::platform
