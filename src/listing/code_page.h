@@ -38,10 +38,10 @@ public:
     [[nodiscard]] int CodePage() const noexcept { return codePage_; }
     [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return leadBytes_; }
 
-    // Calls emit(codePoint, cells) for each character of `bytes`, cells being 1 or 2. A pair that
+    // Calls visit(codePoint, cells) for each character of `bytes`, cells being 1 or 2. A pair that
     // is no character, and a lead byte without a trail, give kReplacement.
-    template <class Emit>
-    void DecodeCells(std::string_view bytes, Emit&& emit) const;
+    template <class Visit>
+    void DecodeCells(std::string_view bytes, Visit&& visit) const;
 
     // Appends `bytes` to `out` as UTF-16.
     void AppendUtf16(std::string_view bytes, std::u16string& out) const;
@@ -58,19 +58,19 @@ private:
     std::vector<char32_t> pairs_;
 };
 
-template <class Emit>
-void CodePageDecoder::DecodeCells(std::string_view bytes, Emit&& emit) const {
+template <class Visit>
+void CodePageDecoder::DecodeCells(std::string_view bytes, Visit&& visit) const {
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n; ++i) {
         std::uint8_t b = p[i];
         if (!leadBytes_.Contains(b)) {
-            emit(single_[b], 1);
+            visit(single_[b], 1);
         } else if (i + 1 < n) {
-            emit(Pair(b, p[i + 1]), 2);
+            visit(Pair(b, p[i + 1]), 2);
             ++i;
         } else {
-            emit(kReplacement, 1);
+            visit(kReplacement, 1);
         }
     }
 }

@@ -35,6 +35,8 @@ public:
 
     [[nodiscard]] bool IsOpen() const noexcept { return handle_ != kNoHandle; }
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+    // The system's descriptor or handle, for other parts of the platform layer.
+    [[nodiscard]] std::intptr_t NativeHandle() const noexcept { return handle_; }
 
     [[nodiscard]] std::uint64_t Size() const;
     [[nodiscard]] std::uint64_t Position() const;

@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <utility>
+
+#include "platform/fault_injection.h"
+#include "platform/file_io.h"
+#include "platform/mapped_file.h"
+#include "platform/os_error.h"
+
+namespace tarvil::platform {
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) {
+        UnmapViewOfFile(data_);
+    }
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        if (data_ != nullptr) {
+            UnmapViewOfFile(data_);
+        }
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+MappedFile MappedFile::Open(const std::string& path) {
+    // FILE_SHARE_DELETE lets the run delete the transfer file while the view keeps it mapped.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ThrowLastError("open", path);
+    }
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    MappedFile mapped;
+    if (size.QuadPart == 0) {
+        CloseHandle(file);
+        return mapped;
+    }
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);
+    if (mapping == nullptr) {
+        ThrowLastError("map", path);
+    }
+    void* data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);
+    if (data == nullptr) {
+        ThrowLastError("map", path);
+    }
+    mapped.data_ = static_cast<const char*>(data);
+    mapped.size_ = static_cast<std::size_t>(size.QuadPart);
+    return mapped;
+}
+
+}  // namespace tarvil::platform

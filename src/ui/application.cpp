@@ -1,0 +1,42 @@
+#include "ui/application.h"
+
+#include <exception>
+
+#include "ui/program_icon.h"
+#include "ui/user_dialogs.h"
+
+namespace tarvil {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Only the name is set: a display name would be appended to every window title, and the
+    // caption must read exactly "Tarvil - " and the path.
+    setApplicationName(QStringLiteral("Tarvil"));
+    setWindowIcon(ProgramIcon());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return false;
+    }
+}
+
+void TApplication::ReportCurrentException(QWidget* parent) noexcept {
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        message = QStringLiteral("An unexpected error occurred");
+    }
+    try {
+        UserDialogs::Current().ShowError(parent, message);
+    } catch (...) {
+        // Nothing more can be done for an error box that cannot be shown.
+    }
+}
+
+}  // namespace tarvil

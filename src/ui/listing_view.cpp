@@ -1,0 +1,435 @@
+#include "ui/listing_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace tarvil {
+
+namespace {
+
+// The rows from `from` to `to`, rows joined by "\n", decoded.
+QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
+                    TextPosition to) {
+    std::u16string out;
+    if (to.row > from.row) {
+        // About 80 characters a row: reserving avoids regrowing a large copy many times.
+        out.reserve(std::min<std::size_t>((to.row - from.row + 1) * 80, std::size_t{1} << 31));
+    }
+    std::size_t index = from.row;
+    text.ForEachRow(from.row, to.row - from.row + 1, [&](std::string_view row) {
+        const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
+        const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
+        if (end > begin) {
+            decoder.AppendUtf16(row.substr(begin, end - begin), out);
+        }
+        if (index != to.row) {
+            out.push_back(u'\n');
+        }
+        ++index;
+    });
+    return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
+}
+
+// A clipboard offer that decodes its text only when another program asks for it, so that
+// copying a whole listing of half a gigabyte returns at once.
+class ListingMimeData : public QMimeData {
+public:
+    ListingMimeData(ListingText text, std::shared_ptr<const CodePageDecoder> decoder,
+                    TextPosition from, TextPosition to)
+        : text_(std::move(text)), decoder_(std::move(decoder)), from_(from), to_(to) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != QLatin1String("text/plain")) {
+            return QMimeData::retrieveData(mimeType, type);
+        }
+        return DecodeRange(text_, *decoder_, from_, to_);
+    }
+
+private:
+    ListingText text_;
+    std::shared_ptr<const CodePageDecoder> decoder_;
+    TextPosition from_;
+    TextPosition to_;
+};
+
+}  // namespace
+
+TListingView::TListingView(QWidget* parent)
+    : QAbstractScrollArea(parent), decoder_(std::make_shared<CodePageDecoder>(1252)) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    UpdateMetrics();
+}
+
+void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
+    decoder_ = std::move(decoder);
+    viewport()->update();
+}
+
+void TListingView::LoadFromFile(const std::string& path) {
+    ListingText loaded;
+    loaded.LoadFromFile(path);
+    text_ = std::move(loaded);
+    anchor_ = caret_ = {};
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void TListingView::SetText(std::string text) {
+    text_.SetText(std::move(text));
+    anchor_ = caret_ = {};
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TListingView::Clear() {
+    text_.Clear();
+    anchor_ = caret_ = {};
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+std::size_t TListingView::FirstVisibleRow() const noexcept {
+    return static_cast<std::size_t>(std::max(verticalScrollBar()->value(), 0));
+}
+
+void TListingView::UpdateMetrics() {
+    const QFontMetrics metrics(font());
+    const int cell = std::max(metrics.horizontalAdvance(QLatin1Char('0')), 1);
+    layout_ = ViewLayout(cell, std::max(metrics.height(), 1), 2);
+    ascent_ = metrics.ascent();
+    asciiFitsCells_ = true;
+    for (char c = ' '; c < 0x7F; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != cell) {
+            asciiFitsCells_ = false;
+            break;
+        }
+    }
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TListingView::UpdateScrollRange() {
+    const std::size_t rows = text_.RowCount();
+    const std::size_t page = layout_.FullRows(viewport()->height());
+    const std::size_t top = rows > page ? rows - page : 0;
+    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
+    verticalScrollBar()->setPageStep(static_cast<int>(page));
+    verticalScrollBar()->setSingleStep(1);
+}
+
+QPoint TListingView::PointOf(TextPosition position) const {
+    return {layout_.XOfCell(position.cell), layout_.YOfRow(position.row, FirstVisibleRow())};
+}
+
+TextPosition TListingView::PositionAt(QPoint point) const {
+    if (text_.RowCount() == 0) {
+        return {};
+    }
+    std::size_t row = std::min(layout_.RowAt(point.y(), FirstVisibleRow()), text_.RowCount() - 1);
+    const std::string_view text = text_.Row(row);
+    return Clamp({row, layout_.BoundaryAt(point.x(), text.size())});
+}
+
+TextPosition TListingView::Clamp(TextPosition position) const {
+    if (text_.RowCount() == 0) {
+        return {};
+    }
+    position.row = std::min(position.row, text_.RowCount() - 1);
+    const std::string_view row = text_.Row(position.row);
+    position.cell = std::min(position.cell, row.size());
+    if (position.cell < row.size()) {
+        position.cell = ViewLayout::CharacterStart(row, position.cell, decoder_->LeadBytes());
+    }
+    return position;
+}
+
+TextPosition TListingView::EndOfText() const {
+    if (text_.RowCount() == 0) {
+        return {};
+    }
+    const std::size_t last = text_.RowCount() - 1;
+    return {last, text_.Row(last).size()};
+}
+
+void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
+    anchor_ = Clamp(anchor);
+    caret_ = Clamp(caret);
+    viewport()->update();
+}
+
+void TListingView::SelectAll() {
+    anchor_ = {};
+    caret_ = EndOfText();
+    viewport()->update();
+}
+
+QString TListingView::SelectedText() const {
+    if (!HasSelection()) {
+        return {};
+    }
+    const TextPosition from = std::min(anchor_, caret_);
+    const TextPosition to = std::max(anchor_, caret_);
+    return DecodeRange(text_, *decoder_, from, to);
+}
+
+void TListingView::CopySelection() {
+    if (!HasSelection()) {
+        return;
+    }
+    QApplication::clipboard()->setMimeData(new ListingMimeData(
+        text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)));
+}
+
+void TListingView::MoveCaret(TextPosition to, bool extend) {
+    caret_ = Clamp(to);
+    if (!extend) {
+        anchor_ = caret_;
+    }
+    EnsureVisible(caret_.row);
+    viewport()->update();
+}
+
+void TListingView::EnsureVisible(std::size_t row) {
+    const std::size_t first = FirstVisibleRow();
+    const std::size_t page = layout_.FullRows(viewport()->height());
+    if (row < first) {
+        verticalScrollBar()->setValue(static_cast<int>(row));
+    } else if (row >= first + page) {
+        verticalScrollBar()->setValue(static_cast<int>(row - page + 1));
+    }
+}
+
+void TListingView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const LeadByteSet& leads = decoder_->LeadBytes();
+    const std::size_t rows = text_.RowCount();
+    const std::size_t page = layout_.FullRows(viewport()->height());
+    TextPosition to = caret_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            if (to.cell > 0) {
+                to.cell = ViewLayout::PreviousBoundary(text_.Row(to.row), to.cell, leads);
+            } else if (to.row > 0) {
+                --to.row;
+                to.cell = text_.Row(to.row).size();
+            }
+            break;
+        case Qt::Key_Right: {
+            const std::string_view row = text_.Row(to.row);
+            if (to.cell < row.size()) {
+                to.cell = ViewLayout::NextBoundary(row, to.cell, leads);
+            } else if (to.row + 1 < rows) {
+                ++to.row;
+                to.cell = 0;
+            }
+            break;
+        }
+        case Qt::Key_Up:
+            if (control) {
+                verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                return;
+            }
+            to.row = to.row > 0 ? to.row - 1 : 0;
+            break;
+        case Qt::Key_Down:
+            if (control) {
+                verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                return;
+            }
+            ++to.row;
+            break;
+        case Qt::Key_PageUp:
+            to.row = to.row > page ? to.row - page : 0;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(page));
+            break;
+        case Qt::Key_PageDown:
+            to.row += page;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(page));
+            break;
+        case Qt::Key_Home:
+            to = control ? TextPosition{} : TextPosition{to.row, 0};
+            break;
+        case Qt::Key_End:
+            to = control ? EndOfText() : TextPosition{to.row, text_.Row(to.row).size()};
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    MoveCaret(to, extend);
+}
+
+void TListingView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    MoveCaret(PositionAt(event->position().toPoint()),
+              (event->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void TListingView::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) == 0) {
+        return;
+    }
+    // Dragging past the top or bottom edge scrolls the listing along.
+    const QPoint point = event->position().toPoint();
+    if (point.y() < 0) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (point.y() > viewport()->height()) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    MoveCaret(PositionAt(point), true);
+}
+
+void TListingView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
+}
+
+void TListingView::scrollContentsBy(int, int dy) {
+    // Only moved rows: copy the pixels and paint the rows that come into sight.
+    if (std::abs(dy) < layout_.FullRows(viewport()->height())) {
+        viewport()->scroll(0, dy * layout_.LineHeight());
+    } else {
+        viewport()->update();
+    }
+}
+
+void TListingView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+void TListingView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        UpdateMetrics();
+    }
+}
+
+void TListingView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TListingView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TListingView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QRect area = event->rect();
+    const std::size_t first = FirstVisibleRow();
+    const std::size_t from = layout_.RowAt(area.top(), first);
+    const std::size_t to = layout_.RowAt(area.bottom(), first);
+    std::size_t index = from;
+    text_.ForEachRow(from, to - from + 1, [&](std::string_view row) {
+        PaintRow(painter, row, index, layout_.YOfRow(index, first));
+        ++index;
+    });
+    if (hasFocus() && isEnabled()) {
+        const QPoint caret = PointOf(caret_);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawLine(caret.x(), caret.y(), caret.x(), caret.y() + layout_.LineHeight() - 1);
+    }
+}
+
+void TListingView::PaintRow(QPainter& painter, std::string_view row, std::size_t index, int y) {
+    const TextPosition from = std::min(anchor_, caret_);
+    const TextPosition to = std::max(anchor_, caret_);
+    // The selected cells of this row, [selBegin, selEnd).
+    std::size_t selBegin = 0;
+    std::size_t selEnd = 0;
+    if (HasSelection() && index >= from.row && index <= to.row) {
+        selBegin = index == from.row ? from.cell : 0;
+        selEnd = index == to.row ? to.cell : row.size() + 1;  // +1: the line end
+    }
+    const int height = layout_.LineHeight();
+    if (selEnd > selBegin) {
+        painter.fillRect(layout_.XOfCell(selBegin), y,
+                         static_cast<int>(selEnd - selBegin) * layout_.CellWidth(), height,
+                         palette().color(QPalette::Highlight));
+    }
+    // The header sits in a disabled strip but reads like the listing, so the text colour does
+    // not follow the enabled state.
+    const QColor normal = palette().color(QPalette::Active, QPalette::Text);
+    const QColor highlighted = palette().color(QPalette::HighlightedText);
+    const int baseline = y + ascent_;
+
+    // Runs of one-cell characters that the font draws in exactly one cell each are drawn in one
+    // call; any other character is centred over its own cells.
+    QString run;
+    std::size_t runStart = 0;
+    bool runSelected = false;
+    auto flush = [&] {
+        if (!run.isEmpty()) {
+            painter.setPen(runSelected ? highlighted : normal);
+            painter.drawText(QPoint(layout_.XOfCell(runStart), baseline), run);
+            run.clear();
+        }
+    };
+    std::size_t cell = 0;
+    decoder_->DecodeCells(row, [&](char32_t c, int cells) {
+        const bool selected = cell >= selBegin && cell < selEnd;
+        const bool printable = c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+        if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+            if (!run.isEmpty() && selected != runSelected) {
+                flush();
+            }
+            if (run.isEmpty()) {
+                runStart = cell;
+                runSelected = selected;
+            }
+            run.append(QChar(static_cast<char16_t>(c)));
+        } else {
+            flush();
+            if (printable) {
+                const QString glyph = QString::fromUcs4(&c, 1);
+                const int width = cells * layout_.CellWidth();
+                painter.setPen(selected ? highlighted : normal);
+                painter.drawText(QRect(layout_.XOfCell(cell), y, width, height),
+                                 Qt::AlignHCenter | Qt::AlignTop, glyph);
+            }
+        }
+        cell += static_cast<std::size_t>(cells);
+    });
+    flush();
+}
+
+}  // namespace tarvil

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QAbstractScrollArea>
+
+#include "listing/code_page.h"
+#include "ui/listing_text.h"
+#include "ui/view_layout.h"
+
+namespace tarvil {
+
+// The read-only listing view (and, with two lines, the column header above it). It holds its
+// text as loaded, paints only the rows in sight, one fixed-width cell per byte of a row (a
+// double-byte character is drawn across its two cells, so columns stay aligned whatever the
+// font's glyph widths), and decodes the code page for the screen and the clipboard only.
+class TListingView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TListingView(QWidget* parent = nullptr);
+
+    void SetDecoder(std::shared_ptr<const CodePageDecoder> decoder);
+    // Replaces the content with the rows of `path` (rows ended by CR LF) in one step. Throws.
+    void LoadFromFile(const std::string& path);
+    // Replaces the content with `text` (rows ended by LF or CR LF).
+    void SetText(std::string text);
+    void Clear();
+
+    [[nodiscard]] const ListingText& Text() const noexcept { return text_; }
+    [[nodiscard]] const ViewLayout& Layout() const noexcept { return layout_; }
+    [[nodiscard]] std::size_t FirstVisibleRow() const noexcept;
+
+    [[nodiscard]] TextPosition Anchor() const noexcept { return anchor_; }
+    [[nodiscard]] TextPosition Caret() const noexcept { return caret_; }
+    [[nodiscard]] bool HasSelection() const noexcept { return anchor_ != caret_; }
+    void SetSelection(TextPosition anchor, TextPosition caret);
+    void SelectAll();
+    // The selected text, rows joined by "\n", decoded to Unicode.
+    [[nodiscard]] QString SelectedText() const;
+    // Offers the selection to the clipboard; the text is made only when it is pasted.
+    void CopySelection();
+
+    // The point of a cell's top-left corner, in viewport coordinates.
+    [[nodiscard]] QPoint PointOf(TextPosition position) const;
+    [[nodiscard]] TextPosition PositionAt(QPoint point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void UpdateMetrics();
+    void UpdateScrollRange();
+    void MoveCaret(TextPosition to, bool extend);
+    void EnsureVisible(std::size_t row);
+    [[nodiscard]] TextPosition Clamp(TextPosition position) const;
+    [[nodiscard]] TextPosition EndOfText() const;
+    void PaintRow(QPainter& painter, std::string_view row, std::size_t index, int y);
+
+    ListingText text_;
+    std::shared_ptr<const CodePageDecoder> decoder_;
+    ViewLayout layout_{8, 16, 2};
+    int ascent_ = 12;
+    bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
+    TextPosition anchor_;
+    TextPosition caret_;
+};
+
+}  // namespace tarvil

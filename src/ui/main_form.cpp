@@ -1,0 +1,227 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "files/source_intake.h"
+#include "platform/text_codec.h"
+#include "ui/application.h"
+#include "ui/listing_view.h"
+#include "ui/program_state.h"
+#include "ui/progress_form.h"
+#include "ui/user_dialogs.h"
+
+namespace tarvil {
+
+namespace {
+
+constexpr int kHeaderStripHeight = 32;
+
+// Remembers the cursor, shows the hourglass, and puts the cursor back on every exit.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The listing's font: IPAGothic at 12 pixels where it is installed, else the system's
+// fixed-pitch font at the same size. Header and listing use the same one.
+QFont ListingFont() {
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(font).family() != QLatin1String("IPAGothic")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+    }
+    return font;
+}
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+const char* const TMainForm::kHeaderLines[2] = {
+    "           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ",
+    " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------",
+};
+
+TMainForm::TMainForm(ProgramState& state) : state_(state) {
+    setWindowTitle(QStringLiteral("Tarvil"));
+
+    MainMenu1 = menuBar();
+    FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
+    Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this, &TMainForm::Open1Click);
+    AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
+                                   &TMainForm::AddSendTo1Click);
+    AddSendTo1->setCheckable(true);
+    N1 = FileF1->addSeparator();
+    ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this, &TMainForm::ExitX1Click);
+    HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
+    AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this, &TMainForm::AboutA1Click);
+
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    const QFont font = ListingFont();
+    Panel1 = new QWidget(client_);
+    Panel1->setEnabled(false);  // the header cannot be focused or used
+    Memo2 = new TListingView(Panel1);
+    Memo2->setFont(font);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setFocusPolicy(Qt::NoFocus);
+    Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
+
+    Memo1 = new TListingView(client_);
+    Memo1->setFont(font);
+    Memo1->setFocus();
+
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+}
+
+TMainForm* TMainForm::Create(ProgramState& state) {
+    auto* form = new TMainForm(state);
+    form->FormCreate();
+    return form;
+}
+
+void TMainForm::Destroy(TMainForm* form) noexcept {
+    RunReportingErrors([form] { form->FormDestroy(); });
+    delete form;
+}
+
+void TMainForm::FormCreate() {
+    BusyCursor busy;
+    state_.FirstActivation = true;
+    state_.source.SourceFileName.clear();
+    state_.tempNames.TempSerial = 0;
+    state_.source.WorkCopyName.clear();
+    // Each step reports its own error and start-up goes on, so the rows always exist before a
+    // listing can start.
+    RunReportingErrors([this] { ResolveTempDir(); });
+    RunReportingErrors([this] { LookUpSendTo(); });
+    RunReportingErrors([this] { LoadWindowSettings(); });
+    DisarmTimer1();
+    RunReportingErrors([this] { TakeCommandLine(); });
+    state_.ListingRows = std::make_unique<ListingRows>();
+}
+
+void TMainForm::ResolveTempDir() {
+    state_.tempNames.ResolveFromEnvironment();
+    state_.codePage = platform::SystemAnsiCodePage();
+    state_.leadBytes = LeadBytesOf(state_.codePage);
+    decoder_ = std::make_shared<CodePageDecoder>(state_.codePage);
+    Memo1->SetDecoder(decoder_);
+    Memo2->SetDecoder(decoder_);
+}
+
+void TMainForm::LookUpSendTo() { AddSendTo1->setChecked(false); }
+
+void TMainForm::LoadWindowSettings() {
+    resize(502, 400);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.height() - height()) / 2 * 0 + (area.width() - width()) / 2,
+             (area.height() - height()) / 2);
+    }
+}
+
+void TMainForm::SaveWindowSettings() {}
+
+void TMainForm::TakeCommandLine() {
+    if (auto warning = TakeCommandLineFile(state_.arguments, state_.source, state_.tempNames)) {
+        UserDialogs::Current().ShowWarning(nullptr, QString::fromLocal8Bit(warning->c_str()));
+    }
+}
+
+void TMainForm::ArmTimer1() { Timer1->start(100); }
+
+void TMainForm::DisarmTimer1() { Timer1->stop(); }
+
+void TMainForm::FormActivate() {
+    if (!state_.FirstActivation) {
+        return;
+    }
+    state_.FirstActivation = false;
+    if (!state_.source.SourceFileName.empty()) {
+        ArmTimer1();
+    }
+}
+
+void TMainForm::Timer1Timer() {
+    DisarmTimer1();
+    StartListing();
+}
+
+void TMainForm::StartListing() {
+    setWindowTitle(QStringLiteral("Tarvil - ") + FromPath(state_.source.SourceFileName));
+    TProgressForm dialog(state_, *Memo1, this);
+    ProgressForm_ = &dialog;
+    struct Forget {
+        TProgressForm*& form;
+        ~Forget() { form = nullptr; }
+    } forget{ProgressForm_};
+    dialog.exec();
+}
+
+void TMainForm::Open1Click() {
+    state_.source.SourceFileName.clear();
+    if (auto chosen = UserDialogs::Current().ChooseFileToOpen(this)) {
+        AcceptSourceFile(*chosen, state_.source, state_.tempNames);
+    }
+    if (!state_.source.SourceFileName.empty()) {
+        ArmTimer1();
+    }
+}
+
+void TMainForm::ExitX1Click() { close(); }
+
+void TMainForm::AboutA1Click() {}
+
+void TMainForm::AddSendTo1Click() {}
+
+void TMainForm::FormResize() {
+    // The header strip spans the top at full width; the listing fills the rest.
+    const int width = client_->width();
+    const int height = client_->height();
+    Panel1->setGeometry(0, 0, width, kHeaderStripHeight);
+    Memo2->setGeometry(0, 1, width, kHeaderStripHeight - 2);
+    Memo1->setGeometry(0, kHeaderStripHeight, width, std::max(height - kHeaderStripHeight, 0));
+}
+
+void TMainForm::FormDestroy() {
+    BusyCursor busy;
+    state_.ListingRows.reset();
+    struct Quit {
+        ~Quit() { QCoreApplication::quit(); }
+    } quit;
+    SaveWindowSettings();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        FormResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tarvil

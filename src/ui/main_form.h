@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+
+namespace tarvil {
+
+struct ProgramState;
+class CodePageDecoder;
+class TListingView;
+class TProgressForm;
+
+// The main window: the hex listing under its fixed two-line column header, the File and Help
+// menus, and the start-up and shutdown of the program. Every listing starts from Timer1, so that
+// it begins from the event loop once the window is on screen and the asking handler returned.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The two lines of the column header.
+    static const char* const kHeaderLines[2];
+
+    // Creates the window and runs FormCreate; an error in a start-up step is reported and the
+    // remaining steps still run.
+    [[nodiscard]] static TMainForm* Create(ProgramState& state);
+    // Runs FormDestroy (reporting an error it raises) and deletes the window.
+    static void Destroy(TMainForm* form) noexcept;
+
+    QMenuBar* MainMenu1;
+    QMenu* FileF1;
+    QAction* Open1;
+    QAction* ExitX1;
+    QMenu* HelpH1;
+    QAction* AboutA1;
+    QAction* N1;
+    TListingView* Memo1;
+    QWidget* Panel1;
+    TListingView* Memo2;
+    QTimer* Timer1;
+    QAction* AddSendTo1;
+
+    void FormCreate();
+    void ExitX1Click();
+    void Open1Click();
+    void FormDestroy();
+    void FormResize();
+    void AboutA1Click();
+    void FormActivate();
+    void Timer1Timer();
+    void AddSendTo1Click();
+
+    // Starts the listing of the pending file in a new progress dialog.
+    void StartListing();
+    // The dialog of the listing under way, null when none is.
+    [[nodiscard]] TProgressForm* ProgressForm() const noexcept { return ProgressForm_; }
+    [[nodiscard]] ProgramState& State() noexcept { return state_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TMainForm(ProgramState& state);
+
+    // The start-up and shutdown steps, in their places.
+    void ResolveTempDir();
+    void LookUpSendTo();
+    void LoadWindowSettings();
+    void SaveWindowSettings();
+    void TakeCommandLine();
+    void ArmTimer1();
+    void DisarmTimer1();
+
+    ProgramState& state_;
+    std::shared_ptr<const CodePageDecoder> decoder_;
+    QWidget* client_;
+    TProgressForm* ProgressForm_ = nullptr;
+};
+
+}  // namespace tarvil

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/source_intake.h"
+#include "files/temp_names.h"
+#include "listing/code_page.h"
+#include "listing/listing_rows.h"
+#include "platform/environment.h"
+
+namespace tarvil {
+
+// The program-wide state of the viewer, shared by its windows.
+struct ProgramState {
+    SourceFiles source;  // SourceFileName and WorkCopyName
+    TempNames tempNames{platform::InstanceNumber()};  // TempDir and TempSerial
+    std::unique_ptr<::tarvil::ListingRows> ListingRows;
+    std::atomic<bool> CancelRequested{false};
+    bool FirstActivation = false;
+    std::string SendToDir;
+    std::string IniFileName;
+    int codePage = 1252;
+    LeadByteSet leadBytes;
+    // The command line's arguments, the program's own name not counted.
+    std::vector<std::string> arguments;
+};
+
+}  // namespace tarvil

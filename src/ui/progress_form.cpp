@@ -1,0 +1,162 @@
+#include "ui/progress_form.h"
+
+#include <chrono>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "listing/listing_run.h"
+#include "ui/listing_view.h"
+#include "ui/program_state.h"
+
+namespace tarvil {
+
+namespace {
+
+// What the listing run drives while the dialog is up.
+class DialogSurface final : public ListingSurface {
+public:
+    DialogSurface(TProgressForm& form, TListingView& view) : form_(form), view_(view) {}
+
+    void ShowBusyCursor() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void RestoreCursor() noexcept override { QGuiApplication::restoreOverrideCursor(); }
+    void ClearView() override {
+        view_.Clear();
+        view_.repaint();
+    }
+    void SetStatusText(std::string_view text) override {
+        form_.Label1->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+        form_.Label1->repaint();
+    }
+    void SetProgressMax(std::uint32_t max) override {
+        form_.ProgressBar1->setMaximum(static_cast<int>(max));
+        form_.ProgressBar1->repaint();
+    }
+    void SetProgressPosition(std::uint32_t position) override {
+        // The bar repaints itself at once whenever the change is visible.
+        form_.ProgressBar1->setValue(static_cast<int>(position));
+    }
+    void DisableCancel() override {
+        form_.CancelButton->setEnabled(false);
+        form_.CancelButton->repaint();
+    }
+    void Yield() override {
+        // One pass of the event loop costs as much as formatting a hundred rows, so it is given
+        // only every few milliseconds; a Cancel click is still seen at once.
+        if (++rowsSinceCheck_ < kRowsPerClockRead) {
+            return;
+        }
+        rowsSinceCheck_ = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPass_ < kPassInterval) {
+            return;
+        }
+        lastPass_ = now;
+        QCoreApplication::processEvents();
+    }
+    void LoadView(const std::string& transferFile) override { view_.LoadFromFile(transferFile); }
+
+private:
+    static constexpr int kRowsPerClockRead = 64;
+    static constexpr auto kPassInterval = std::chrono::milliseconds(4);
+
+    TProgressForm& form_;
+    TListingView& view_;
+    int rowsSinceCheck_ = 0;
+    std::chrono::steady_clock::time_point lastPass_{};
+};
+
+}  // namespace
+
+TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      state_(state),
+      view_(view) {
+    setWindowTitle(QStringLiteral("In progress ..."));
+    setFixedSize(337, 115);
+    setModal(true);
+
+    Label1 = new QLabel(this);
+    Label1->setGeometry(32, 16, 273, 17);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(128, 82, 81, 25);
+    CancelButton->setAutoDefault(false);
+    CancelButton->setDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, &TProgressForm::CancelButtonClick);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(24, 43, 289, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFocusPolicy(Qt::NoFocus);
+
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &TProgressForm::Timer1Timer);
+
+    CancelButton->setFocus();
+    FormCreate();
+}
+
+void TProgressForm::FormCreate() {
+    state_.CancelRequested = false;
+    Timer1->start(100);
+}
+
+void TProgressForm::Timer1Timer() {
+    Timer1->stop();
+    // However the run ends, the dialog closes, so the main window is usable again; an error is
+    // reported by the application after this handler.
+    struct CloseOnExit {
+        TProgressForm& form;
+        ~CloseOnExit() {
+            form.state_.source.SourceFileName.clear();
+            form.finishing_ = true;
+            form.done(2);
+        }
+    } closeOnExit{*this};
+    const std::string path = state_.source.WorkCopyName.empty() ? state_.source.SourceFileName
+                                                                : state_.source.WorkCopyName;
+    ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopyName,
+                     state_.CancelRequested, state_.leadBytes};
+    DialogSurface surface(*this, view_);
+    BuildListing(path, run, surface);
+}
+
+void TProgressForm::CancelButtonClick() { state_.CancelRequested = true; }
+
+void TProgressForm::keyPressEvent(QKeyEvent* event) {
+    // Escape does not cancel: only the Cancel button does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TProgressForm::closeEvent(QCloseEvent* event) {
+    // The frame offers no close box; a close asked for by the window manager is refused.
+    if (!finishing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TProgressForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+}
+
+}  // namespace tarvil

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace tarvil {
+
+struct ProgramState;
+class TListingView;
+
+// The modal dialog inside which every listing runs: it starts the run from its own timer once it
+// is on screen, shows a status line and the bytes read, and its Cancel button asks the run to
+// stop.
+class TProgressForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // `view` is the main window's listing view, which the run fills.
+    TProgressForm(ProgramState& state, TListingView& view, QWidget* parent);
+
+    QPushButton* CancelButton;
+    QProgressBar* ProgressBar1;
+    QTimer* Timer1;
+    QLabel* Label1;
+
+    void Timer1Timer();
+    void FormCreate();
+    void CancelButtonClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ProgramState& state_;
+    TListingView& view_;
+    bool finishing_ = false;
+};
+
+}  // namespace tarvil

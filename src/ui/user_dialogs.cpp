@@ -1,0 +1,56 @@
+#include "ui/user_dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tarvil {
+
+namespace {
+
+UserDialogs* current = nullptr;
+
+}  // namespace
+
+QString StandardErrorText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar('.')) {
+        return message + QChar('.');
+    }
+    return message;
+}
+
+void UserDialogs::ShowError(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    StandardErrorText(message), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void UserDialogs::ShowWarning(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), message, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent) {
+    // Only an existing file can be confirmed; no read-only check box; the filter matches every
+    // file of this system.
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+UserDialogs& UserDialogs::Current() {
+    static UserDialogs real;
+    return current != nullptr ? *current : real;
+}
+
+void UserDialogs::SetCurrent(UserDialogs* dialogs) { current = dialogs; }
+
+}  // namespace tarvil

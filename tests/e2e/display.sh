@@ -1,0 +1,67 @@
+# Helpers for the end-to-end tests: a private X server with a window manager, windows found by
+# their titles, keys typed as a person types them, and screenshots.
+# Source this file; it needs Xvfb, openbox, xdotool and ImageMagick's convert.
+
+e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display and openbox on it; sets DISPLAY. Stopped on exit.
+e2e_start_display() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  E2E_XVFB=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done 2>/dev/null
+  xdotool getmouselocation >/dev/null 2>&1 || { sleep 0.5; }
+  openbox >/dev/null 2>&1 &
+  E2E_WM=$!
+  sleep 0.5
+  trap e2e_stop_display EXIT
+}
+
+e2e_stop_display() {
+  [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
+  kill "$E2E_WM" "$E2E_XVFB" 2>/dev/null
+  wait 2>/dev/null || true
+}
+
+# Waits until a visible window whose title matches the regular expression exists; prints its id.
+e2e_wait_window() {
+  local pattern=$1 timeout=${2:-20} id
+  for _ in $(seq $((timeout * 20))); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until no visible window's title matches.
+e2e_wait_no_window() {
+  local pattern=$1 timeout=${2:-20}
+  for _ in $(seq $((timeout * 20))); do
+    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+e2e_title() { xdotool getwindowname "$1"; }
+
+# Screenshot of the whole screen into $E2E_SHOTS/NAME.png.
+e2e_screenshot() {
+  mkdir -p "$E2E_SHOTS"
+  convert "x:root" "$E2E_SHOTS/$1.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$E2E_SHOTS/$1.png"
+}
+
+# Waits for the process to end; fails when it does not within the timeout.
+e2e_wait_exit() {
+  local pid=$1 timeout=${2:-20}
+  for _ in $(seq $((timeout * 20))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
+    sleep 0.05
+  done
+  return 124
+}
