@@ -310,6 +310,8 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     MoveCaret(PositionAt(point), true);
 }
 
+void TListingView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);

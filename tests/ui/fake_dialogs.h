@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QStringList>
+
+#include "ui/user_dialogs.h"
+
+namespace tarvil::test {
+
+// Answers the program's message boxes and file chooser for widget tests, recording what they
+// were asked to show.
+class FakeDialogs : public UserDialogs {
+public:
+    FakeDialogs() { UserDialogs::SetCurrent(this); }
+    ~FakeDialogs() override { UserDialogs::SetCurrent(nullptr); }
+
+    void ShowError(QWidget*, const QString& message) override { errors << message; }
+    void ShowWarning(QWidget*, const QString& message) override { warnings << message; }
+    std::optional<std::string> ChooseFileToOpen(QWidget*) override {
+        ++chooserCalls;
+        return choice;
+    }
+
+    QStringList errors;
+    QStringList warnings;
+    std::optional<std::string> choice;
+    int chooserCalls = 0;
+};
+
+}  // namespace tarvil::test

@@ -1,0 +1,291 @@
+// Widget tests of the main window and the progress dialog: start-up order, the timers, the
+// listing of command-line and opened files, cancel, failures and the work copy.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "../test_support.h"
+#include "fake_dialogs.h"
+#include "listing/listing_run.h"
+#include "platform/fault_injection.h"
+#include "ui/application.h"
+#include "ui/listing_view.h"
+#include "ui/main_form.h"
+#include "ui/program_state.h"
+#include "ui/progress_form.h"
+
+using namespace tarvil;
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::ScratchFolder> temp_;
+    std::unique_ptr<test::ScratchFolder> files_;
+    std::unique_ptr<test::FakeDialogs> dialogs_;
+    std::unique_ptr<ProgramState> state_;
+    TMainForm* form_ = nullptr;
+
+    TMainForm* Start(std::vector<std::string> arguments) {
+        state_->arguments = std::move(arguments);
+        form_ = TMainForm::Create(*state_);
+        return form_;
+    }
+    void ShowAndActivate() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+    // Waits until no listing runs any more.
+    bool WaitForListingToEnd(int ms = 10000) {
+        QTest::qWait(150);
+        return QTest::qWaitFor([this] { return form_->ProgressForm() == nullptr && !form_->Timer1->isActive(); }, ms);
+    }
+    std::string Write(const std::string& name, const std::string& content) {
+        return files_->Write(name, content);
+    }
+
+private slots:
+    void init() {
+        temp_ = std::make_unique<test::ScratchFolder>();
+        files_ = std::make_unique<test::ScratchFolder>();
+        qputenv("TEMP", QByteArray::fromStdString(temp_->Path().string()));
+        qputenv("LC_ALL", "C");
+        dialogs_ = std::make_unique<test::FakeDialogs>();
+        state_ = std::make_unique<ProgramState>();
+    }
+    void cleanup() {
+        if (form_ != nullptr) {
+            TMainForm::Destroy(form_);
+            form_ = nullptr;
+        }
+        platform::ClearInjectedFaults();
+        QVERIFY2(temp_->Entries().empty(), "a temporary file was left behind");
+        dialogs_.reset();
+        state_.reset();
+        temp_.reset();
+        files_.reset();
+    }
+
+    void startsEmptyWithTheWindowAsDescribed() {
+        Start({});
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Tarvil"));
+        QVERIFY(state_->ListingRows != nullptr);
+        QVERIFY(state_->FirstActivation);
+        QCOMPARE(state_->tempNames.TempDir, temp_->WithSeparator());
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(form_->FileF1->title(), QStringLiteral("File(&F)"));
+        QCOMPARE(form_->HelpH1->title(), QStringLiteral("Help(&H)"));
+        QStringList items;
+        for (QAction* a : form_->FileF1->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        QCOMPARE(items, (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
+        QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
+        QVERIFY(form_->AddSendTo1->isCheckable());
+        QCOMPARE(form_->Memo2->Text().RowCount(), std::size_t{2});
+        QCOMPARE(std::string(form_->Memo2->Text().Row(0)),
+                 std::string("           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  "));
+        QCOMPARE(std::string(form_->Memo2->Text().Row(1)),
+                 std::string(" --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
+        QVERIFY(!form_->Panel1->isEnabled());
+        QCOMPARE(form_->size(), QSize(502, 400));
+        ShowAndActivate();
+        QTest::qWait(250);
+        QVERIFY(form_->ProgressForm() == nullptr);
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QVERIFY(dialogs_->warnings.isEmpty());
+    }
+
+    void listsTheCommandLineFileAfterTheFirstActivation() {
+        const std::string path = Write("hello.bin", std::string("Hello") + std::string(30, '\x01'));
+        Start({path});
+        QCOMPARE(state_->source.SourceFileName, path);
+        QVERIFY(!form_->Timer1->isActive());  // nothing before the window is active
+        ShowAndActivate();
+        QVERIFY(form_->Timer1->isActive());
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{3});
+        QCOMPARE(std::string(form_->Memo1->Text().Row(0)),
+                 std::string(" 00000000  48 65 6C 6C 6F 01 01 01  01 01 01 01 01 01 01 01  Hello..........."));
+        QVERIFY(state_->source.SourceFileName.empty());
+        QVERIFY(form_->isEnabled());
+        QVERIFY(state_->ListingRows->Empty());
+
+        // Later activations start nothing.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTest::qWait(50);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QVERIFY(!form_->Timer1->isActive());
+        QTest::qWait(200);
+        QVERIFY(form_->ProgressForm() == nullptr);
+    }
+
+    void commandLineWarnings() {
+        const std::string existing = Write("a", "x");
+        const std::string missing = files_->WithSeparator() + "NONE.BIN";
+        struct Case {
+            std::vector<std::string> arguments;
+            QString warning;
+        };
+        const Case cases[] = {
+            {{existing, existing}, QStringLiteral("There is too many parameters.")},
+            {{missing}, QString::fromStdString(missing + " is not exist.")},
+            {{files_->Path().string()}, QString::fromStdString(files_->Path().string() + " is not exist.")},
+        };
+        for (const Case& c : cases) {
+            dialogs_->warnings.clear();
+            Start(c.arguments);
+            QCOMPARE(dialogs_->warnings, QStringList{c.warning});
+            QVERIFY(state_->source.SourceFileName.empty());
+            QVERIFY(state_->ListingRows != nullptr);
+            ShowAndActivate();
+            QTest::qWait(200);
+            QCOMPARE(form_->windowTitle(), QStringLiteral("Tarvil"));
+            TMainForm::Destroy(form_);
+            form_ = nullptr;
+        }
+    }
+
+    void fileThatCannotBeOpenedInPlaceIsListedFromAWorkCopy() {
+        const std::string path = Write("locked.bin", "locked!");
+        platform::InjectFault(platform::SysCall::Open, EACCES);  // the probe fails
+        Start({path});
+        QVERIFY(!state_->source.WorkCopyName.empty());
+        QVERIFY(state_->source.WorkCopyName.rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
+        QVERIFY(std::filesystem::exists(state_->source.WorkCopyName));
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
+        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
+        QVERIFY(state_->source.WorkCopyName.empty());
+    }
+
+    void openListsTheChosenFileAndCancelLeavesTheListing() {
+        Start({});
+        ShowAndActivate();
+        const std::string first = Write("first.bin", "first");
+        dialogs_->choice = first;
+        form_->Open1->trigger();
+        QVERIFY(form_->Timer1->isActive());
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
+        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("first"));
+
+        const std::string second = Write("second.bin", "second");
+        dialogs_->choice = second;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
+        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+
+        dialogs_->choice.reset();  // the dialog is cancelled
+        form_->Open1->trigger();
+        QVERIFY(!form_->Timer1->isActive());
+        QVERIFY(state_->source.SourceFileName.empty());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
+        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+        QCOMPARE(dialogs_->chooserCalls, 3);
+    }
+
+    void cancelStopsALongListing() {
+        const std::string path = Write("big.bin", "");
+        std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+        Start({path});
+        int clicks = 0;
+        bool escapeIgnored = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            TProgressForm* dialog = form_->ProgressForm();
+            if (dialog != nullptr && dialog->ProgressBar1->value() > 0 && clicks < 2) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("In progress ..."));
+                QTest::keyClick(dialog, Qt::Key_Escape);  // does nothing
+                escapeIgnored = dialog->isVisible();
+                QVERIFY(!form_->isEnabled() || !form_->isActiveWindow());
+                QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+                ++clicks;  // a second click is the same as one
+            }
+        });
+        poll.start(5);
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(30000));
+        poll.stop();
+        QVERIFY(clicks >= 1);
+        QVERIFY(escapeIgnored);
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QVERIFY(state_->source.SourceFileName.empty());
+        QVERIFY(dialogs_->errors.isEmpty());
+
+        // The next listing starts afresh: the cancel does not carry over.
+        const std::string small = Write("small.bin", "ok");
+        dialogs_->choice = small;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+    }
+
+    void failedRunIsReportedAndTheWindowIsUsableAgain() {
+        const std::string path = Write("gone.bin", "soon gone");
+        Start({path});
+        std::filesystem::remove(path);
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors[0].contains(QString::fromStdString("cannot open " + path)),
+                 qPrintable(dialogs_->errors[0]));
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QVERIFY(form_->isEnabled());
+
+        // A file of 2 GiB or more is refused with its size.
+        const std::string huge = Write("huge.bin", "");
+        std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+        dialogs_->choice = huge;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(dialogs_->errors.size(), 2);
+        QVERIFY(dialogs_->errors[1].contains(QStringLiteral("2147483648 bytes")));
+    }
+
+    void controlsFollowTheWindowSize() {
+        Start({});
+        ShowAndActivate();
+        form_->resize(700, 500);
+        QTest::qWait(50);
+        const QWidget* client = form_->centralWidget();
+        QCOMPARE(form_->Panel1->geometry(), QRect(0, 0, client->width(), 32));
+        QCOMPARE(form_->Memo2->width(), client->width());
+        QCOMPARE(form_->Memo1->geometry(), QRect(0, 32, client->width(), client->height() - 32));
+        form_->resize(200, 40);  // smaller than the strip: the listing gets no height, not less
+        QTest::qWait(50);
+        QVERIFY(form_->Memo1->height() >= 0);
+    }
+
+    void exitClosesTheWindow() {
+        Start({});
+        ShowAndActivate();
+        form_->ExitX1->trigger();
+        QVERIFY(QTest::qWaitFor([this] { return !form_->isVisible(); }, 2000));
+    }
+};
+
+// The program's own application object, so errors reach the standard error box as they do in
+// the program.
+int main(int argc, char** argv) {
+    tarvil::TApplication app(argc, argv);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "main_form_test.moc"
