@@ -53,7 +53,7 @@ e2e_title() { xdotool getwindowname "$1"; }
 # Screenshot of the whole screen into $E2E_SHOTS/NAME.png.
 e2e_screenshot() {
   mkdir -p "$E2E_SHOTS"
-  convert "x:root" "$E2E_SHOTS/$1.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$E2E_SHOTS/$1.png"
+  import -window root "$E2E_SHOTS/$1.png"
 }
 
 # Waits for the process to end; fails when it does not within the timeout.
