@@ -18,6 +18,15 @@ namespace tarvil::platform {
 // The user's home folder; empty when unknown.
 [[nodiscard]] std::string HomeDirectory();
 
+// The folder that holds the settings file, with a trailing separator: on POSIX
+// $XDG_CONFIG_HOME/tarvil/ (default ~/.config/tarvil/); on Windows the program's folder.
+[[nodiscard]] std::string SettingsFolder();
+
+// The user's folder of shortcuts that the shell's "send to" / "open with" menus offer: on POSIX
+// the applications folder of the desktop-entry standard, $XDG_DATA_HOME/applications (default
+// ~/.local/share/applications); nullopt when it cannot be found.
+[[nodiscard]] std::optional<std::string> SendToFolder();
+
 // Where the temporary folder is taken from when TEMP is missing or empty: first `variable`'s
 // value, when that is not empty either, then `lastResort`. POSIX: TMPDIR, then /tmp.
 struct TempFolderFallback {

@@ -40,6 +40,8 @@ public:
 
     [[nodiscard]] std::uint64_t Size() const;
     [[nodiscard]] std::uint64_t Position() const;
+    // Moves the read and write position to `offset` bytes from the start.
+    void Seek(std::uint64_t offset);
     // Reads up to `count` bytes; fewer only at the end of the file.
     [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
     void WriteAll(const void* data, std::size_t count);
@@ -66,6 +68,12 @@ private:
 [[nodiscard]] bool FileExists(const std::string& path);
 // True when the path names a regular file (following symbolic links).
 [[nodiscard]] bool IsRegularFile(const std::string& path);
+// True when this process may write the file at `path`.
+[[nodiscard]] bool CanWrite(const std::string& path);
+// The folder part of a path, without its trailing separator ("/" and "C:\\" stay as they are).
+[[nodiscard]] std::string FolderOf(const std::string& path);
+// Creates a folder and the folders above it that are missing. Throws OsError.
+void CreateFolders(const std::string& path);
 // Deletes a file, ignoring any failure.
 void DeleteFileQuietly(const std::string& path) noexcept;
 // Gives the file at `existing` a second name, on the same file system, without copying it.

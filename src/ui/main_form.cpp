@@ -12,6 +12,11 @@
 #include <QTimer>
 
 #include "files/source_intake.h"
+#include "files/window_settings.h"
+#include "platform/environment.h"
+#include "platform/file_io.h"
+#include "shell/send_to.h"
+#include "ui/about_box.h"
 #include "platform/text_codec.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
@@ -127,18 +132,61 @@ void TMainForm::ResolveTempDir() {
     Memo2->SetDecoder(decoder_);
 }
 
-void TMainForm::LookUpSendTo() { AddSendTo1->setChecked(false); }
+void TMainForm::LookUpSendTo() {
+    state_.SendToDir = GetSpecialFolderPath(kCsidlSendTo);
+    // Without a Send To folder there is nowhere to put the shortcut.
+    AddSendTo1->setEnabled(!state_.SendToDir.empty());
+    UpdateSendToCheck();
+}
+
+void TMainForm::UpdateSendToCheck() {
+    AddSendTo1->setChecked(!state_.SendToDir.empty() &&
+                           platform::FileExists(SendToShortcutPath(state_.SendToDir)));
+}
 
 void TMainForm::LoadWindowSettings() {
-    resize(502, 400);
+    state_.IniFileName = platform::SettingsFolder() + "TARVIL.INI";
+    WindowSettings stored;
+    std::exception_ptr failure;
+    try {
+        stored = LoadWindowSettingsFile(state_.IniFileName);
+    } catch (...) {
+        // Reported below, once the window has its default size and place.
+        failure = std::current_exception();
+        stored = WindowSettings();
+    }
+    ScreenRect primary;
+    std::vector<ScreenRect> screens;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.height() - height()) / 2 * 0 + (area.width() - width()) / 2,
-             (area.height() - height()) / 2);
+        const QRect g = screen->geometry();
+        primary = {g.x(), g.y(), g.width(), g.height()};
+    }
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    resize(stored.width, stored.height);
+    // The size as the toolkit made it (it may keep a minimum) decides the centring.
+    stored.height = height();
+    stored.width = width();
+    const WindowSettings placed = PlaceWindow(stored, primary, screens);
+    move(placed.left, placed.top);
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
-void TMainForm::SaveWindowSettings() {}
+void TMainForm::SaveWindowSettings() {
+    if (state_.IniFileName.empty()) {
+        return;
+    }
+    WindowSettings bounds;
+    bounds.height = height();
+    bounds.width = width();
+    bounds.top = y();
+    bounds.left = x();
+    SaveWindowSettingsFile(state_.IniFileName, bounds);
+}
 
 void TMainForm::TakeCommandLine() {
     if (auto warning = TakeCommandLineFile(state_.arguments, state_.source, state_.tempNames)) {
@@ -188,9 +236,30 @@ void TMainForm::Open1Click() {
 
 void TMainForm::ExitX1Click() { close(); }
 
-void TMainForm::AboutA1Click() {}
+void TMainForm::AboutA1Click() {
+    TAboutBox box(this);
+    AboutBox_ = &box;
+    struct Forget {
+        TAboutBox*& box;
+        ~Forget() { box = nullptr; }
+    } forget{AboutBox_};
+    box.exec();
+}
 
-void TMainForm::AddSendTo1Click() {}
+void TMainForm::AddSendTo1Click() {
+    // Qt has already inverted the check mark. Whatever happens, the mark ends up showing
+    // whether the shortcut file is there, so a failed write or delete never leaves it lying.
+    struct ShowTheTruth {
+        TMainForm& form;
+        ~ShowTheTruth() { form.UpdateSendToCheck(); }
+    } showTheTruth{*this};
+    const std::string path = SendToShortcutPath(state_.SendToDir);
+    if (AddSendTo1->isChecked()) {
+        CreateSendToShortcut(path);
+    } else {
+        platform::DeleteFileQuietly(path);
+    }
+}
 
 void TMainForm::FormResize() {
     // The header strip spans the top at full width; the listing fills the rest.

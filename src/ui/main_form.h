@@ -15,6 +15,7 @@ struct ProgramState;
 class CodePageDecoder;
 class TListingView;
 class TProgressForm;
+class TAboutBox;
 
 // The main window: the hex listing under its fixed two-line column header, the File and Help
 // menus, and the start-up and shutdown of the program. Every listing starts from Timer1, so that
@@ -60,6 +61,8 @@ public:
     // The dialog of the listing under way, null when none is.
     [[nodiscard]] TProgressForm* ProgressForm() const noexcept { return ProgressForm_; }
     [[nodiscard]] ProgramState& State() noexcept { return state_; }
+    // The About box on screen, null when none is.
+    [[nodiscard]] TAboutBox* AboutBox() const noexcept { return AboutBox_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -74,6 +77,7 @@ private:
     void LoadWindowSettings();
     void SaveWindowSettings();
     void TakeCommandLine();
+    void UpdateSendToCheck();
     void ArmTimer1();
     void DisarmTimer1();
 
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<const CodePageDecoder> decoder_;
     QWidget* client_;
     TProgressForm* ProgressForm_ = nullptr;
+    TAboutBox* AboutBox_ = nullptr;
 };
 
 }  // namespace tarvil

@@ -81,6 +81,9 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     setWindowTitle(QStringLiteral("In progress ..."));
     setFixedSize(337, 115);
     setModal(true);
+    QFont font = this->font();
+    font.setPixelSize(12);
+    setFont(font);
 
     Label1 = new QLabel(this);
     Label1->setGeometry(32, 16, 273, 17);

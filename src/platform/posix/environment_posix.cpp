@@ -61,6 +61,35 @@ std::string HomeDirectory() {
     return {};
 }
 
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
+std::optional<std::string> XdgFolder(const char* variable, const char* underHome) {
+    if (auto value = EnvironmentValue(variable); value && !value->empty() && value->front() == '/') {
+        return *value;
+    }
+    std::string home = HomeDirectory();
+    if (home.empty()) {
+        return std::nullopt;
+    }
+    return home + underHome;
+}
+
+}  // namespace
+
+std::string SettingsFolder() {
+    auto config = XdgFolder("XDG_CONFIG_HOME", "/.config");
+    return (config ? *config : std::string(".")) + "/tarvil/";
+}
+
+std::optional<std::string> SendToFolder() {
+    auto data = XdgFolder("XDG_DATA_HOME", "/.local/share");
+    if (!data) {
+        return std::nullopt;
+    }
+    return *data + "/applications";
+}
+
 TempFolderFallback TempFolderFallbacks() {
     return {EnvironmentValue("TMPDIR"), "/tmp"};
 }

@@ -151,6 +151,12 @@ std::uint64_t File::Position() const {
     return static_cast<std::uint64_t>(position);
 }
 
+void File::Seek(std::uint64_t offset) {
+    if (::lseek(Fd(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        ThrowLastError("seek in", path_);
+    }
+}
+
 std::size_t File::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -269,6 +275,36 @@ bool FileExists(const std::string& path) {
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CanWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void CreateFolders(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            throw OsError(ENOTDIR, "create the folder", path);
+        }
+        return;
+    }
+    const std::string parent = FolderOf(path);
+    if (parent != path) {
+        CreateFolders(parent);
+    }
+    if (Injected(SysCall::Create) || (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)) {
+        ThrowLastError("create the folder", path);
+    }
 }
 
 void DeleteFileQuietly(const std::string& path) noexcept {

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <vector>
@@ -55,6 +56,26 @@ std::string HomeDirectory() {
         return *profile;
     }
     return {};
+}
+
+std::string SettingsFolder() {
+    std::string program = ProgramFilePath();
+    return program.substr(0, program.find_last_of("\\") + 1);
+}
+
+std::optional<std::string> SendToFolder() {
+    // CSIDL_SENDTO through the shell; a path longer than MAX_PATH or a failed lookup gives none.
+    LPITEMIDLIST list = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, CSIDL_SENDTO, &list) != S_OK) {
+        return std::nullopt;
+    }
+    char path[MAX_PATH] = {};
+    const BOOL ok = SHGetPathFromIDListA(list, path);
+    CoTaskMemFree(list);
+    if (!ok || path[0] == '\0') {
+        return std::nullopt;
+    }
+    return std::string(path);
 }
 
 TempFolderFallback TempFolderFallbacks() { return {std::nullopt, CurrentDirectory()}; }

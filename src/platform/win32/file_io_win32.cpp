@@ -131,6 +131,14 @@ std::uint64_t File::Position() const {
     return static_cast<std::uint64_t>(position.QuadPart);
 }
 
+void File::Seek(std::uint64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)) {
+        ThrowLastError("seek in", path_);
+    }
+}
+
 std::size_t File::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -205,6 +213,36 @@ bool FileExists(const std::string& path) {
 }
 
 bool IsRegularFile(const std::string& path) { return FileExists(path); }
+
+bool CanWrite(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\:");
+    if (cut == std::string::npos) {
+        return ".";
+    }
+    // The backslash stays only where a drive's root folder would lose it (C:\).
+    if (path[cut] == '\\' && cut > 0 && (path[cut - 1] == ':' || path[cut - 1] == '\\')) {
+        return path.substr(0, cut + 1);
+    }
+    return path.substr(0, path[cut] == ':' ? cut + 1 : cut);
+}
+
+void CreateFolders(const std::string& path) {
+    if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    const std::string parent = FolderOf(path);
+    if (parent != path) {
+        CreateFolders(parent);
+    }
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ThrowLastError("create the folder", path);
+    }
+}
 
 void DeleteFileQuietly(const std::string& path) noexcept {
     if (!path.empty()) {

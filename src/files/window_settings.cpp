@@ -1,0 +1,206 @@
+#include "files/window_settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "platform/environment.h"
+#include "platform/file_io.h"
+#include "platform/os_error.h"
+
+namespace tarvil {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+void ApplyLine(std::string_view line, WindowSettings& settings) {
+    if (line.empty() || line.front() == '[' || line.front() == ';') {
+        return;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return;
+    }
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    if (key == "HEIGHT") {
+        settings.height = StrToIntDef(value, 400);
+    } else if (key == "WIDTH") {
+        settings.width = StrToIntDef(value, 502);
+    } else if (key == "TOP") {
+        settings.top = StrToIntDef(value, settings.top);
+    } else if (key == "LEFT") {
+        settings.left = StrToIntDef(value, settings.left);
+    }
+}
+
+}  // namespace
+
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool hex = false;
+    if (!text.empty() && text.front() == '$') {
+        hex = true;
+        text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        hex = true;
+        text.remove_prefix(2);
+    } else if (!text.empty() && (text.front() == 'x' || text.front() == 'X')) {
+        hex = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return fallback;
+    }
+    std::uint64_t magnitude = 0;
+    for (char c : text) {
+        const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0) {
+            return fallback;
+        }
+        magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        if (magnitude > 0xFFFFFFFFull) {
+            return fallback;
+        }
+    }
+    if (hex) {
+        // Hexadecimal covers all 32 bits: $FFFFFFFF is -1.
+        const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+        return negative ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(bits)) : bits;
+    }
+    const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+    if (magnitude > limit) {
+        return fallback;
+    }
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                    : static_cast<std::int32_t>(magnitude);
+}
+
+WindowSettings ReadWindowSettings(std::string_view content) {
+    WindowSettings settings;
+    std::string line;
+    for (std::size_t i = 0; i <= content.size(); ++i) {
+        const bool atEnd = i == content.size() || content[i] == '\x1A';
+        if (atEnd || content[i] == '\n') {
+            ApplyLine(line, settings);  // an empty last "line" after a final LF is skipped
+            line.clear();
+            if (atEnd) {
+                break;
+            }
+        } else if (content[i] != '\r') {
+            line.push_back(content[i]);
+        }
+    }
+    return settings;
+}
+
+std::string FormatWindowSettings(const WindowSettings& s) {
+    return ";Initialize File for Tarvil\r\n"
+           "\r\n"
+           "[SIZE]\r\n"
+           "HEIGHT = " + std::to_string(s.height) + "\r\n"
+           "WIDTH = " + std::to_string(s.width) + "\r\n"
+           "\r\n"
+           "[POSITION]\r\n"
+           "TOP = " + std::to_string(s.top) + "\r\n"
+           "LEFT = " + std::to_string(s.left) + "\r\n"
+           "\r\n";
+}
+
+WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& primary,
+                           const std::vector<ScreenRect>& screens) {
+    WindowSettings placed = stored;
+    bool centre = stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
+    if (!centre) {
+        // A position that shows no part of the window on any screen (one coordinate missing,
+        // or a monitor that is gone) would lose the window.
+        bool visible = false;
+        for (const ScreenRect& s : screens) {
+            const long long right = static_cast<long long>(stored.left) + stored.width;
+            const long long bottom = static_cast<long long>(stored.top) + stored.height;
+            if (stored.left < s.x + s.width && right > s.x && stored.top < s.y + s.height &&
+                bottom > s.y) {
+                visible = true;
+            }
+        }
+        centre = !visible;
+    }
+    if (centre) {
+        placed.top = primary.y + (primary.height - stored.height) / 2;
+        placed.left = primary.x + (primary.width - stored.width) / 2;
+    }
+    return placed;
+}
+
+WindowSettings LoadWindowSettingsFile(const std::string& path) {
+    if (!platform::FileExists(path)) {
+        return {};
+    }
+    platform::File file = platform::File::OpenForReading(path);
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t got = file.Read(buffer, sizeof buffer);
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, got);
+    }
+    file.Close();
+    return ReadWindowSettings(content);
+}
+
+void SaveWindowSettingsFile(const std::string& path, const WindowSettings& settings) {
+    if (platform::PathExists(path) && !platform::CanWrite(path)) {
+        throw platform::OsError(EACCES, "write", path);
+    }
+    const std::string folder = platform::FolderOf(path);
+    platform::CreateFolders(folder);
+    platform::File file;
+    std::string temporary;
+    for (int n = 1;; ++n) {
+        temporary = path + ".new-" + std::to_string(platform::InstanceNumber()) + "-" + std::to_string(n);
+        if (platform::File::CreateNew(temporary, file)) {
+            break;
+        }
+    }
+    try {
+        file.SetDefaultPermissions();
+        const std::string content = FormatWindowSettings(settings);
+        file.WriteAll(content.data(), content.size());
+        file.Close();
+        platform::RenameFile(temporary, path);
+    } catch (...) {
+        platform::DeleteFileQuietly(temporary);
+        throw;
+    }
+}
+
+}  // namespace tarvil

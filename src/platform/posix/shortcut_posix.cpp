@@ -1,0 +1,82 @@
+#include "platform/file_io.h"
+#include "platform/environment.h"
+#include "platform/posix/desktop_entry.h"
+
+namespace tarvil::platform {
+
+namespace {
+
+// The escapes of a desktop entry's string values.
+std::string EscapeValue(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* ShortcutFileName() noexcept { return "Tarvil.desktop"; }
+
+std::string QuoteExecArgument(std::string_view argument) {
+    // Inside double quotes, " ` $ and \ take a backslash; a literal % is written %%.
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+        if (c == '%') {
+            quoted += '%';
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string DesktopEntryText(const ShortcutFields& fields) {
+    std::string exec = QuoteExecArgument(fields.targetPath);
+    if (!fields.arguments.empty()) {
+        exec += ' ' + fields.arguments;
+    }
+    exec += " %F";
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tarvil\n"
+           "Comment=" + EscapeValue(fields.description) + "\n"
+           "Exec=" + EscapeValue(exec) + "\n"
+           "Path=" + EscapeValue(fields.workingDirectory) + "\n"
+           "MimeType=application/octet-stream;\n"
+           "Terminal=false\n";
+}
+
+void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
+    CreateFolders(FolderOf(path));
+    const std::string text = DesktopEntryText(fields);
+    File file;
+    std::string temporary;
+    for (int n = 1;; ++n) {
+        temporary = path + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
+        if (File::CreateNew(temporary, file)) {
+            break;
+        }
+    }
+    try {
+        file.SetDefaultPermissions();
+        file.WriteAll(text.data(), text.size());
+        file.Close();
+        RenameFile(temporary, path);
+    } catch (...) {
+        DeleteFileQuietly(temporary);
+        throw;
+    }
+}
+
+}  // namespace tarvil::platform
