@@ -15,8 +15,6 @@ namespace tarvil::platform {
 [[nodiscard]] std::int32_t InstanceNumber() noexcept;
 // The full path of the running program's file.
 [[nodiscard]] std::string ProgramFilePath();
-// The user's home folder; empty when unknown.
-[[nodiscard]] std::string HomeDirectory();
 
 // The folder that holds the settings file, with a trailing separator: on POSIX
 // $XDG_CONFIG_HOME/tarvil/ (default ~/.config/tarvil/); on Windows the program's folder.

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +20,9 @@
 #include "listing/listing_run.h"
 #include "platform/fault_injection.h"
 #include "ui/application.h"
+#include "files/window_settings.h"
+#include "shell/send_to.h"
+#include "ui/about_box.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
@@ -58,6 +64,8 @@ private slots:
         files_ = std::make_unique<test::ScratchFolder>();
         qputenv("TEMP", QByteArray::fromStdString(temp_->Path().string()));
         qputenv("LC_ALL", "C");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((files_->Path() / "config").string()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((files_->Path() / "data").string()));
         dialogs_ = std::make_unique<test::FakeDialogs>();
         state_ = std::make_unique<ProgramState>();
     }
@@ -271,6 +279,125 @@ private slots:
         form_->resize(200, 40);  // smaller than the strip: the listing gets no height, not less
         QTest::qWait(50);
         QVERIFY(form_->Memo1->height() >= 0);
+    }
+
+    std::string IniPath() const { return (files_->Path() / "config" / "tarvil" / "TARVIL.INI").string(); }
+
+    void windowComesBackWhereItWasLeft() {
+        Start({});
+        ShowAndActivate();
+        form_->resize(640, 480);
+        form_->move(50, 60);
+        QTest::qWait(50);
+        const QPoint pos = form_->pos();
+        const QSize size = form_->size();
+        TMainForm::Destroy(form_);
+        form_ = nullptr;
+        QCOMPARE(QString::fromStdString(test::ReadFile(IniPath())),
+                 QString::fromStdString(FormatWindowSettings({size.height(), size.width(), pos.y(), pos.x()})));
+        Start({});
+        QCOMPARE(form_->size(), size);
+        QCOMPARE(form_->pos(), pos);
+    }
+
+    void withoutSettingsTheWindowIsCentred() {
+        Start({});
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form_->size(), QSize(502, 400));
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2, screen.y() + (screen.height() - 400) / 2));
+        TMainForm::Destroy(form_);
+        form_ = nullptr;
+
+        // A position that would show nothing of the window is not taken either.
+        std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+        (void)files_->Write("config/tarvil/TARVIL.INI", "HEIGHT = 300\r\nLEFT = 100\r\n");
+        Start({});
+        QCOMPARE(form_->size(), QSize(502, 300));
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2, screen.y() + (screen.height() - 300) / 2));
+    }
+
+    void unreadableSettingsAreReportedAndStartUpGoesOn() {
+        std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+        (void)files_->Write("config/tarvil/TARVIL.INI", "HEIGHT = 300\r\nTOP = 5\r\nLEFT = 5\r\n");
+        const std::string path = Write("pending.bin", "x");
+        platform::InjectFault(platform::SysCall::Read, EIO);
+        Start({path});
+        QCOMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("cannot read")), qPrintable(dialogs_->errors[0]));
+        QCOMPARE(form_->size(), QSize(502, 400));  // the defaults, not the file's values
+        QVERIFY(state_->ListingRows != nullptr);
+        QCOMPARE(state_->source.SourceFileName, path);  // the later steps still ran
+    }
+
+    void settingsThatCannotBeWrittenAreReportedAndTheProgramEnds() {
+        std::filesystem::create_directories(files_->Path() / "config");
+        (void)files_->Write("config/tarvil", "a file where the folder should be");
+        Start({});
+        TMainForm::Destroy(form_);
+        form_ = nullptr;
+        QCOMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("config/tarvil")), qPrintable(dialogs_->errors[0]));
+    }
+
+    void sendToAddsAndRemovesTheShortcut() {
+        Start({});
+        const std::string shortcut = SendToShortcutPath((files_->Path() / "data" / "applications").string());
+        QCOMPARE(state_->SendToDir, (files_->Path() / "data" / "applications").string());
+        QVERIFY(form_->AddSendTo1->isEnabled());
+        QVERIFY(!form_->AddSendTo1->isChecked());
+        form_->AddSendTo1->trigger();
+        QVERIFY(form_->AddSendTo1->isChecked());
+        QVERIFY(std::filesystem::exists(shortcut));
+        QVERIFY(test::ReadFile(shortcut).find("Comment=ShortCut to Tarvil.exe") != std::string::npos);
+        TMainForm::Destroy(form_);
+        form_ = nullptr;
+        Start({});
+        QVERIFY(form_->AddSendTo1->isChecked());  // the file is there at start-up
+        form_->AddSendTo1->trigger();
+        QVERIFY(!form_->AddSendTo1->isChecked());
+        QVERIFY(!std::filesystem::exists(shortcut));
+        QVERIFY(dialogs_->errors.isEmpty());
+    }
+
+    void failedShortcutIsReportedAndTheMarkShowsTheTruth() {
+        Start({});
+        platform::InjectFault(platform::SysCall::Rename, EACCES);
+        // Through the event loop, as a menu click comes, so the error reaches the error box.
+        QMetaObject::invokeMethod(form_->AddSendTo1, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(dialogs_->errors.size(), 1);
+        QVERIFY(!form_->AddSendTo1->isChecked());
+        QVERIFY(!std::filesystem::exists(SendToShortcutPath(state_->SendToDir)));
+    }
+
+    void withoutASendToFolderTheItemIsDisabled() {
+        const QByteArray home = qgetenv("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        Start({});
+        qputenv("HOME", home);
+        QVERIFY(state_->SendToDir.empty());
+        QVERIFY(!form_->AddSendTo1->isEnabled());
+        QVERIFY(!form_->AddSendTo1->isChecked());
+    }
+
+    void aboutOpensANewBoxEachTime() {
+        Start({});
+        ShowAndActivate();
+        QStringList captions;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (TAboutBox* box = form_->AboutBox(); box != nullptr && box->isVisible()) {
+                captions << box->windowTitle() + "|" + box->ProductName->text() + "|" + box->Version->text();
+                QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            }
+        });
+        answer.start(20);
+        for (int i = 0; i < 3; ++i) {
+            form_->AboutA1->trigger();  // returns when the box has closed
+        }
+        QCOMPARE(captions.size(), 3);
+        QCOMPARE(captions[0], captions[2]);
+        QVERIFY(form_->AboutBox() == nullptr);
     }
 
     void exitClosesTheWindow() {

@@ -1,4 +1,3 @@
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,28 +50,19 @@ std::string ProgramFilePath() {
     }
 }
 
-std::string HomeDirectory() {
-    if (auto home = EnvironmentValue("HOME"); home && !home->empty()) {
-        return *home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
-        return entry->pw_dir;
-    }
-    return {};
-}
-
 namespace {
 
-// An XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
+// An XDG base folder: the variable when it holds an absolute path, else $HOME + `underHome`;
+// nullopt without either.
 std::optional<std::string> XdgFolder(const char* variable, const char* underHome) {
     if (auto value = EnvironmentValue(variable); value && !value->empty() && value->front() == '/') {
         return *value;
     }
-    std::string home = HomeDirectory();
-    if (home.empty()) {
+    auto home = EnvironmentValue("HOME");
+    if (!home || home->empty()) {
         return std::nullopt;
     }
-    return home + underHome;
+    return *home + underHome;
 }
 
 }  // namespace

@@ -51,13 +51,6 @@ std::string ProgramFilePath() {
     }
 }
 
-std::string HomeDirectory() {
-    if (auto profile = EnvironmentValue("USERPROFILE"); profile && !profile->empty()) {
-        return *profile;
-    }
-    return {};
-}
-
 std::string SettingsFolder() {
     std::string program = ProgramFilePath();
     return program.substr(0, program.find_last_of("\\") + 1);

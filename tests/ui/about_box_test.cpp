@@ -1,0 +1,67 @@
+// Widget tests of the About box: its texts from the program's own version block, and how it
+// closes.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "ui/about_box.h"
+#include "ui/application.h"
+
+using namespace tarvil;
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheVersionBlocksTexts() {
+        TAboutBox box(nullptr);
+        QCOMPARE(box.windowTitle(), QStringLiteral("About Tarvil"));
+        QCOMPARE(box.ProductName->text(), QStringLiteral("Tarvil"));
+        QCOMPARE(box.Version->text(), QStringLiteral("Version 1.1 (1.1.0.0)"));
+        QCOMPARE(box.Copyright->text(), QStringLiteral("Copyright (C) 2026 Tarvil developers"));
+        QCOMPARE(box.OKButton->text(), QStringLiteral("OK"));
+        QVERIFY(box.OKButton->isDefault());
+        QCOMPARE(box.size(), QSize(246, 155));
+        QVERIFY(!box.ProgramIcon->pixmap().isNull());
+        // Every label shows its whole text.
+        for (QLabel* label : {box.ProductName, box.Version, box.Copyright}) {
+            QVERIFY(label->width() >= label->sizeHint().width());
+            QVERIFY(label->geometry().right() < box.Panel1->width());
+        }
+    }
+
+    void enterClosesWithOkEscapeDoesNotTheCloseBoxCancels() {
+        struct Case {
+            const char* name;
+            std::function<void(TAboutBox&)> act;
+            int result;
+        };
+        const Case cases[] = {
+            {"Enter", [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Escape); QTest::keyClick(&b, Qt::Key_Return); }, 1},
+            {"OK clicked", [](TAboutBox& b) { QTest::mouseClick(b.OKButton, Qt::LeftButton); }, 1},
+            {"close box", [](TAboutBox& b) { b.close(); }, 2},
+        };
+        for (const Case& c : cases) {
+            TAboutBox box(nullptr);
+            bool openAfterEscape = false;
+            QTimer::singleShot(100, &box, [&] {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                openAfterEscape = box.isVisible();
+                c.act(box);
+            });
+            const int result = box.exec();
+            QVERIFY2(openAfterEscape, c.name);
+            QCOMPARE(result, c.result);
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    tarvil::TApplication app(argc, argv);
+    AboutBoxTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "about_box_test.moc"
