@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 
@@ -181,26 +180,8 @@ void SaveWindowSettingsFile(const std::string& path, const WindowSettings& setti
     if (platform::PathExists(path) && !platform::CanWrite(path)) {
         throw platform::OsError(EACCES, "write", path);
     }
-    const std::string folder = platform::FolderOf(path);
-    platform::CreateFolders(folder);
-    platform::File file;
-    std::string temporary;
-    for (int n = 1;; ++n) {
-        temporary = path + ".new-" + std::to_string(platform::InstanceNumber()) + "-" + std::to_string(n);
-        if (platform::File::CreateNew(temporary, file)) {
-            break;
-        }
-    }
-    try {
-        file.SetDefaultPermissions();
-        const std::string content = FormatWindowSettings(settings);
-        file.WriteAll(content.data(), content.size());
-        file.Close();
-        platform::RenameFile(temporary, path);
-    } catch (...) {
-        platform::DeleteFileQuietly(temporary);
-        throw;
-    }
+    platform::CreateFolders(platform::FolderOf(path));
+    platform::ReplaceFileContents(path, FormatWindowSettings(settings));
 }
 
 }  // namespace tarvil

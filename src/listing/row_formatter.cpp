@@ -292,6 +292,17 @@ inline char* EndRow(char* end) {
 
 }  // namespace
 
+std::size_t RowFormatter::OpenCharacters(char*& out) noexcept {
+    if (SplitState == 0) {
+        return 0;
+    }
+    // The row starts with the trail of a pair written in the row before: its own place shows a
+    // blank.
+    *out++ = ' ';
+    SplitState = 0;
+    return 1;
+}
+
 char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
                                  const std::uint8_t* next) {
     if (singleByte_) {
@@ -300,12 +311,7 @@ char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint
     PutOffset(row, offset);
     writeHexField_(row, bytes);
     char* out = row + kFirstCharacter;
-    std::size_t from = 0;
-    if (SplitState != 0) {
-        *out++ = ' ';  // the trail byte's own place shows a blank
-        SplitState = 0;
-        from = 1;
-    }
+    const std::size_t from = OpenCharacters(out);
     return EndRow(WriteCharacters(out, bytes, from, kBytesPerRow, next));
 }
 
@@ -317,12 +323,7 @@ char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size
         PutHex(row + HexColumn(c), bytes[c]);
     }
     char* out = row + kFirstCharacter;
-    std::size_t from = 0;
-    if (SplitState != 0) {
-        *out++ = ' ';
-        SplitState = 0;
-        from = 1;
-    }
+    const std::size_t from = OpenCharacters(out);
     return EndRow(WriteCharacters(out, bytes, from, count, nullptr));
 }
 

@@ -48,6 +48,8 @@ private:
                        const std::uint8_t* next);
     char* WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
                        std::uint32_t offset);
+    // Starts the characters of a row at `out`; returns the first byte position left to write.
+    std::size_t OpenCharacters(char*& out) noexcept;
     // Writes the characters of bytes [from, count) of a row of `count` bytes.
     char* WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from, std::size_t count,
                           const std::uint8_t* next);

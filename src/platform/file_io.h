@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tarvil::platform {
@@ -81,6 +82,10 @@ void DeleteFileQuietly(const std::string& path) noexcept;
 [[nodiscard]] bool TryLinkFile(const std::string& existing, const std::string& newName);
 // Renames a file, replacing an existing file of the new name.
 void RenameFile(const std::string& from, const std::string& to);
+// Writes `content` as the whole new content of the file at `path`: written beside it and renamed
+// over it, so a failure leaves the old file as it was. The file gets the default permissions.
+// Throws OsError.
+void ReplaceFileContents(const std::string& path, std::string_view content);
 // Copies the file at `source` onto the open `target`; throws OsError on failure.
 void CopyFileInto(const std::string& source, File& target);
 

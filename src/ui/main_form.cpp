@@ -52,6 +52,17 @@ QFont ListingFont() {
     return font;
 }
 
+// Shows `dialog` modally, with `current` pointing at it for as long as it is up.
+template <class Dialog>
+void ShowModal(Dialog& dialog, Dialog*& current) {
+    current = &dialog;
+    struct Forget {
+        Dialog*& current;
+        ~Forget() { current = nullptr; }
+    } forget{current};
+    dialog.exec();
+}
+
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
@@ -216,12 +227,7 @@ void TMainForm::Timer1Timer() {
 void TMainForm::StartListing() {
     setWindowTitle(QStringLiteral("Tarvil - ") + FromPath(state_.source.SourceFileName));
     TProgressForm dialog(state_, *Memo1, this);
-    ProgressForm_ = &dialog;
-    struct Forget {
-        TProgressForm*& form;
-        ~Forget() { form = nullptr; }
-    } forget{ProgressForm_};
-    dialog.exec();
+    ShowModal(dialog, ProgressForm_);
 }
 
 void TMainForm::Open1Click() {
@@ -238,12 +244,7 @@ void TMainForm::ExitX1Click() { close(); }
 
 void TMainForm::AboutA1Click() {
     TAboutBox box(this);
-    AboutBox_ = &box;
-    struct Forget {
-        TAboutBox*& box;
-        ~Forget() { box = nullptr; }
-    } forget{AboutBox_};
-    box.exec();
+    ShowModal(box, AboutBox_);
 }
 
 void TMainForm::AddSendTo1Click() {

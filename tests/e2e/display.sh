@@ -65,3 +65,30 @@ e2e_wait_exit() {
   done
   return 124
 }
+
+# The common start of a test script: a scratch folder ($work) holding the temporary, settings,
+# shortcut and runtime folders, the C locale, and a display. Everything goes on exit.
+e2e_setup() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tarvil-e2e-XXXXXX")
+  export TEMP="$work/temp" HOME="$work/home"
+  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$TEMP" "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+  export LC_ALL=C
+  e2e_start_display
+  trap 'e2e_stop_display; rm -rf "$work"' EXIT
+}
+
+# Starts the viewer ($tarvil) with the arguments; sets E2E_APP.
+e2e_start() {
+  "$tarvil" "$@" >"$work/app.log" 2>&1 &
+  E2E_APP=$!
+}
+
+# Waits for the viewer to end with status 0.
+e2e_finish() {
+  local status=0
+  e2e_wait_exit "$E2E_APP" 10 || status=$?
+  E2E_APP=
+  [ "$status" -eq 0 ] || { cat "$work/app.log" >&2; e2e_fail "the viewer ended with status $status"; }
+}

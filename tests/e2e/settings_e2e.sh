@@ -9,31 +9,14 @@ export E2E_SHOTS=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/display.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvil-e2e-XXXXXX")
-export TEMP="$work/temp" HOME="$work/home"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$TEMP" "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export LC_ALL=C
-e2e_start_display
-trap 'e2e_stop_display; rm -rf "$work"' EXIT
+e2e_setup
 
-start() {
-  "$tarvil" "$@" >"$work/app.log" 2>&1 &
-  E2E_APP=$!
-}
-finish() {
-  local status=0
-  e2e_wait_exit "$E2E_APP" 10 || status=$?
-  E2E_APP=
-  [ "$status" -eq 0 ] || { cat "$work/app.log" >&2; e2e_fail "the viewer ended with status $status"; }
-}
 geometry() { xdotool getwindowgeometry "$1" | tail -n 2 | tr -s ' ' | tr '\n' ' '; }
 ini="$XDG_CONFIG_HOME/tarvil/TARVIL.INI"
 entry="$XDG_DATA_HOME/applications/Tarvil.desktop"
 
 echo "1. the window comes back where and as large as it was"
-start
+e2e_start
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window"
 sleep 0.5
 xdotool windowsize --sync "$win" 640 480
@@ -41,11 +24,11 @@ xdotool windowmove --sync "$win" 120 90
 sleep 0.5
 before=$(geometry "$win")
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
-finish
+e2e_finish
 [ -f "$ini" ] || e2e_fail "no settings file written"
 grep -q $'^HEIGHT = [0-9]*\r$' "$ini" || e2e_fail "settings file not as expected: $(cat -A "$ini")"
 [ "$(wc -l < "$ini")" -eq 10 ] || e2e_fail "the settings file does not have 10 lines"
-start
+e2e_start
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window after restart"
 sleep 0.5
 after=$(geometry "$win")
@@ -86,13 +69,13 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 program=$(printf '%s' "$exec_line" | sed 's/^"\(.*\)" %F$/\1/')
 [ -x "$program" ] || e2e_fail "Exec does not name the program: $exec_line"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
-finish
+e2e_finish
 E2E_APP=
 "$program" "$work/sent.txt" >"$work/app.log" 2>&1 &
 E2E_APP=$!
 win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "the sent file was not listed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
-finish
+e2e_finish
 "$program" "$work/sent.txt" "$work/sent.txt" >"$work/app.log" 2>&1 &
 E2E_APP=$!
 warning=$(e2e_wait_window '^Warning$') || e2e_fail "no warning for two files"
@@ -105,6 +88,6 @@ xdotool windowactivate --sync "$win" key --delay 150 alt+f s   # the item is che
 for _ in $(seq 50); do [ -f "$entry" ] || break; sleep 0.1; done
 [ ! -f "$entry" ] || e2e_fail "the desktop entry was not removed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
-finish
+e2e_finish
 
 echo "PASS (screenshots in $E2E_SHOTS)"

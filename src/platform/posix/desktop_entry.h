@@ -11,7 +11,7 @@ namespace tarvil::platform {
 // Exec = the quoted target followed by %F, Path = the working directory, any file's type.
 [[nodiscard]] std::string DesktopEntryText(const ShortcutFields& fields);
 
-// One argument of an Exec line, quoted as the desktop entry specification requires.
+// One argument of an Exec line, quoted as the desktop entry standard requires.
 [[nodiscard]] std::string QuoteExecArgument(std::string_view argument);
 
 }  // namespace tarvil::platform

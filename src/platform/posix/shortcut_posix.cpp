@@ -1,5 +1,4 @@
 #include "platform/file_io.h"
-#include "platform/environment.h"
 #include "platform/posix/desktop_entry.h"
 
 namespace tarvil::platform {
@@ -59,24 +58,7 @@ std::string DesktopEntryText(const ShortcutFields& fields) {
 
 void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
     CreateFolders(FolderOf(path));
-    const std::string text = DesktopEntryText(fields);
-    File file;
-    std::string temporary;
-    for (int n = 1;; ++n) {
-        temporary = path + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
-        if (File::CreateNew(temporary, file)) {
-            break;
-        }
-    }
-    try {
-        file.SetDefaultPermissions();
-        file.WriteAll(text.data(), text.size());
-        file.Close();
-        RenameFile(temporary, path);
-    } catch (...) {
-        DeleteFileQuietly(temporary);
-        throw;
-    }
+    ReplaceFileContents(path, DesktopEntryText(fields));
 }
 
 }  // namespace tarvil::platform
