@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  xvfb xauth openbox xdotool x11-apps imagemagick
+  xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
   fonts-ipafont-gothic desktop-file-utils
   xxd time locales
 )

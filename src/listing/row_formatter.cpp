@@ -272,6 +272,7 @@ void RowFormatter::CompleteHeldPair(std::uint8_t trail) {
     row.push_back(static_cast<char>(DisplayChar(HeldLeadByte, 1)));
     row.push_back(static_cast<char>(DisplayChar(trail, 1)));
     rows_.ReplaceLastRow(row);
+    SplitState = 2;
 }
 
 char* RowFormatter::AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept {
@@ -329,9 +330,9 @@ char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size
 
 void RowFormatter::Finish() {
     if (SplitState == 1 && !rows_.Empty()) {
-        std::string row(rows_.LastRow());
-        row.push_back(static_cast<char>(DisplayChar(HeldLeadByte, 1)));
-        rows_.ReplaceLastRow(row);
+        // No trail byte will come: the lead byte is written alone.
+        rows_.ReplaceLastRow(std::string(rows_.LastRow()) +
+                             static_cast<char>(DisplayChar(HeldLeadByte, 1)));
     }
     SplitState = 0;
 }

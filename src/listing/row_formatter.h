@@ -53,7 +53,8 @@ private:
     // Writes the characters of bytes [from, count) of a row of `count` bytes.
     char* WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from, std::size_t count,
                           const std::uint8_t* next);
-    // Completes the pair held back at the end of the last row with its trail byte.
+    // Completes the pair held back at the end of the last row with its trail byte; the trail's
+    // own place in the next row is then a blank.
     void CompleteHeldPair(std::uint8_t trail);
     // The same for a row just written through a cursor, `rowEnd` being past its CR LF.
     char* AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept;
@@ -74,7 +75,6 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     if (SplitState == 1 && !block.empty() && !stop()) {
         // The pair held back at the end of the last block is completed first, in its own row.
         CompleteHeldPair(bytes[0]);
-        SplitState = 2;
     }
     // The rows are written through a local cursor: the buffer's bookkeeping is settled once per
     // block, not after every row.

@@ -2,22 +2,27 @@
 # their titles, keys typed as a person types them, and screenshots.
 # Source this file; it needs Xvfb, openbox, xdotool and ImageMagick's convert.
 
-e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${work:-}" ] && [ -s "$work/app.log" ] && sed "s/^/    app: /" "$work/app.log" >&2
+  exit 1
+}
 
 # Starts Xvfb on a free display and openbox on it; sets DISPLAY. Stopped on exit.
 e2e_start_display() {
-  local n
-  for n in $(seq 90 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and names it, so tests running at once never collide.
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$named" >/dev/null 2>&1 &
   E2E_XVFB=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done 2>/dev/null
-  xdotool getmouselocation >/dev/null 2>&1 || { sleep 0.5; }
-  openbox >/dev/null 2>&1 &
+  for _ in $(seq 200); do [ -s "$named" ] && break; sleep 0.05; done
+  [ -s "$named" ] || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '[:space:]' < "$named")"
+  rm -f "$named"
+  openbox >"${E2E_WM_LOG:-/dev/null}" 2>&1 &
   E2E_WM=$!
-  sleep 0.5
+  # The window manager is up once it owns the screen's manager selection.
+  for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
   trap e2e_stop_display EXIT
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
@@ -260,32 +259,6 @@ void RenameFile(const std::string& from, const std::string& to) {
         !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         ThrowLastError("rename " + from + " to", to);
     }
-}
-
-void ReplaceFileContents(const std::string& path, std::string_view content) {
-    File file;
-    std::string temporary;
-    for (int n = 1;; ++n) {
-        temporary = path + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
-        if (File::CreateNew(temporary, file)) {
-            break;
-        }
-    }
-    try {
-        file.SetDefaultPermissions();
-        file.WriteAll(content.data(), content.size());
-        file.Close();
-        RenameFile(temporary, path);
-    } catch (...) {
-        DeleteFileQuietly(temporary);
-        throw;
-    }
-}
-
-void CopyFileInto(const std::string& source, File& target) {
-    File input = File::OpenForReading(source);
-    input.CopyRestTo(target);
-    input.Close();
 }
 
 }  // namespace tarvil::platform
