@@ -28,7 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 double ResidentMiB() {
     long pages = 0;
@@ -105,13 +107,17 @@ int main(int argc, char** argv) {
 
     std::printf("input: %zu MiB of random bytes; listing: %.0f MiB, %zu rows\n", mib, listing,
                 view->Text().RowCount());
-    std::printf("run start to view loaded: %.2f s (dialog shown to closed %.2f s, less its 0.1 s start delay)\n",
-                total - 0.1, total);
-    std::printf("memory: peak %.0f MiB = %.2fx the listing; once shown %.0f MiB = %.2fx (window alone %.0f MiB)\n",
-                peak, peak / listing, shown, shown / listing, baseline);
-    std::printf("painting while scrolling (%zu frames): median %.2f ms, 99%% %.2f ms, worst %.2f ms\n",
-                frames.size(), frames[frames.size() / 2], frames[frames.size() * 99 / 100],
-                frames.back());
+    std::printf(
+        "run start to view loaded: %.2f s (dialog shown to closed %.2f s, less its 0.1 s start "
+        "delay)\n",
+        total - 0.1, total);
+    std::printf(
+        "memory: peak %.0f MiB = %.2fx the listing; once shown %.0f MiB = %.2fx (window alone %.0f "
+        "MiB)\n",
+        peak, peak / listing, shown, shown / listing, baseline);
+    std::printf(
+        "painting while scrolling (%zu frames): median %.2f ms, 99%% %.2f ms, worst %.2f ms\n",
+        frames.size(), frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back());
     tarvil::TMainForm::Destroy(form);
     unlink(input.c_str());
     return 0;

@@ -16,8 +16,8 @@ namespace tarvil {
 namespace {
 
 TEST(SendTo, DesktopEntryText) {
-    EXPECT_EQ(platform::DesktopEntryText({"/usr/local/bin/tarvil", "", "/usr/local/bin",
-                                          "ShortCut to Tarvil.exe"}),
+    EXPECT_EQ(platform::DesktopEntryText(
+                  {"/usr/local/bin/tarvil", "", "/usr/local/bin", "ShortCut to Tarvil.exe"}),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=Tarvil\n"
@@ -33,12 +33,12 @@ TEST(SendTo, ExecArgumentsAreQuotedAndEscaped) {
         const char* path;
         const char* exec;  // as the Exec line's value reads in the file
     };
-    for (Case c : {Case{"/opt/my tools/tarvil", "\"/opt/my tools/tarvil\" %F"},
-                   Case{"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\" %F"},
-                   Case{"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\" %F"},
-                   Case{"/opt/100%/t", "\"/opt/100%%/t\" %F"},
-                   Case{"/opt/back\\slash/t", "\"/opt/back\\\\\\\\slash/t\" %F"},
-                   Case{"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\" %F"}}) {
+    for (Case c :
+         {Case{"/opt/my tools/tarvil", "\"/opt/my tools/tarvil\" %F"},
+          Case{"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\" %F"},
+          Case{"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\" %F"}, Case{"/opt/100%/t", "\"/opt/100%%/t\" %F"},
+          Case{"/opt/back\\slash/t", "\"/opt/back\\\\\\\\slash/t\" %F"},
+          Case{"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\" %F"}}) {
         const std::string text = platform::DesktopEntryText({c.path, "", "/", "d"});
         EXPECT_NE(text.find(std::string("\nExec=") + c.exec + "\n"), std::string::npos) << text;
     }
@@ -75,7 +75,8 @@ TEST_F(SendToFile, CreatesAValidEntryToTheRunningProgram) {
     CreateSendToShortcut(path);  // the folder does not exist yet
     const std::string program = platform::ProgramFilePath();
     EXPECT_EQ(test::ReadFile(path),
-              platform::DesktopEntryText({program, "", WorkingDirectoryOf(program), "ShortCut to Tarvil.exe"}));
+              platform::DesktopEntryText(
+                  {program, "", WorkingDirectoryOf(program), "ShortCut to Tarvil.exe"}));
     const std::string validate = "desktop-file-validate '" + path + "' >/dev/null 2>&1";
     if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(std::system(validate.c_str()), 0);
@@ -87,7 +88,9 @@ TEST_F(SendToFile, ReplacesAnEntryThatIsThere) {
     (void)folder.Write("applications/Tarvil.desktop", "[Desktop Entry]\nExec=/other/copy/tarvil\n");
     CreateSendToShortcut(path);
     EXPECT_NE(test::ReadFile(path).find(platform::ProgramFilePath()), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(SendToFile, FailedWriteLeavesNothingBehind) {

@@ -13,8 +13,8 @@ namespace tarvil::test {
 ScratchFolder::ScratchFolder() {
     // Not temp_directory_path(): it follows TEMP, which tests point at scratch folders.
     const char* root = std::getenv("TMPDIR");
-    std::string pattern = std::string(root != nullptr && *root != '\0' ? root : "/tmp") +
-                          "/tarvil-test-XXXXXX";
+    std::string pattern =
+        std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/tarvil-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }

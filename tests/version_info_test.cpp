@@ -51,7 +51,9 @@ std::string WriteElfWithVersion(const test::ScratchFolder& folder, const std::st
     return folder.Write("program", file);
 }
 
-std::string Text(const char* value) { return std::string(value) + '\0'; }
+std::string Text(const char* value) {
+    return std::string(value) + '\0';
+}
 
 VersionEntries Entries() {
     const std::string p = "StringFileInfo\\040904E4\\";
@@ -81,9 +83,11 @@ TEST(VersionInfo, QueriesTheBlock) {
     ASSERT_TRUE(platform::GetFileVersionInfo(path, size, block.data()));
     const void* value = nullptr;
     std::uint32_t length = 0;
-    ASSERT_TRUE(platform::VerQueryValue(block.data(), "\\stringfileinfo\\040904e4\\productname", value, length));
+    ASSERT_TRUE(platform::VerQueryValue(block.data(), "\\stringfileinfo\\040904e4\\productname",
+                                        value, length));
     EXPECT_EQ(std::string(static_cast<const char*>(value), length), Text("Tarvil"));
-    EXPECT_FALSE(platform::VerQueryValue(block.data(), "StringFileInfo\\040904E4\\Comments", value, length));
+    EXPECT_FALSE(
+        platform::VerQueryValue(block.data(), "StringFileInfo\\040904E4\\Comments", value, length));
     EXPECT_EQ(ReadAboutTexts(path, "Tarvil").version, "Version 1.1 (1.1.0.0)");
 }
 
@@ -104,17 +108,29 @@ TEST(VersionInfo, MissingInformationLeavesThePlaceholders) {
         return platform::BuildVersionBlock(entries);
     };
     const Case cases[] = {
-        {"no ELF file at all", "just text", {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
-        {"no translation", without("Translation"), {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
-        {"no product name", without("ProductName"), {"About Tarvil", "Who am I", "Version 1.1 (1.1.0.0)", "Copyright line"}},
-        {"no product version", without("ProductVersion"), {"About Tarvil", "Tarvil", "Version 1.0.0.0", "Copyright line"}},
-        {"no file version", without("FileVersion"), {"About Tarvil", "Tarvil", "Version 1.1", "Copyright line"}},
-        {"truncated block", platform::BuildVersionBlock(Entries()).substr(0, 40), {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
+        {"no ELF file at all",
+         "just text",
+         {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
+        {"no translation",
+         without("Translation"),
+         {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
+        {"no product name",
+         without("ProductName"),
+         {"About Tarvil", "Who am I", "Version 1.1 (1.1.0.0)", "Copyright line"}},
+        {"no product version",
+         without("ProductVersion"),
+         {"About Tarvil", "Tarvil", "Version 1.0.0.0", "Copyright line"}},
+        {"no file version",
+         without("FileVersion"),
+         {"About Tarvil", "Tarvil", "Version 1.1", "Copyright line"}},
+        {"truncated block",
+         platform::BuildVersionBlock(Entries()).substr(0, 40),
+         {"About Tarvil", "Who am I", "Version 1.0.0.0", placeholders.copyright}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.file.rfind("TVLV", 0) == 0 ? WriteElfWithVersion(folder, c.file)
-                                                             : folder.Write("plain", c.file);
+                                                              : folder.Write("plain", c.file);
         const AboutTexts texts = ReadAboutTexts(path, "Tarvil");
         EXPECT_EQ(texts.caption, c.expected.caption);
         EXPECT_EQ(texts.productName, c.expected.productName);

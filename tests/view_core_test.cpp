@@ -16,7 +16,8 @@ TEST(ListingText, IndexesRowsOfAnyLength) {
     std::vector<std::string> rows;
     for (int i = 0; i < 1000; ++i) {
         // Mostly 77-character rows, as listings have, with some of other lengths between.
-        std::string row(i % 13 == 0 ? static_cast<std::size_t>(i % 90) : 77, static_cast<char>('a' + i % 26));
+        std::string row(i % 13 == 0 ? static_cast<std::size_t>(i % 90) : 77,
+                        static_cast<char>('a' + i % 26));
         rows.push_back(row);
         text += row + "\r\n";
     }
@@ -69,8 +70,8 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
         int y;
         std::size_t row;
     };
-    for (Case c : {Case{2, 100}, Case{14, 100}, Case{15, 101}, Case{1, 99}, Case{-11, 99},
-                   Case{-12, 98}}) {
+    for (Case c :
+         {Case{2, 100}, Case{14, 100}, Case{15, 101}, Case{1, 99}, Case{-11, 99}, Case{-12, 98}}) {
         EXPECT_EQ(layout.RowAt(c.y, 100), c.row) << c.y;
     }
     EXPECT_EQ(layout.RowAt(-1000, 3), 0u);
@@ -87,7 +88,9 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
 TEST(ViewLayout, DoubleByteCharactersAreOneStepOfTwoCells) {
     const LeadByteSet sjis = LeadBytesOf(932);
     // "  A" then a pair, a lone "B", a pair, and a lead byte without trail at the end.
-    const std::string row = "  A\x82\xA0" "B\x93\xFA\x81";
+    const std::string row =
+        "  A\x82\xA0"
+        "B\x93\xFA\x81";
     EXPECT_EQ(ViewLayout::NextBoundary(row, 3, sjis), 5u);
     EXPECT_EQ(ViewLayout::NextBoundary(row, 5, sjis), 6u);
     EXPECT_EQ(ViewLayout::NextBoundary(row, 8, sjis), 9u);

@@ -24,8 +24,10 @@ TEST(WindowSettings, ReadingRules) {
     };
     const Case cases[] = {
         {"empty file", "", {400, 502, kNone, kNone}},
-        {"as written", ";Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 300\r\nWIDTH = 600\r\n\r\n"
-                       "[POSITION]\r\nTOP = 10\r\nLEFT = -1200\r\n\r\n", {300, 600, 10, -1200}},
+        {"as written",
+         ";Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 300\r\nWIDTH = 600\r\n\r\n"
+         "[POSITION]\r\nTOP = 10\r\nLEFT = -1200\r\n\r\n",
+         {300, 600, 10, -1200}},
         {"no blanks", "HEIGHT=300", {300, 502, kNone, kNone}},
         {"blanks and tabs around", " \t HEIGHT \t= \t300 \t", {300, 502, kNone, kNone}},
         {"key case matters", "height = 300", {400, 502, kNone, kNone}},
@@ -43,13 +45,20 @@ TEST(WindowSettings, ReadingRules) {
         {"LF only", "HEIGHT = 1\nWIDTH = 2\nTOP = 3\nLEFT = 4\n", {1, 2, 3, 4}},
         {"lone CR is dropped", "HEIGHT = 3\r00\r\nTOP = 1", {300, 502, 1, kNone}},
         {"Ctrl-Z ends the file", "HEIGHT = 300\n\x1AWIDTH = 1", {300, 502, kNone, kNone}},
-        {"Ctrl-Z inside a line", "TOP = 12\x1A" "3", {400, 502, 12, kNone}},
+        {"Ctrl-Z inside a line",
+         "TOP = 12\x1A"
+         "3",
+         {400, 502, 12, kNone}},
         {"last line without end", "TOP = 7", {400, 502, 7, kNone}},
         {"later line wins", "TOP = 1\nTOP = 2", {400, 502, 2, kNone}},
-        {"hexadecimal", "HEIGHT = $1F4\nWIDTH = 0x200\nTOP = x10\nLEFT = -$10", {500, 512, 16, -16}},
+        {"hexadecimal",
+         "HEIGHT = $1F4\nWIDTH = 0x200\nTOP = x10\nLEFT = -$10",
+         {500, 512, 16, -16}},
         {"second = makes it no number", "TOP = 1 = 2", {400, 502, kNone, kNone}},
         {"empty value", "TOP = 5\nTOP =", {400, 502, 5, kNone}},
-        {"out of range", "HEIGHT = 2147483648\nTOP = -2147483648", {400, 502, -2147483647 - 1, kNone}},
+        {"out of range",
+         "HEIGHT = 2147483648\nTOP = -2147483648",
+         {400, 502, -2147483647 - 1, kNone}},
         {"a very long line", "TOP = " + std::string(100000, '1'), {400, 502, kNone, kNone}},
         {"centring values", "TOP = -9999\nLEFT = -9999", {400, 502, kNone, kNone}},
     };
@@ -68,10 +77,11 @@ TEST(WindowSettings, StrToIntDef) {
         const char* text;
         std::int32_t value;
     };
-    for (Case c : {Case{"0", 0}, Case{"+12", 12}, Case{"-12", -12}, Case{"$ff", 255}, Case{"0XFF", 255},
-                   Case{"X1", 1}, Case{"$FFFFFFFF", -1}, Case{"$100000000", 7}, Case{"2147483647", 2147483647},
-                   Case{"-2147483648", -2147483647 - 1}, Case{"2147483648", 7}, Case{"", 7},
-                   Case{"-", 7}, Case{"$", 7}, Case{"0x", 7}, Case{"1.5", 7}, Case{"1e3", 7}, Case{"--1", 7}}) {
+    for (Case c : {Case{"0", 0}, Case{"+12", 12}, Case{"-12", -12}, Case{"$ff", 255},
+                   Case{"0XFF", 255}, Case{"X1", 1}, Case{"$FFFFFFFF", -1}, Case{"$100000000", 7},
+                   Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1},
+                   Case{"2147483648", 7}, Case{"", 7}, Case{"-", 7}, Case{"$", 7}, Case{"0x", 7},
+                   Case{"1.5", 7}, Case{"1e3", 7}, Case{"--1", 7}}) {
         EXPECT_EQ(StrToIntDef(c.text, 7), c.value) << c.text;
     }
 }
@@ -80,7 +90,8 @@ TEST(WindowSettings, WrittenExactly) {
     EXPECT_EQ(FormatWindowSettings({400, 502, 184, 261}),
               ";Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 400\r\nWIDTH = 502\r\n\r\n"
               "[POSITION]\r\nTOP = 184\r\nLEFT = 261\r\n\r\n");
-    EXPECT_EQ(ReadWindowSettings(FormatWindowSettings({1, 2, -3, -1200})), (WindowSettings{1, 2, -3, -1200}));
+    EXPECT_EQ(ReadWindowSettings(FormatWindowSettings({1, 2, -3, -1200})),
+              (WindowSettings{1, 2, -3, -1200}));
 }
 
 TEST(WindowSettings, Placement) {
@@ -150,7 +161,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
         EXPECT_THROW(SaveWindowSettingsFile(path, {1, 2, 3, 4}), platform::OsError);
         EXPECT_EQ(test::ReadFile(path), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "tarvil"),
-                                std::filesystem::directory_iterator()), 1);
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }
 

@@ -65,13 +65,11 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
         text.remove_prefix(1);
     }
     bool hex = false;
-    if (!text.empty() && text.front() == '$') {
-        hex = true;
-        text.remove_prefix(1);
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         hex = true;
         text.remove_prefix(2);
-    } else if (!text.empty() && (text.front() == 'x' || text.front() == 'X')) {
+    } else if (!text.empty() &&
+               (text.front() == '$' || text.front() == 'x' || text.front() == 'X')) {
         hex = true;
         text.remove_prefix(1);
     }
@@ -124,19 +122,28 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     return ";Initialize File for Tarvil\r\n"
            "\r\n"
            "[SIZE]\r\n"
-           "HEIGHT = " + std::to_string(s.height) + "\r\n"
-           "WIDTH = " + std::to_string(s.width) + "\r\n"
+           "HEIGHT = " +
+           std::to_string(s.height) +
+           "\r\n"
+           "WIDTH = " +
+           std::to_string(s.width) +
+           "\r\n"
            "\r\n"
            "[POSITION]\r\n"
-           "TOP = " + std::to_string(s.top) + "\r\n"
-           "LEFT = " + std::to_string(s.left) + "\r\n"
+           "TOP = " +
+           std::to_string(s.top) +
+           "\r\n"
+           "LEFT = " +
+           std::to_string(s.left) +
+           "\r\n"
            "\r\n";
 }
 
 WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& primary,
                            const std::vector<ScreenRect>& screens) {
     WindowSettings placed = stored;
-    bool centre = stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
+    bool centre =
+        stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
     if (!centre) {
         // A position that shows no part of the window on any screen (one coordinate missing,
         // or a monitor that is gone) would lose the window.

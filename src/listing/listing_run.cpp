@@ -24,7 +24,9 @@ void CheckSize(const std::string& path, std::uint64_t size) {
 
 }  // namespace
 
-void BuildListing(std::string path, ListingState& state, ListingSurface& surface) {
+// The path is taken by value: it may be WorkCopyName itself, which the clean-up clears.
+void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-param)
+                  ListingState& state, ListingSurface& surface) {
     surface.ShowBusyCursor();
     std::exception_ptr failure;
     platform::File source;

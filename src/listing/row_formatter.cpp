@@ -53,7 +53,7 @@ constexpr auto kDisplayEither = MakeDisplayPairTable();
 constexpr std::array<char, 512> MakeHexPairs() {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::array<char, 512> pairs{};
-    for (unsigned b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         pairs[2 * b] = kDigits[b >> 4];
         pairs[2 * b + 1] = kDigits[b & 15];
     }
@@ -63,7 +63,7 @@ constexpr std::array<char, 512> MakeHexPairs() {
 constexpr auto kHexPairs = MakeHexPairs();
 
 inline void PutHex(char* out, std::uint8_t value) {
-    std::memcpy(out, &kHexPairs[2 * value], 2);
+    std::memcpy(out, &kHexPairs[std::size_t{2} * value], 2);
 }
 
 // The blanks of a row up to its first character: the offset field, the hex field with every

@@ -1,7 +1,7 @@
 // The file helpers that need nothing but the File class itself, for every system.
 
-#include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/environment.h"
 
 namespace tarvil::platform {
 

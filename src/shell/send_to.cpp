@@ -23,7 +23,8 @@ std::string WorkingDirectoryOf(const std::string& programPath) {
 
 void CreateSendToShortcut(const std::string& path) {
     const std::string program = platform::ProgramFilePath();
-    platform::WriteShortcutFile(path, {program, "", WorkingDirectoryOf(program), kShortcutDescription});
+    platform::WriteShortcutFile(path,
+                                {program, "", WorkingDirectoryOf(program), kShortcutDescription});
 }
 
 }  // namespace tarvil

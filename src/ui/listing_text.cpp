@@ -1,6 +1,9 @@
 #include "ui/listing_text.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "platform/mapped_file.h"
 
@@ -40,7 +43,13 @@ void ListingText::LoadFromFile(const std::string& path) {
     auto store = std::make_shared<Mapped>();
     store->file = platform::MappedFile::Open(path);
     store->text = store->file.Bytes();
-    Index(std::move(store));
+    const std::size_t size = store->text.size();
+    try {
+        Index(std::move(store));
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("the listing (" + std::to_string(size >> 20) +
+                                 " MiB) is too large for the memory available to show it");
+    }
 }
 
 void ListingText::SetText(std::string text) {
@@ -53,7 +62,9 @@ void ListingText::SetText(std::string text) {
     Index(std::move(store));
 }
 
-void ListingText::Clear() noexcept { store_.reset(); }
+void ListingText::Clear() noexcept {
+    store_.reset();
+}
 
 std::size_t ListingText::RowStart(std::size_t index) const noexcept {
     std::size_t start = store_->checkpoints[index / kIndexStep];

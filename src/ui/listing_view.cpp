@@ -195,8 +195,8 @@ void TListingView::CopySelection() {
     if (!HasSelection()) {
         return;
     }
-    QApplication::clipboard()->setMimeData(new ListingMimeData(
-        text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)));
+    QApplication::clipboard()->setMimeData(
+        new ListingMimeData(text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)));
 }
 
 void TListingView::MoveCaret(TextPosition to, bool extend) {
@@ -310,7 +310,9 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     MoveCaret(PositionAt(point), true);
 }
 
-void TListingView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void TListingView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);

@@ -15,9 +15,9 @@
 #include "files/window_settings.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/text_codec.h"
 #include "shell/send_to.h"
 #include "ui/about_box.h"
-#include "platform/text_codec.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
@@ -63,7 +63,9 @@ void ShowModal(Dialog& dialog, Dialog*& current) {
     dialog.exec();
 }
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString FromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 }  // namespace
 
@@ -84,7 +86,8 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     N1 = FileF1->addSeparator();
     ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this, &TMainForm::ExitX1Click);
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
-    AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this, &TMainForm::AboutA1Click);
+    AboutA1 =
+        HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this, &TMainForm::AboutA1Click);
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
@@ -205,9 +208,13 @@ void TMainForm::TakeCommandLine() {
     }
 }
 
-void TMainForm::ArmTimer1() { Timer1->start(100); }
+void TMainForm::ArmTimer1() {
+    Timer1->start(100);
+}
 
-void TMainForm::DisarmTimer1() { Timer1->stop(); }
+void TMainForm::DisarmTimer1() {
+    Timer1->stop();
+}
 
 void TMainForm::FormActivate() {
     if (!state_.FirstActivation) {
@@ -240,7 +247,9 @@ void TMainForm::Open1Click() {
     }
 }
 
-void TMainForm::ExitX1Click() { close(); }
+void TMainForm::ExitX1Click() {
+    close();
+}
 
 void TMainForm::AboutA1Click() {
     TAboutBox box(this);

@@ -31,7 +31,8 @@ public:
         view_.repaint();
     }
     void SetStatusText(std::string_view text) override {
-        form_.Label1->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+        form_.Label1->setText(
+            QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
         form_.Label1->repaint();
     }
     void SetProgressMax(std::uint32_t max) override {
@@ -134,7 +135,9 @@ void TProgressForm::Timer1Timer() {
     BuildListing(path, run, surface);
 }
 
-void TProgressForm::CancelButtonClick() { state_.CancelRequested = true; }
+void TProgressForm::CancelButtonClick() {
+    state_.CancelRequested = true;
+}
 
 void TProgressForm::keyPressEvent(QKeyEvent* event) {
     // Escape does not cancel: only the Cancel button does.

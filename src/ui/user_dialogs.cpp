@@ -51,6 +51,8 @@ UserDialogs& UserDialogs::Current() {
     return current != nullptr ? *current : real;
 }
 
-void UserDialogs::SetCurrent(UserDialogs* dialogs) { current = dialogs; }
+void UserDialogs::SetCurrent(UserDialogs* dialogs) {
+    current = dialogs;
+}
 
 }  // namespace tarvil

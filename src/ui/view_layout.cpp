@@ -5,7 +5,8 @@ namespace tarvil {
 std::size_t ViewLayout::RowAt(int y, std::size_t firstRow) const noexcept {
     const int offset = y - margin_;
     // Division toward minus infinity, so a point just above the first row is the row before.
-    const int rows = offset >= 0 ? offset / lineHeight_ : -((-offset + lineHeight_ - 1) / lineHeight_);
+    const int rows =
+        offset >= 0 ? offset / lineHeight_ : -((-offset + lineHeight_ - 1) / lineHeight_);
     const long long row = static_cast<long long>(firstRow) + rows;
     return row < 0 ? 0 : static_cast<std::size_t>(row);
 }

@@ -25,7 +25,9 @@ struct TextPosition {
 class ViewLayout {
 public:
     ViewLayout(int cellWidth, int lineHeight, int margin)
-        : cellWidth_(std::max(cellWidth, 1)), lineHeight_(std::max(lineHeight, 1)), margin_(margin) {}
+        : cellWidth_(std::max(cellWidth, 1)),
+          lineHeight_(std::max(lineHeight, 1)),
+          margin_(margin) {}
 
     [[nodiscard]] int CellWidth() const noexcept { return cellWidth_; }
     [[nodiscard]] int LineHeight() const noexcept { return lineHeight_; }

@@ -39,7 +39,12 @@ private slots:
             int result;
         };
         const Case cases[] = {
-            {"Enter", [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Escape); QTest::keyClick(&b, Qt::Key_Return); }, 1},
+            {"Enter",
+             [](TAboutBox& b) {
+                 QTest::keyClick(&b, Qt::Key_Escape);
+                 QTest::keyClick(&b, Qt::Key_Return);
+             },
+             1},
             {"OK clicked", [](TAboutBox& b) { QTest::mouseClick(b.OKButton, Qt::LeftButton); }, 1},
             {"close box", [](TAboutBox& b) { b.close(); }, 2},
         };

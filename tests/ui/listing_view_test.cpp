@@ -23,9 +23,10 @@ private:
         std::string text;
         for (int i = 0; i < count; ++i) {
             char row[96];
-            std::snprintf(row, sizeof row,
-                          " %08X  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\r\n",
-                          i * 16);
+            std::snprintf(
+                row, sizeof row,
+                " %08X  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\r\n",
+                i * 16);
             text += row;
         }
         return text;
@@ -82,8 +83,9 @@ private slots:
         const int x63 = view->PointOf({0, 63}).x();
         QCOMPARE(x63 - x61, 2 * view->Layout().CellWidth());
         // A click on the pair's right half puts the caret before the pair.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          QPoint(x61 + view->Layout().CellWidth() + 1, view->PointOf({0, 0}).y() + 3));
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {},
+            QPoint(x61 + view->Layout().CellWidth() + 1, view->PointOf({0, 0}).y() + 3));
         QCOMPARE(view->Caret().cell, std::size_t{61});
         // Shift+Right takes the whole character.
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
@@ -100,13 +102,15 @@ private slots:
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-        QCOMPARE(view->SelectedText(), QStringLiteral("ABCDEFGHIJKLMNOP\n 00000010  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABC"));
+        QCOMPARE(view->SelectedText(), QStringLiteral("ABCDEFGHIJKLMNOP\n 00000010  41 42 43 44 45 "
+                                                      "46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABC"));
         QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), view->SelectedText());
     }
 
     void selectAllCopiesTheWholeListingAsUnicode() {
-        auto view = MakeView(" 00000000  93 FA 96 7B" + std::string(37, ' ') + "  \x93\xFA\x96\x7B\r\n", 932);
+        auto view = MakeView(
+            " 00000000  93 FA 96 7B" + std::string(37, ' ') + "  \x93\xFA\x96\x7B\r\n", 932);
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();

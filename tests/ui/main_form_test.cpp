@@ -2,27 +2,27 @@
 // listing of command-line and opened files, cancel, failures and the work copy.
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
 
 #include <cerrno>
 #include <filesystem>
 
 #include "../test_support.h"
 #include "fake_dialogs.h"
+#include "files/window_settings.h"
 #include "listing/listing_run.h"
 #include "platform/fault_injection.h"
-#include "ui/application.h"
-#include "files/window_settings.h"
 #include "shell/send_to.h"
 #include "ui/about_box.h"
+#include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
@@ -52,7 +52,8 @@ private:
     // Waits until no listing runs any more.
     bool WaitForListingToEnd(int ms = 10000) {
         QTest::qWait(150);
-        return QTest::qWaitFor([this] { return form_->ProgressForm() == nullptr && !form_->Timer1->isActive(); }, ms);
+        return QTest::qWaitFor(
+            [this] { return form_->ProgressForm() == nullptr && !form_->Timer1->isActive(); }, ms);
     }
     std::string Write(const std::string& name, const std::string& content) {
         return files_->Write(name, content);
@@ -95,14 +96,17 @@ private slots:
         for (QAction* a : form_->FileF1->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         }
-        QCOMPARE(items, (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
+        QCOMPARE(items,
+                 (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
         QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
         QVERIFY(form_->AddSendTo1->isCheckable());
         QCOMPARE(form_->Memo2->Text().RowCount(), std::size_t{2});
         QCOMPARE(std::string(form_->Memo2->Text().Row(0)),
                  std::string("           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  "));
-        QCOMPARE(std::string(form_->Memo2->Text().Row(1)),
-                 std::string(" --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
+        QCOMPARE(
+            std::string(form_->Memo2->Text().Row(1)),
+            std::string(
+                " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
         QVERIFY(!form_->Panel1->isEnabled());
         QCOMPARE(form_->size(), QSize(502, 400));
         ShowAndActivate();
@@ -122,8 +126,10 @@ private slots:
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
         QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{3});
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)),
-                 std::string(" 00000000  48 65 6C 6C 6F 01 01 01  01 01 01 01 01 01 01 01  Hello..........."));
+        QCOMPARE(
+            std::string(form_->Memo1->Text().Row(0)),
+            std::string(
+                " 00000000  48 65 6C 6C 6F 01 01 01  01 01 01 01 01 01 01 01  Hello..........."));
         QVERIFY(state_->source.SourceFileName.empty());
         QVERIFY(form_->isEnabled());
         QVERIFY(state_->ListingRows->Empty());
@@ -150,7 +156,8 @@ private slots:
         const Case cases[] = {
             {{existing, existing}, QStringLiteral("There is too many parameters.")},
             {{missing}, QString::fromStdString(missing + " is not exist.")},
-            {{files_->Path().string()}, QString::fromStdString(files_->Path().string() + " is not exist.")},
+            {{files_->Path().string()},
+             QString::fromStdString(files_->Path().string() + " is not exist.")},
         };
         for (const Case& c : cases) {
             dialogs_->warnings.clear();
@@ -281,7 +288,9 @@ private slots:
         QVERIFY(form_->Memo1->height() >= 0);
     }
 
-    std::string IniPath() const { return (files_->Path() / "config" / "tarvil" / "TARVIL.INI").string(); }
+    std::string IniPath() const {
+        return (files_->Path() / "config" / "tarvil" / "TARVIL.INI").string();
+    }
 
     void windowComesBackWhereItWasLeft() {
         Start({});
@@ -294,7 +303,8 @@ private slots:
         TMainForm::Destroy(form_);
         form_ = nullptr;
         QCOMPARE(QString::fromStdString(test::ReadFile(IniPath())),
-                 QString::fromStdString(FormatWindowSettings({size.height(), size.width(), pos.y(), pos.x()})));
+                 QString::fromStdString(
+                     FormatWindowSettings({size.height(), size.width(), pos.y(), pos.x()})));
         Start({});
         QCOMPARE(form_->size(), size);
         QCOMPARE(form_->pos(), pos);
@@ -304,7 +314,8 @@ private slots:
         Start({});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(form_->size(), QSize(502, 400));
-        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2, screen.y() + (screen.height() - 400) / 2));
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2,
+                                      screen.y() + (screen.height() - 400) / 2));
         TMainForm::Destroy(form_);
         form_ = nullptr;
 
@@ -313,7 +324,8 @@ private slots:
         (void)files_->Write("config/tarvil/TARVIL.INI", "HEIGHT = 300\r\nLEFT = 100\r\n");
         Start({});
         QCOMPARE(form_->size(), QSize(502, 300));
-        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2, screen.y() + (screen.height() - 300) / 2));
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2,
+                                      screen.y() + (screen.height() - 300) / 2));
     }
 
     void unreadableSettingsAreReportedAndStartUpGoesOn() {
@@ -323,7 +335,8 @@ private slots:
         platform::InjectFault(platform::SysCall::Read, EIO);
         Start({path});
         QCOMPARE(dialogs_->errors.size(), 1);
-        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("cannot read")), qPrintable(dialogs_->errors[0]));
+        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("cannot read")),
+                 qPrintable(dialogs_->errors[0]));
         QCOMPARE(form_->size(), QSize(502, 400));  // the defaults, not the file's values
         QVERIFY(state_->ListingRows != nullptr);
         QCOMPARE(state_->source.SourceFileName, path);  // the later steps still ran
@@ -336,19 +349,22 @@ private slots:
         TMainForm::Destroy(form_);
         form_ = nullptr;
         QCOMPARE(dialogs_->errors.size(), 1);
-        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("config/tarvil")), qPrintable(dialogs_->errors[0]));
+        QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("config/tarvil")),
+                 qPrintable(dialogs_->errors[0]));
     }
 
     void sendToAddsAndRemovesTheShortcut() {
         Start({});
-        const std::string shortcut = SendToShortcutPath((files_->Path() / "data" / "applications").string());
+        const std::string shortcut =
+            SendToShortcutPath((files_->Path() / "data" / "applications").string());
         QCOMPARE(state_->SendToDir, (files_->Path() / "data" / "applications").string());
         QVERIFY(form_->AddSendTo1->isEnabled());
         QVERIFY(!form_->AddSendTo1->isChecked());
         form_->AddSendTo1->trigger();
         QVERIFY(form_->AddSendTo1->isChecked());
         QVERIFY(std::filesystem::exists(shortcut));
-        QVERIFY(test::ReadFile(shortcut).find("Comment=ShortCut to Tarvil.exe") != std::string::npos);
+        QVERIFY(test::ReadFile(shortcut).find("Comment=ShortCut to Tarvil.exe") !=
+                std::string::npos);
         TMainForm::Destroy(form_);
         form_ = nullptr;
         Start({});
@@ -387,7 +403,8 @@ private slots:
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             if (TAboutBox* box = form_->AboutBox(); box != nullptr && box->isVisible()) {
-                captions << box->windowTitle() + "|" + box->ProductName->text() + "|" + box->Version->text();
+                captions << box->windowTitle() + "|" + box->ProductName->text() + "|" +
+                                box->Version->text();
                 QTest::mouseClick(box->OKButton, Qt::LeftButton);
             }
         });

@@ -55,7 +55,8 @@ namespace {
 // An XDG base folder: the variable when it holds an absolute path, else $HOME + `underHome`;
 // nullopt without either.
 std::optional<std::string> XdgFolder(const char* variable, const char* underHome) {
-    if (auto value = EnvironmentValue(variable); value && !value->empty() && value->front() == '/') {
+    if (auto value = EnvironmentValue(variable);
+        value && !value->empty() && value->front() == '/') {
         return *value;
     }
     auto home = EnvironmentValue("HOME");

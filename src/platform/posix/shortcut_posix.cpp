@@ -10,11 +10,20 @@ std::string EscapeValue(std::string_view value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -22,7 +31,9 @@ std::string EscapeValue(std::string_view value) {
 
 }  // namespace
 
-const char* ShortcutFileName() noexcept { return "Tarvil.desktop"; }
+const char* ShortcutFileName() noexcept {
+    return "Tarvil.desktop";
+}
 
 std::string QuoteExecArgument(std::string_view argument) {
     // Inside double quotes, " ` $ and \ take a backslash; a literal % is written %%.
@@ -49,9 +60,15 @@ std::string DesktopEntryText(const ShortcutFields& fields) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Tarvil\n"
-           "Comment=" + EscapeValue(fields.description) + "\n"
-           "Exec=" + EscapeValue(exec) + "\n"
-           "Path=" + EscapeValue(fields.workingDirectory) + "\n"
+           "Comment=" +
+           EscapeValue(fields.description) +
+           "\n"
+           "Exec=" +
+           EscapeValue(exec) +
+           "\n"
+           "Path=" +
+           EscapeValue(fields.workingDirectory) +
+           "\n"
            "MimeType=application/octet-stream;\n"
            "Terminal=false\n";
 }

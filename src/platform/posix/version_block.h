@@ -9,8 +9,9 @@
 namespace tarvil::platform {
 
 // The layout of a version block on POSIX: "TVLV", the block's length in bytes and the number of
-// entries (32 bits each, little endian), then per entry the key's length (16 bits), the key, the value's length (32 bits) and
-// the value. Keys are value paths without a leading backslash; string values keep their NUL.
+// entries (32 bits each, little endian), then per entry the key's length (16 bits), the key, the
+// value's length (32 bits) and the value. Keys are value paths without a leading backslash; string
+// values keep their NUL.
 inline constexpr char kVersionSection[] = ".tarvil_version";
 
 using VersionEntries = std::vector<std::pair<std::string, std::string>>;
@@ -22,7 +23,7 @@ using VersionEntries = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] std::uint32_t VersionBlockSize(const char* block);
 
 // Finds `subBlock` (case-insensitively, a leading backslash ignored) within the block's length.
-[[nodiscard]] bool FindVersionValue(const char* block, std::string_view subBlock, const char*& value,
-                                    std::uint32_t& length);
+[[nodiscard]] bool FindVersionValue(const char* block, std::string_view subBlock,
+                                    const char*& value, std::uint32_t& length);
 
 }  // namespace tarvil::platform

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::uint64_t kMaxBlock = 1 << 20;
 
-bool ReadAt(File& file, std::uint64_t offset, void* out, std::size_t count, std::uint64_t fileSize) {
+bool ReadAt(File& file, std::uint64_t offset, void* out, std::size_t count,
+            std::uint64_t fileSize) {
     if (offset > fileSize || count > fileSize - offset) {
         return false;
     }
@@ -29,13 +30,14 @@ bool FindSection(const std::string& path, std::uint64_t& offset, std::uint64_t& 
         const std::uint64_t fileSize = file.Size();
         Elf64_Ehdr header{};
         if (file.Read(&header, sizeof header) != sizeof header ||
-            std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-            header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0 ||
-            header.e_shstrndx >= header.e_shnum || header.e_shnum > 4096) {
+            std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+            header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) ||
+            header.e_shnum == 0 || header.e_shstrndx >= header.e_shnum || header.e_shnum > 4096) {
             return false;
         }
         std::vector<Elf64_Shdr> sections(header.e_shnum);
-        if (!ReadAt(file, header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr), fileSize)) {
+        if (!ReadAt(file, header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr),
+                    fileSize)) {
             return false;
         }
         const Elf64_Shdr& names = sections[header.e_shstrndx];

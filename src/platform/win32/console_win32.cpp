@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -30,9 +30,13 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-int InterruptSignal() noexcept { return interruptSignal; }
+int InterruptSignal() noexcept {
+    return interruptSignal;
+}
 
-bool StandardErrorIsTerminal() noexcept { return _isatty(_fileno(stderr)) != 0; }
+bool StandardErrorIsTerminal() noexcept {
+    return _isatty(_fileno(stderr)) != 0;
+}
 
 void WriteStandardError(std::string_view text) noexcept {
     DWORD written = 0;
@@ -40,6 +44,8 @@ void WriteStandardError(std::string_view text) noexcept {
               &written, nullptr);
 }
 
-bool IsBrokenPipe(int code) noexcept { return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA; }
+bool IsBrokenPipe(int code) noexcept {
+    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA;
+}
 
 }  // namespace tarvil::platform

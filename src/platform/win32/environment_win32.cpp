@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <vector>
@@ -9,7 +9,9 @@
 
 namespace tarvil::platform {
 
-char PathSeparator() noexcept { return '\\'; }
+char PathSeparator() noexcept {
+    return '\\';
+}
 
 std::optional<std::string> EnvironmentValue(const char* name) {
     DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
@@ -35,12 +37,15 @@ std::string CurrentDirectory() {
     return std::string(buffer.data(), length);
 }
 
-std::int32_t InstanceNumber() noexcept { return static_cast<std::int32_t>(GetCurrentProcessId()); }
+std::int32_t InstanceNumber() noexcept {
+    return static_cast<std::int32_t>(GetCurrentProcessId());
+}
 
 std::string ProgramFilePath() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
-        DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length =
+            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
             ThrowLastError("read", "the program's file name");
         }
@@ -71,6 +76,8 @@ std::optional<std::string> SendToFolder() {
     return std::string(path);
 }
 
-TempFolderFallback TempFolderFallbacks() { return {std::nullopt, CurrentDirectory()}; }
+TempFolderFallback TempFolderFallbacks() {
+    return {std::nullopt, CurrentDirectory()};
+}
 
 }  // namespace tarvil::platform

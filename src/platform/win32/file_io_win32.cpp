@@ -11,7 +11,9 @@ namespace tarvil::platform {
 
 namespace {
 
-HANDLE Handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+HANDLE Handle(std::intptr_t h) {
+    return reinterpret_cast<HANDLE>(h);
+}
 
 bool Injected(SysCall call) {
     int code = 0;
@@ -58,8 +60,8 @@ File::~File() {
 }
 
 int File::TryOpenExisting(const std::string& path, File& out) {
-    std::intptr_t h = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           OPEN_EXISTING);
+    std::intptr_t h =
+        Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     if (h == -1) {
         return static_cast<int>(GetLastError());
     }
@@ -110,8 +112,8 @@ File File::CreateOrTruncate(const std::string& path) {
 }
 
 File File::StandardOutput() {
-    return File(reinterpret_cast<std::intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE)),
-                "standard output", false);
+    return File(reinterpret_cast<std::intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE)), "standard output",
+                false);
 }
 
 std::uint64_t File::Size() const {
@@ -212,7 +214,9 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool IsRegularFile(const std::string& path) { return FileExists(path); }
+bool IsRegularFile(const std::string& path) {
+    return FileExists(path);
+}
 
 bool CanWrite(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -251,7 +255,8 @@ void DeleteFileQuietly(const std::string& path) noexcept {
 }
 
 bool TryLinkFile(const std::string& existing, const std::string& newName) {
-    return !Injected(SysCall::Create) && CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr);
+    return !Injected(SysCall::Create) &&
+           CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

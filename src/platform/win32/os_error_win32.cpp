@@ -18,6 +18,8 @@ std::string ErrorText(int code) {
     return message;
 }
 
-int LastErrorCode() noexcept { return static_cast<int>(GetLastError()); }
+int LastErrorCode() noexcept {
+    return static_cast<int>(GetLastError());
+}
 
 }  // namespace tarvil::platform

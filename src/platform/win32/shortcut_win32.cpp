@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <string>
@@ -20,7 +20,9 @@ void Check(HRESULT result, const char* what, const std::string& path) {
 
 }  // namespace
 
-const char* ShortcutFileName() noexcept { return "Tarvil.lnk"; }
+const char* ShortcutFileName() noexcept {
+    return "Tarvil.lnk";
+}
 
 void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
     // COM is initialised for the user-interface thread by the application at start-up.
@@ -44,9 +46,12 @@ void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
         MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, name.data(), wide);
         Check(file->Save(name.c_str(), FALSE), "save", path);
     } catch (...) {
-        if (file) file->Release();
-        if (link) link->Release();
-        if (object) object->Release();
+        if (file)
+            file->Release();
+        if (link)
+            link->Release();
+        if (object)
+            object->Release();
         throw;
     }
     file->Release();

@@ -21,6 +21,8 @@ bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size
     return false;
 }
 
-int SystemAnsiCodePage() { return static_cast<int>(GetACP()); }
+int SystemAnsiCodePage() {
+    return static_cast<int>(GetACP());
+}
 
 }  // namespace tarvil::platform
