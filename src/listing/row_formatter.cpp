@@ -76,6 +76,13 @@ constexpr std::size_t HexColumn(std::size_t c) {
     return 11 + 3 * c + (c >= 8 ? 1 : 0);
 }
 
+// Ends a row at `end` with CR LF; returns where the next row starts.
+inline char* EndRow(char* end) {
+    end[0] = '\r';
+    end[1] = '\n';
+    return end + 2;
+}
+
 void PutOffset(char* row, std::uint32_t offset) {
     row[0] = ' ';
     PutHex(row + 1, static_cast<std::uint8_t>(offset >> 24));
@@ -209,11 +216,28 @@ RowFormatter::RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes)
     for (unsigned b = 0; b < 256; ++b) {
         isLead_[b] = leadBytes.Contains(static_cast<std::uint8_t>(b)) ? 1 : 0;
     }
+    // The lead bytes of every double-byte code page form one or two ranges.
+    int ranges = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (isLead_[b] != 0 && (b == 0 || isLead_[b - 1] == 0)) {
+            if (ranges < 2) {
+                leadRanges_[ranges][0] = static_cast<std::uint8_t>(b);
+            }
+            ++ranges;
+        }
+        if (isLead_[b] != 0 && (b == 255 || isLead_[b + 1] == 0) && ranges <= 2) {
+            leadRanges_[ranges - 1][1] = static_cast<std::uint8_t>(b);
+        }
+    }
+    leadRangeCount_ = ranges;
     UseScalarCode();
 #ifdef TARVIL_X86_SIMD
     if (__builtin_cpu_supports("ssse3")) {
         writeHexField_ = WriteHexFieldSsse3;
         writeSingleByteRow_ = WriteSingleByteRowSsse3;
+        // Lead bytes at 0x00 or 0xFF do not exist; the range tests below rely on that.
+        vectorDoubleByte_ =
+            !singleByte_ && leadRangeCount_ <= 2 && isLead_[0] == 0 && isLead_[255] == 0;
     }
 #endif
 }
@@ -221,7 +245,85 @@ RowFormatter::RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes)
 void RowFormatter::UseScalarCode() noexcept {
     writeHexField_ = WriteHexFieldScalar;
     writeSingleByteRow_ = WriteSingleByteRowScalar;
+    vectorDoubleByte_ = false;
 }
+
+#ifdef TARVIL_X86_SIMD
+
+namespace {
+
+// The 16 bits of `mask` as 16 bytes of 0xFF (bit set) or 0x00.
+__attribute__((target("ssse3"))) inline __m128i ExpandMask(unsigned mask) {
+    const __m128i spread =
+        _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask)),
+                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+}
+
+// Bytes in [first, last] (first > 0, last < 255), compared as signed after flipping the top bit.
+inline __m128i InRange(__m128i flipped, std::uint8_t first, std::uint8_t last) {
+    const __m128i above =
+        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((first - 1) ^ 0x80)));
+    const __m128i below =
+        _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>((last + 1) ^ 0x80)));
+    return _mm_and_si128(above, below);
+}
+
+}  // namespace
+
+__attribute__((target("ssse3"))) char* RowFormatter::WriteDoubleByteRowSsse3(
+    char* row, const std::uint8_t* bytes, std::uint32_t offset, const std::uint8_t* next) {
+    PutOffset(row, offset);
+    WriteHexFieldSsse3(row, bytes);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    __m128i lead = InRange(flipped, leadRanges_[0][0], leadRanges_[0][1]);
+    if (leadRangeCount_ == 2) {
+        lead = _mm_or_si128(lead, InRange(flipped, leadRanges_[1][0], leadRanges_[1][1]));
+    }
+    const unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    // Which bytes are trails and which leads really start a pair: in a run of lead bytes they
+    // alternate, which one subtraction works out for all sixteen at once (the carry of the
+    // difference runs along each run).
+    const unsigned carry = SplitState != 0 ? 1U : 0U;
+    constexpr unsigned kOdd = 0xAAAAU;
+    const unsigned potential = leads & ~carry;
+    const unsigned code = ((((potential << 1) | kOdd) - potential) ^ kOdd) & 0xFFFFU;
+    const unsigned trails = (code ^ (leads | carry)) & 0xFFFFU;
+    const unsigned starts = code & leads;
+    const unsigned paired = trails | starts;
+
+    // DisplayChar for all sixteen: 0xA0 stays itself only inside a pair.
+    const __m128i control = _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i top = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    const __m128i nbsp = _mm_andnot_si128(
+        ExpandMask(paired), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+    const __m128i dot = _mm_or_si128(_mm_or_si128(control, top), nbsp);
+    const __m128i chars =
+        _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
+    char* out = row + kFirstCharacter;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+    if ((trails & 1U) != 0) {
+        out[0] = ' ';  // the trail of the pair that ended the row before
+    }
+    SplitState = 0;
+    std::size_t length = kBytesPerRow;
+    if ((starts & 0x8000U) != 0) {
+        if (next != nullptr) {
+            out[16] = static_cast<char>(kPaired[*next]);
+            length = 17;
+            SplitState = 2;
+        } else {
+            HeldLeadByte = bytes[15];
+            length = 15;
+            SplitState = 1;
+        }
+    }
+    return EndRow(out + length);
+}
+
+#endif
 
 char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::size_t from,
                                     std::size_t count, const std::uint8_t* next) {
@@ -283,16 +385,6 @@ char* RowFormatter::AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept {
     return rowEnd + 2;
 }
 
-namespace {
-
-inline char* EndRow(char* end) {
-    end[0] = '\r';
-    end[1] = '\n';
-    return end + 2;
-}
-
-}  // namespace
-
 std::size_t RowFormatter::OpenCharacters(char*& out) noexcept {
     if (SplitState == 0) {
         return 0;
@@ -309,6 +401,11 @@ char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint
     if (singleByte_) {
         return writeSingleByteRow_(row, bytes, offset);
     }
+#ifdef TARVIL_X86_SIMD
+    if (vectorDoubleByte_) {
+        return WriteDoubleByteRowSsse3(row, bytes, offset, next);
+    }
+#endif
     PutOffset(row, offset);
     writeHexField_(row, bytes);
     char* out = row + kFirstCharacter;

@@ -48,6 +48,10 @@ private:
                        const std::uint8_t* next);
     char* WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
                        std::uint32_t offset);
+    // A full row of a double-byte code page with vector code; requires the lead bytes to form
+    // at most two ranges (leadRanges_).
+    char* WriteDoubleByteRowSsse3(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                                  const std::uint8_t* next);
     // Starts the characters of a row at `out`; returns the first byte position left to write.
     std::size_t OpenCharacters(char*& out) noexcept;
     // Writes the characters of bytes [from, count) of a row of `count` bytes.
@@ -64,6 +68,10 @@ private:
     std::uint8_t isLead_[256];
     void (*writeHexField_)(char* row, const std::uint8_t* bytes);
     char* (*writeSingleByteRow_)(char* row, const std::uint8_t* bytes, std::uint32_t offset);
+    // The lead bytes as ranges [first, last], when two ranges or fewer describe them.
+    int leadRangeCount_ = 0;
+    std::uint8_t leadRanges_[2][2] = {};
+    bool vectorDoubleByte_ = false;
 };
 
 template <class StopTest, class RowHook>
