@@ -119,24 +119,23 @@ WindowSettings ReadWindowSettings(std::string_view content) {
 }
 
 std::string FormatWindowSettings(const WindowSettings& s) {
-    return ";Initialize File for Tarvil\r\n"
-           "\r\n"
-           "[SIZE]\r\n"
-           "HEIGHT = " +
-           std::to_string(s.height) +
-           "\r\n"
-           "WIDTH = " +
-           std::to_string(s.width) +
-           "\r\n"
-           "\r\n"
-           "[POSITION]\r\n"
-           "TOP = " +
-           std::to_string(s.top) +
-           "\r\n"
-           "LEFT = " +
-           std::to_string(s.left) +
-           "\r\n"
-           "\r\n";
+    const std::string lines[] = {
+        ";Initialize File for Tarvil",
+        "",
+        "[SIZE]",
+        "HEIGHT = " + std::to_string(s.height),
+        "WIDTH = " + std::to_string(s.width),
+        "",
+        "[POSITION]",
+        "TOP = " + std::to_string(s.top),
+        "LEFT = " + std::to_string(s.left),
+        "",
+    };
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
 }
 
 WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& primary,

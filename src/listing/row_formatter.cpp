@@ -69,6 +69,7 @@ inline void PutHex(char* out, std::uint8_t value) {
 // The blanks of a row up to its first character: the offset field, the hex field with every
 // byte position empty, and the two spaces that open the character column.
 constexpr std::size_t kFirstCharacter = 61;
+constexpr std::size_t kRowBytes = RowFormatter::kBytesPerRow;
 constexpr char kBlankPrefix[64] = "                                                               ";
 
 // Where the two digits of byte position c (0-based) stand in a row.
@@ -189,9 +190,7 @@ __attribute__((target("ssse3"))) char* WriteSingleByteRowSsse3(char* row, const 
     PutOffset(row, offset);
     WriteHexFieldSsse3(row, bytes);
     WriteSingleByteCharsSse2(row + kFirstCharacter, bytes);
-    row[kFirstCharacter + 16] = '\r';
-    row[kFirstCharacter + 17] = '\n';
-    return row + kFirstCharacter + 18;
+    return EndRow(row + kFirstCharacter + kRowBytes);
 }
 
 #endif
@@ -200,9 +199,7 @@ char* WriteSingleByteRowScalar(char* row, const std::uint8_t* bytes, std::uint32
     PutOffset(row, offset);
     WriteHexFieldScalar(row, bytes);
     WriteSingleByteCharsScalar(row + kFirstCharacter, bytes);
-    row[kFirstCharacter + 16] = '\r';
-    row[kFirstCharacter + 17] = '\n';
-    return row + kFirstCharacter + 18;
+    return EndRow(row + kFirstCharacter + kRowBytes);
 }
 
 }  // namespace
