@@ -65,10 +65,11 @@ truncate -s 1536M "$work/big.bin"
 e2e_start "$work/big.bin"
 win=$(e2e_wait_window "^Tarvil - $work/big.bin\$") || e2e_fail "no main window"
 dialog=$(e2e_wait_window '^In progress \.\.\.$') || e2e_fail "no progress dialog"
-sleep 0.3
+# Quickly: every second of this listing writes a gigabyte or so to the temporary folder.
+sleep 0.1
 e2e_screenshot 3a-progress
 xdotool key Escape   # does nothing
-sleep 0.2
+sleep 0.1
 xdotool search --onlyvisible --name '^In progress \.\.\.$' >/dev/null || e2e_fail "Escape closed the dialog"
 xdotool windowactivate --sync "$dialog" key space
 e2e_wait_no_window '^In progress \.\.\.$' 10 || e2e_fail "Cancel did not stop the listing"
