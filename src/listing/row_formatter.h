@@ -19,7 +19,6 @@ namespace tarvil {
 class RowFormatter {
 public:
     static constexpr std::size_t kBytesPerRow = 16;
-    static constexpr std::size_t kMaxBlock = 4096;
     static constexpr std::size_t kMaxRowLength = 78;
 
     RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes);

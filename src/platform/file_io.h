@@ -40,7 +40,6 @@ public:
     [[nodiscard]] std::intptr_t NativeHandle() const noexcept { return handle_; }
 
     [[nodiscard]] std::uint64_t Size() const;
-    [[nodiscard]] std::uint64_t Position() const;
     // Moves the read and write position to `offset` bytes from the start.
     void Seek(std::uint64_t offset);
     // Reads up to `count` bytes; fewer only at the end of the file.

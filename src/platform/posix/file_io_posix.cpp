@@ -143,14 +143,6 @@ std::uint64_t File::Size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::uint64_t File::Position() const {
-    off_t position = ::lseek(Fd(handle_), 0, SEEK_CUR);
-    if (position < 0) {
-        ThrowLastError("get the position in", path_);
-    }
-    return static_cast<std::uint64_t>(position);
-}
-
 void File::Seek(std::uint64_t offset) {
     if (::lseek(Fd(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
         ThrowLastError("seek in", path_);

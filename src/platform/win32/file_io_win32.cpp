@@ -124,15 +124,6 @@ std::uint64_t File::Size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::uint64_t File::Position() const {
-    LARGE_INTEGER zero{};
-    LARGE_INTEGER position{};
-    if (!SetFilePointerEx(Handle(handle_), zero, &position, FILE_CURRENT)) {
-        ThrowLastError("get the position in", path_);
-    }
-    return static_cast<std::uint64_t>(position.QuadPart);
-}
-
 void File::Seek(std::uint64_t offset) {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
