@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
-  fonts-ipafont-gothic desktop-file-utils
+  fonts-noto-cjk fonts-dejavu-core desktop-file-utils
   xxd time locales
 )
 
@@ -30,10 +30,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The Japanese end-to-end test runs under ja_JP.UTF-8; make the locale exist.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  if [ -f /etc/locale.gen ] && ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen; then
-    echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+# The end-to-end tests run under the Japanese, simplified and traditional Chinese and Korean
+# locales; make them exist.
+wanted=()
+for l in ja_JP zh_CN zh_TW ko_KR; do
+  if ! locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$"; then
+    wanted+=("$l")
   fi
+done
+if [ ${#wanted[@]} -gt 0 ]; then
+  for l in "${wanted[@]}"; do
+    if [ -f /etc/locale.gen ] && ! grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen; then
+      echo "$l.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   as_root locale-gen >/dev/null
 fi

@@ -10,24 +10,35 @@
 
 #include "listing/code_page.h"
 #include "listing/listing_rows.h"
+#include "listing/row_pairs.h"
 
 namespace tarvil {
 namespace {
 
 using Data = std::vector<std::uint8_t>;
 
-// Feeds `data` through one formatter in blocks of `blockSize` bytes, as the listing run does.
+// Block sizes, used in turn: the listing run reads 4096 bytes at a time, and a file that grows
+// while it is read gives short blocks before the last.
+using Blocks = std::vector<std::size_t>;
+const Blocks kWholeBlocks = {4096};
+
+std::size_t BlockAt(const Blocks& blocks, std::size_t index) {
+    return blocks[index % blocks.size()];
+}
+
+// Feeds `data` through one formatter in blocks, as the listing run does.
 std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
-                                std::size_t blockSize = 4096, bool scalar = false) {
+                                const Blocks& blocks = kWholeBlocks, bool scalar = false) {
     ListingRows rows;
     RowFormatter formatter(rows, leads);
     if (scalar) {
         formatter.UseScalarCode();
     }
-    for (std::size_t at = 0; at < data.size(); at += blockSize) {
-        std::size_t n = std::min(blockSize, data.size() - at);
+    for (std::size_t at = 0, i = 0; at < data.size(); ++i) {
+        std::size_t n = std::min(BlockAt(blocks, i), data.size() - at);
         formatter.FormatBlock(
             std::span<const std::uint8_t>(data.data() + at, n), [] { return false; }, [] {});
+        at += n;
     }
     formatter.Finish();
     std::vector<std::string> out;
@@ -39,19 +50,43 @@ std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
 
 // A slow formatter written straight from the listing's layout, looking at the whole file at
 // once: a lead byte takes the next byte of the file as its trail, wherever that byte stands.
-// Block boundaries must make no difference to what the real formatter writes.
-std::string ReferenceDisplay(std::uint8_t b, bool paired) {
-    if (b < 0x20 || b == 0xFD || b == 0xFE || b == 0xFF || (b == 0xA0 && !paired)) {
+// Where a block ends matters only in that a short block ends its last row early.
+enum class Role { Alone, Lead, Trail };
+
+// In GBK, UHC and Big5 (not Shift-JIS) a trail byte 0xFD or 0xFE is written unchanged.
+bool TrailsUpToFE(int codePage) {
+    return codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+std::string ReferenceDisplay(std::uint8_t b, Role role, bool trailsUpToFE) {
+    const bool highTrail = (b == 0xFD || b == 0xFE) && role == Role::Trail && trailsUpToFE;
+    if (b < 0x20 || b == 0xFF || (b >= 0xFD && !highTrail) || (b == 0xA0 && role == Role::Alone)) {
         return ".";
     }
     return std::string(1, static_cast<char>(b));
 }
 
-std::vector<std::string> ReferenceListing(const Data& data, const LeadByteSet& leads) {
-    std::vector<std::string> rows;
+// A row of the reference listing, and how its character column divides into characters: per
+// cell from the column's first, '1' a character of one cell, '2' the first cell of a pair, '0'
+// its second.
+struct ReferenceRow {
+    std::string text;
+    std::string widths;
+};
+
+std::vector<ReferenceRow> ReferenceListing(const Data& data, const LeadByteSet& leads,
+                                           bool trailsUpToFE, const Blocks& blocks = kWholeBlocks) {
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // first byte and length of each row
+    for (std::size_t at = 0, i = 0; at < data.size(); ++i) {
+        const std::size_t length = std::min(BlockAt(blocks, i), data.size() - at);
+        for (std::size_t s = 0; s < length; s += 16) {
+            cuts.emplace_back(at + s, std::min<std::size_t>(16, length - s));
+        }
+        at += length;
+    }
+    std::vector<ReferenceRow> rows;
     bool trailNext = false;
-    for (std::size_t start = 0; start < data.size(); start += 16) {
-        std::size_t n = std::min<std::size_t>(16, data.size() - start);
+    for (auto [start, n] : cuts) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, " %08X ", static_cast<unsigned>(start));
         std::string row = buffer;
@@ -67,24 +102,64 @@ std::vector<std::string> ReferenceListing(const Data& data, const LeadByteSet& l
             }
         }
         row += "  ";
+        std::string widths;
         for (std::size_t c = 0; c < n; ++c) {
             std::uint8_t b = data[start + c];
             if (trailNext) {
-                row += c == 0 ? " " : ReferenceDisplay(b, true);
+                row += c == 0 ? " " : ReferenceDisplay(b, Role::Trail, trailsUpToFE);
+                widths += c == 0 ? '1' : '0';
                 trailNext = false;
             } else if (leads.Contains(b) && start + c + 1 < data.size()) {
-                row += ReferenceDisplay(b, true);
+                row += ReferenceDisplay(b, Role::Lead, trailsUpToFE);
                 if (c == 15) {
-                    row += ReferenceDisplay(data[start + 16], true);
+                    // The trail is written here, at the end of the row, and blank in the next.
+                    row += ReferenceDisplay(data[start + 16], Role::Trail, trailsUpToFE);
+                    widths += "20";
+                } else {
+                    // At the end of a short block's last row the lead stands alone, and the
+                    // next row begins with the blank of its trail.
+                    widths += c + 1 < n ? '2' : '1';
                 }
                 trailNext = true;
             } else {
-                row += ReferenceDisplay(b, leads.Contains(b));
+                row += ReferenceDisplay(b, leads.Contains(b) ? Role::Lead : Role::Alone,
+                                        trailsUpToFE);
+                widths += '1';
             }
         }
-        rows.push_back(row);
+        rows.push_back({row, widths});
     }
     return rows;
+}
+
+std::vector<std::string> ReferenceText(const std::vector<ReferenceRow>& rows) {
+    std::vector<std::string> text;
+    for (const ReferenceRow& row : rows) {
+        text.push_back(row.text);
+    }
+    return text;
+}
+
+// How the listing view divides the character column of each row into characters, in the form
+// of ReferenceRow::widths.
+std::vector<std::string> ViewWidths(const std::vector<std::string>& rows,
+                                    const LeadByteSet& leads) {
+    std::vector<std::string> widths;
+    const auto rowAt = [&rows](std::size_t i) { return std::string_view(rows[i]); };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowCharacters characters(rows[i], StartsWithTrail(i, rowAt, leads), leads);
+        std::string w;
+        for (std::size_t cell = 0; cell < rows[i].size(); ++cell) {
+            if (cell >= kFirstCharacter) {
+                w += static_cast<char>('0' + characters.Width(cell));
+            } else if (characters.Width(cell) != 1) {
+                w = "a cell before the character column is not a character of its own";
+                break;
+            }
+        }
+        widths.push_back(w);
+    }
+    return widths;
 }
 
 Data Range(std::uint8_t first, std::uint8_t last) {
@@ -115,6 +190,9 @@ TEST(DisplayChar, MapsEveryByteValue) {
         EXPECT_EQ(DisplayChar(b, 0), alone);
         EXPECT_EQ(DisplayChar(b, 1), paired);
         EXPECT_EQ(DisplayChar(b, 2), paired);
+        // A trail byte: as in a pair, but 0xFD and 0xFE stay where the trails reach them.
+        EXPECT_EQ(DisplayTrailChar(b, false), paired);
+        EXPECT_EQ(DisplayTrailChar(b, true), v == 0xFD || v == 0xFE ? b : paired);
     }
 }
 
@@ -200,7 +278,7 @@ TEST(RowFormatter, LeadAtEndOfBlockIsHeldThenCompleted) {
         std::span<const std::uint8_t>(file.data() + 4096, 4), [] { return false; }, [] {});
     EXPECT_EQ(rows.Row(255).substr(59), "  " + std::string(15, 'A') + "\x93\x4C");
     EXPECT_EQ(rows.Row(256).substr(59), "   CCC");
-    EXPECT_EQ(Format(file, kShiftJis), ReferenceListing(file, kShiftJis));
+    EXPECT_EQ(Format(file, kShiftJis), ReferenceText(ReferenceListing(file, kShiftJis, false)));
 }
 
 TEST(RowFormatter, LeadByteHeldAtEndOfFileIsWritten) {
@@ -214,12 +292,41 @@ TEST(RowFormatter, LeadByteHeldAtEndOfFileIsWritten) {
     EXPECT_EQ(Format(Concat({Data(4, 0x41), {0xE0}}), kShiftJis)[0].substr(59), "  AAAA\xE0");
 }
 
-TEST(RowFormatter, LeadBytesFdFeShowAsDotsWithTrailUnchanged) {
-    LeadByteSet gbk = LeadBytesOf(936);
-    std::vector<std::string> rows = Format({0xFE, 0xA1, 0x41}, gbk);
-    EXPECT_EQ(rows[0].substr(59),
-              "  .\xA1"
-              "A");
+// Trail bytes 0xFD and 0xFE are ordinary in GBK, UHC and Big5 and stay as they are there; a lead
+// byte 0xFD or 0xFE is written as "." with its trail unchanged; 0xFF is always ".".
+TEST(RowFormatter, HighLeadAndTrailBytesInEachDoubleByteCodePage) {
+    struct Case {
+        int codePage;
+        Data bytes;
+        std::string characters;  // the character column after its two spaces
+    };
+    const Case cases[] = {
+        {936, {0x95, 0xFE, 0x93, 0xFE, 0xB3, 0xFE, 0xBC, 0xFE}, "\x95\xFE\x93\xFE\xB3\xFE\xBC\xFE"},
+        {950, {0xA5, 0xFE, 0xAA, 0xFE, 0xAD, 0xFE, 0xC3, 0xFE}, "\xA5\xFE\xAA\xFE\xAD\xFE\xC3\xFE"},
+        {949, {0xB1, 0xFE, 0xB2, 0xFE, 0x81, 0xFD}, "\xB1\xFE\xB2\xFE\x81\xFD"},
+        {936, {0xFE, 0xA1, 0x41}, ".\xA1"
+                                   "A"},
+        {949, {0xFD, 0xA1, 0xFE, 0xFE, 0x41}, ".\xA1.\xFE"
+                                               "A"},
+        {950, {0x81, 0xFF, 0xFF, 0xFD}, "\x81..."},  // 0xFF never; a lone 0xFD neither
+        {932, {0x81, 0xFD, 0x81, 0xFE, 0xFC, 0xFC}, "\x81.\x81.\xFC\xFC"},
+        {1252, {0xFD, 0xFE, 0xFF}, "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const std::vector<std::string> rows = Format(c.bytes, LeadBytesOf(c.codePage));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].substr(61), c.characters);
+    }
+    // A trail 0xFE that ends a row, that starts the next block, or that follows a held lead.
+    const LeadByteSet gbk = LeadBytesOf(936);
+    for (std::size_t filler : {std::size_t{15}, std::size_t{4095}}) {
+        SCOPED_TRACE(filler);
+        const Data file = Concat({Data(filler, 0x41), {0x95, 0xFE}, Data(3, 0x42)});
+        const std::vector<std::string> rows = Format(file, gbk);
+        EXPECT_EQ(rows[rows.size() - 2].substr(61), std::string(15, 'A') + "\x95\xFE");
+        EXPECT_EQ(rows.back().substr(61), " BBB");
+    }
 }
 
 TEST(RowFormatter, SingleByteRowsAreAlways77Characters) {
@@ -308,9 +415,22 @@ TEST_P(RowFormatterRandom, MatchesReference) {
             }
         }
         SCOPED_TRACE("length " + std::to_string(length));
-        const std::vector<std::string> expected = ReferenceListing(file, leads);
-        ASSERT_EQ(Format(file, leads), expected);
-        ASSERT_EQ(Format(file, leads, 4096, /*scalar=*/true), expected);
+        // Whole blocks, and short blocks as a file that grows while it is read gives them.
+        for (const Blocks& blocks : {kWholeBlocks, Blocks{4096, 7, 4096, 1, 16, 3, 20}}) {
+            SCOPED_TRACE("blocks of " + std::to_string(blocks.size()) + " sizes");
+            const std::vector<ReferenceRow> reference =
+                ReferenceListing(file, leads, TrailsUpToFE(c.codePage), blocks);
+            const std::vector<std::string> expected = ReferenceText(reference);
+            const std::vector<std::string> rows = Format(file, leads, blocks);
+            ASSERT_EQ(rows, expected);
+            ASSERT_EQ(Format(file, leads, blocks, /*scalar=*/true), expected);
+            // The view, reading the rows back, divides them into the same characters.
+            std::vector<std::string> widths;
+            for (const ReferenceRow& row : reference) {
+                widths.push_back(row.widths);
+            }
+            ASSERT_EQ(ViewWidths(rows, leads), widths);
+        }
     }
 }
 
@@ -319,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(CodePages, RowFormatterRandom,
                                            RandomCase{"ShiftJis", 932, 0.3},
                                            RandomCase{"ShiftJisLeadHeavy", 932, 0.9},
                                            RandomCase{"Gbk", 936, 0.5},
+                                           RandomCase{"Uhc", 949, 0.4},
+                                           RandomCase{"Big5", 950, 0.3},
                                            RandomCase{"Big5LeadOnly", 950, 1.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -34,8 +34,11 @@ LeadByteSet LeadBytesOf(int codePage) {
         }
         case 936:
         case 949:
-        case 950:
-            return LeadByteSet::Range(0x81, 0xFE);
+        case 950: {
+            LeadByteSet set = LeadByteSet::Range(0x81, 0xFE);
+            set.SetTrailsUpToFE(true);
+            return set;
+        }
         default:
             return {};
     }

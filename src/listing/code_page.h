@@ -19,11 +19,18 @@ public:
     [[nodiscard]] bool Contains(std::uint8_t value) const noexcept { return lead_[value]; }
     [[nodiscard]] bool Empty() const noexcept;
 
+    // Whether the code page's trail bytes reach 0xFE (GBK, UHC, Big5), so that a trail byte 0xFD
+    // or 0xFE is part of a character; Shift-JIS trails end at 0xFC.
+    [[nodiscard]] bool TrailsUpToFE() const noexcept { return trailsUpToFE_; }
+    void SetTrailsUpToFE(bool upToFE) noexcept { trailsUpToFE_ = upToFE; }
+
 private:
     std::array<bool, 256> lead_{};
+    bool trailsUpToFE_ = false;
 };
 
-// The lead bytes of a Windows code page: 932 0x81-0x9F and 0xE0-0xFC; 936, 949, 950 0x81-0xFE.
+// The lead bytes of a Windows code page: 932 0x81-0x9F and 0xE0-0xFC; 936, 949, 950 0x81-0xFE,
+// whose trails reach 0xFE.
 [[nodiscard]] LeadByteSet LeadBytesOf(int codePage);
 
 // Turns the bytes of listing rows, in one code page, into Unicode for the screen and the
@@ -38,6 +45,13 @@ public:
     [[nodiscard]] int CodePage() const noexcept { return codePage_; }
     [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return leadBytes_; }
 
+    // The character of a single byte, and of a lead byte (one of LeadBytes()) with its trail;
+    // kReplacement where the code page has none.
+    [[nodiscard]] char32_t Single(std::uint8_t byte) const noexcept { return single_[byte]; }
+    [[nodiscard]] char32_t Pair(std::uint8_t lead, std::uint8_t trail) const noexcept {
+        return pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail];
+    }
+
     // Calls visit(codePoint, cells) for each character of `bytes`, cells being 1 or 2. A pair that
     // is no character, and a lead byte without a trail, give kReplacement.
     template <class Visit>
@@ -47,10 +61,6 @@ public:
     void AppendUtf16(std::string_view bytes, std::u16string& out) const;
 
 private:
-    [[nodiscard]] char32_t Pair(std::uint8_t lead, std::uint8_t trail) const noexcept {
-        return pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail];
-    }
-
     int codePage_;
     LeadByteSet leadBytes_;
     std::array<char32_t, 256> single_{};

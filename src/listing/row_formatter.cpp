@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "listing/row_pairs.h"
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define TARVIL_X86_SIMD 1
@@ -13,40 +15,40 @@ namespace tarvil {
 
 namespace {
 
-constexpr std::uint8_t Display(std::uint8_t value, bool paired) {
-    if (value < 0x20 || value >= 0xFD) {
+// The role of a byte in the character column.
+enum Role : unsigned { kStandsAlone = 0, kLead = 1, kTrail = 2 };
+
+constexpr std::uint8_t Display(std::uint8_t value, Role role, bool trailsUpToFE) {
+    if (value < 0x20 || value == 0xFF) {
         return '.';
     }
-    if (value == 0xA0 && !paired) {
+    if (value >= 0xFD && !(role == kTrail && trailsUpToFE)) {
+        return '.';
+    }
+    if (value == 0xA0 && role == kStandsAlone) {
         return '.';
     }
     return value;
 }
 
-template <bool Paired>
-constexpr std::array<std::uint8_t, 256> MakeDisplayTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        table[b] = Display(static_cast<std::uint8_t>(b), Paired);
+// The characters of the three roles one after the other, indexed by (role << 8 | byte): the
+// choice becomes an address, not a branch that random lead bytes would mispredict.
+template <bool TrailsUpToFE>
+constexpr std::array<std::uint8_t, 768> MakeDisplayTable() {
+    std::array<std::uint8_t, 768> table{};
+    for (unsigned role = 0; role < 3; ++role) {
+        for (unsigned b = 0; b < 256; ++b) {
+            table[role << 8 | b] =
+                Display(static_cast<std::uint8_t>(b), static_cast<Role>(role), TrailsUpToFE);
+        }
     }
     return table;
 }
 
-constexpr auto kAlone = MakeDisplayTable<false>();
-constexpr auto kPaired = MakeDisplayTable<true>();
-
-// kAlone followed by kPaired, indexed by (paired << 8 | byte): the choice becomes an address,
-// not a branch that random lead bytes would mispredict.
-constexpr std::array<std::uint8_t, 512> MakeDisplayPairTable() {
-    std::array<std::uint8_t, 512> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        table[b] = kAlone[b];
-        table[256 + b] = kPaired[b];
-    }
-    return table;
-}
-
-constexpr auto kDisplayEither = MakeDisplayPairTable();
+constexpr auto kDisplayShiftJis = MakeDisplayTable<false>();
+constexpr auto kDisplayTrailsUpToFE = MakeDisplayTable<true>();
+constexpr const std::uint8_t* kAlone = kDisplayShiftJis.data();
+constexpr const std::uint8_t* kPaired = kDisplayShiftJis.data() + (kLead << 8);
 
 // Two upper-case digits per byte value, so a byte costs one look-up and one 2-byte store
 // instead of two divisions.
@@ -68,14 +70,8 @@ inline void PutHex(char* out, std::uint8_t value) {
 
 // The blanks of a row up to its first character: the offset field, the hex field with every
 // byte position empty, and the two spaces that open the character column.
-constexpr std::size_t kFirstCharacter = 61;
-constexpr std::size_t kRowBytes = RowFormatter::kBytesPerRow;
 constexpr char kBlankPrefix[64] = "                                                               ";
-
-// Where the two digits of byte position c (0-based) stand in a row.
-constexpr std::size_t HexColumn(std::size_t c) {
-    return 11 + 3 * c + (c >= 8 ? 1 : 0);
-}
+static_assert(sizeof kBlankPrefix > kFirstCharacter);
 
 // Ends a row at `end` with CR LF; returns where the next row starts.
 inline char* EndRow(char* end) {
@@ -208,8 +204,15 @@ std::uint8_t DisplayChar(std::uint8_t value, int flag) noexcept {
     return flag == 0 ? kAlone[value] : kPaired[value];
 }
 
+std::uint8_t DisplayTrailChar(std::uint8_t value, bool trailsUpToFE) noexcept {
+    return (trailsUpToFE ? kDisplayTrailsUpToFE : kDisplayShiftJis)[kTrail << 8 | value];
+}
+
 RowFormatter::RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes)
-    : rows_(rows), singleByte_(leadBytes.Empty()) {
+    : rows_(rows),
+      singleByte_(leadBytes.Empty()),
+      trailsUpToFE_(leadBytes.TrailsUpToFE()),
+      display_(trailsUpToFE_ ? kDisplayTrailsUpToFE.data() : kDisplayShiftJis.data()) {
     for (unsigned b = 0; b < 256; ++b) {
         isLead_[b] = leadBytes.Contains(static_cast<std::uint8_t>(b)) ? 1 : 0;
     }
@@ -279,21 +282,20 @@ __attribute__((target("ssse3"))) char* RowFormatter::WriteDoubleByteRowSsse3(
     if (leadRangeCount_ == 2) {
         lead = _mm_or_si128(lead, InRange(flipped, leadRanges_[1][0], leadRanges_[1][1]));
     }
-    const unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
-    // Which bytes are trails and which leads really start a pair: in a run of lead bytes they
-    // alternate, which one subtraction works out for all sixteen at once (the carry of the
-    // difference runs along each run).
-    const unsigned carry = SplitState != 0 ? 1U : 0U;
-    constexpr unsigned kOdd = 0xAAAAU;
-    const unsigned potential = leads & ~carry;
-    const unsigned code = ((((potential << 1) | kOdd) - potential) ^ kOdd) & 0xFFFFU;
-    const unsigned trails = (code ^ (leads | carry)) & 0xFFFFU;
-    const unsigned starts = code & leads;
+    const BytePairs pairs =
+        PairBytes(static_cast<std::uint32_t>(_mm_movemask_epi8(lead)), SplitState != 0);
+    const unsigned trails = pairs.trails;
+    const unsigned starts = pairs.starts;
     const unsigned paired = trails | starts;
 
-    // DisplayChar for all sixteen: 0xA0 stays itself only inside a pair.
+    // The characters of all sixteen: 0xA0 stays itself only inside a pair; 0xFD and 0xFE only
+    // as trails of a code page whose trails reach them.
     const __m128i control = _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
-    const __m128i top = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    __m128i top = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    if (trailsUpToFE_) {
+        top = _mm_or_si128(_mm_andnot_si128(ExpandMask(trails), top),
+                           _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))));
+    }
     const __m128i nbsp = _mm_andnot_si128(
         ExpandMask(paired), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
     const __m128i dot = _mm_or_si128(_mm_or_si128(control, top), nbsp);
@@ -308,7 +310,7 @@ __attribute__((target("ssse3"))) char* RowFormatter::WriteDoubleByteRowSsse3(
     std::size_t length = kBytesPerRow;
     if ((starts & 0x8000U) != 0) {
         if (next != nullptr) {
-            out[16] = static_cast<char>(kPaired[*next]);
+            out[16] = static_cast<char>(display_[kTrail << 8 | *next]);
             length = 17;
             SplitState = 2;
         } else {
@@ -331,32 +333,33 @@ char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::s
         }
         return out;
     }
-    // Every byte before position 16 gives exactly one character, paired when it is a lead byte
-    // or the trail after one. Kept free of branches, since lead bytes come at random.
+    // Every byte before position 16 gives exactly one character, written by its role in the
+    // pairs. Kept free of branches, since lead bytes come at random.
+    std::uint32_t leads = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        leads |= static_cast<std::uint32_t>(isLead_[bytes[c]]) << c;
+    }
+    const BytePairs pairs = PairBytes(leads, from != 0);
     const bool fullRow = count == kBytesPerRow;
     const std::size_t plain = fullRow ? kBytesPerRow - 1 : count;
-    unsigned trail = 0;
     for (std::size_t c = from; c < plain; ++c) {
-        const std::uint8_t b = bytes[c];
-        const unsigned lead = isLead_[b];
-        *out++ = static_cast<char>(kDisplayEither[((trail | lead) << 8) | b]);
-        trail = (trail ^ 1U) & lead;
+        const unsigned role = (pairs.starts >> c & 1U) | (pairs.trails >> c & 1U) << 1;
+        *out++ = static_cast<char>(display_[role << 8 | bytes[c]]);
     }
+    const bool opens = (pairs.starts >> (count - 1) & 1U) != 0;
     if (!fullRow) {
-        SplitState = trail != 0 ? 2 : 0;
+        SplitState = opens ? 2 : 0;
         return out;
     }
     const std::uint8_t last = bytes[kBytesPerRow - 1];
-    if (trail != 0) {
-        *out++ = static_cast<char>(kPaired[last]);
-        SplitState = 0;
-    } else if (isLead_[last] == 0) {
-        *out++ = static_cast<char>(kAlone[last]);
+    if (!opens) {
+        const unsigned role = (pairs.trails >> (kBytesPerRow - 1) & 1U) << 1;
+        *out++ = static_cast<char>(display_[role << 8 | last]);
         SplitState = 0;
     } else if (next != nullptr) {
         // A lead byte at position 16 takes its trail from the next row of the block.
-        *out++ = static_cast<char>(kPaired[last]);
-        *out++ = static_cast<char>(kPaired[*next]);
+        *out++ = static_cast<char>(display_[kLead << 8 | last]);
+        *out++ = static_cast<char>(display_[kTrail << 8 | *next]);
         SplitState = 2;
     } else {
         // The block's last full row: the pair is completed when the next byte comes.
@@ -369,14 +372,14 @@ char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::s
 void RowFormatter::CompleteHeldPair(std::uint8_t trail) {
     std::string row(rows_.LastRow());
     row.push_back(static_cast<char>(DisplayChar(HeldLeadByte, 1)));
-    row.push_back(static_cast<char>(DisplayChar(trail, 1)));
+    row.push_back(static_cast<char>(DisplayTrailChar(trail, trailsUpToFE_)));
     rows_.ReplaceLastRow(row);
     SplitState = 2;
 }
 
 char* RowFormatter::AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept {
     rowEnd[-2] = static_cast<char>(DisplayChar(HeldLeadByte, 1));
-    rowEnd[-1] = static_cast<char>(DisplayChar(trail, 1));
+    rowEnd[-1] = static_cast<char>(DisplayTrailChar(trail, trailsUpToFE_));
     rowEnd[0] = '\r';
     rowEnd[1] = '\n';
     return rowEnd + 2;

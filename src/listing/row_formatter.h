@@ -6,20 +6,25 @@
 
 #include "listing/code_page.h"
 #include "listing/listing_rows.h"
+#include "listing/row_layout.h"
 
 namespace tarvil {
 
 // The byte written into the character column for `value`: control characters and 0xFD-0xFF
 // become "."; 0xA0 becomes "." unless it belongs to a double-byte pair (flag non-zero).
 [[nodiscard]] std::uint8_t DisplayChar(std::uint8_t value, int flag) noexcept;
+// The byte written for the trail byte of a pair: DisplayChar(value, 1), except that a trail 0xFD
+// or 0xFE stays itself in a code page whose trails reach 0xFE (GBK, UHC, Big5), where it is an
+// ordinary trail byte.
+[[nodiscard]] std::uint8_t DisplayTrailChar(std::uint8_t value, bool trailsUpToFE) noexcept;
 
 // Turns the bytes of one file, block by block, into listing rows: a 9-character offset field,
 // a 50-character hex field and a character column that keeps double-byte characters whole, also
 // where a pair straddles two rows or two blocks. One formatter serves one run.
 class RowFormatter {
 public:
-    static constexpr std::size_t kBytesPerRow = 16;
-    static constexpr std::size_t kMaxRowLength = 78;
+    static constexpr std::size_t kBytesPerRow = kRowBytes;
+    static constexpr std::size_t kMaxRowLength = kLongestRow;
 
     RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes);
 
@@ -64,6 +69,9 @@ private:
 
     ListingRows& rows_;
     bool singleByte_;
+    bool trailsUpToFE_;
+    // The characters of the three roles of a byte (alone, lead, trail), by (role << 8 | byte).
+    const std::uint8_t* display_;
     std::uint8_t isLead_[256];
     void (*writeHexField_)(char* row, const std::uint8_t* bytes);
     char* (*writeSingleByteRow_)(char* row, const std::uint8_t* bytes, std::uint32_t offset);
