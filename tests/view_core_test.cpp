@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_rows.h"
+#include "listing/row_formatter.h"
 #include "test_support.h"
 #include "ui/listing_text.h"
 #include "ui/view_layout.h"
@@ -85,22 +87,69 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
     EXPECT_EQ(layout.FullRows(0), 1u);
 }
 
-TEST(ViewLayout, DoubleByteCharactersAreOneStepOfTwoCells) {
+// The rows of `blocks` formatted one after the other, as the listing run hands them over.
+std::string Listing(const std::vector<std::vector<std::uint8_t>>& blocks,
+                    const LeadByteSet& leads) {
+    ListingRows rows;
+    RowFormatter formatter(rows, leads);
+    for (const auto& block : blocks) {
+        formatter.FormatBlock(
+            block, [] { return false; }, [] {});
+    }
+    formatter.Finish();
+    std::string text;
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        text += std::string(rows.Row(i)) + "\r\n";
+    }
+    return text;
+}
+
+TEST(ViewCore, PairsFollowTheRowsBefore) {
+    // GBK: a lead byte ends a block's last full row and is completed from the next block; that
+    // block is short and ends in a lead byte whose trail opens the third block.
+    const LeadByteSet gbk = LeadBytesOf(936);
+    std::vector<std::uint8_t> first(15, 0x41);
+    first.push_back(0xC4);
+    ListingText text;
+    text.SetText(Listing({first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}}, gbk));
+    ASSERT_EQ(text.RowCount(), 3u);
+    ASSERT_EQ(text.Row(0).size(), 78u);
+    EXPECT_FALSE(RowStartsWithTrail(text, 0, gbk));
+    EXPECT_TRUE(RowStartsWithTrail(text, 1, gbk));
+    EXPECT_TRUE(RowStartsWithTrail(text, 2, gbk));
+    // The third row: the blank of 0xC3, "C", and the pair FE A1 written as ".\xA1".
+    const RowCharacters third = CharactersOfRow(text, 2, gbk);
+    EXPECT_EQ(third.Width(61), 1);
+    EXPECT_EQ(third.Width(62), 1);
+    EXPECT_EQ(third.Width(63), 2);
+    EXPECT_EQ(third.Next(61), 62u);
+    EXPECT_EQ(third.Previous(65), 63u);
+    // In a single-byte code page no row begins with a trail.
+    EXPECT_FALSE(RowStartsWithTrail(text, 2, LeadByteSet{}));
+}
+
+TEST(ViewCore, DoubleClickSelectsADigitPairTheOffsetOrACharacter) {
     const LeadByteSet sjis = LeadBytesOf(932);
-    // "  A" then a pair, a lone "B", a pair, and a lead byte without trail at the end.
-    const std::string row =
-        "  A\x82\xA0"
-        "B\x93\xFA\x81";
-    EXPECT_EQ(ViewLayout::NextBoundary(row, 3, sjis), 5u);
-    EXPECT_EQ(ViewLayout::NextBoundary(row, 5, sjis), 6u);
-    EXPECT_EQ(ViewLayout::NextBoundary(row, 8, sjis), 9u);
-    EXPECT_EQ(ViewLayout::CharacterStart(row, 4, sjis), 3u);
-    EXPECT_EQ(ViewLayout::CharacterStart(row, 7, sjis), 6u);
-    EXPECT_EQ(ViewLayout::PreviousBoundary(row, 5, sjis), 3u);
-    EXPECT_EQ(ViewLayout::PreviousBoundary(row, 8, sjis), 6u);
-    EXPECT_EQ(ViewLayout::PreviousBoundary(row, 0, sjis), 0u);
-    // In a single-byte code page every byte is its own character.
-    EXPECT_EQ(ViewLayout::NextBoundary(row, 3, LeadByteSet{}), 4u);
+    std::vector<std::uint8_t> bytes = {0x41, 0x82, 0xA0, 0x42};
+    ListingText text;
+    text.SetText(Listing({bytes}, sjis));
+    const RowCharacters row = CharactersOfRow(text, 0, sjis);
+    struct Case {
+        std::size_t cell;
+        std::size_t begin;
+        std::size_t end;
+    };
+    for (Case c : {Case{3, 1, 9}, Case{11, 11, 13}, Case{15, 14, 16}, Case{12, 11, 13},
+                   Case{13, 13, 13}, Case{30, 30, 30}, Case{61, 61, 62}, Case{62, 62, 64},
+                   Case{63, 62, 64}, Case{64, 64, 65}, Case{200, 65, 65}}) {
+        SCOPED_TRACE(c.cell);
+        const CellRange word = WordAt(row, c.cell);
+        EXPECT_EQ(word.begin, c.begin);
+        EXPECT_EQ(word.end, c.end);
+    }
+    ViewLayout layout(6, 13, 2);
+    EXPECT_EQ(layout.CellAt(0), 0u);
+    EXPECT_EQ(layout.CellAt(2 + 6 * 11 + 5), 11u);
 }
 
 }  // namespace

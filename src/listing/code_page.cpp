@@ -1,5 +1,7 @@
 #include "listing/code_page.h"
 
+#include <algorithm>
+
 #include "platform/text_codec.h"
 
 namespace tarvil {
@@ -89,6 +91,15 @@ void CodePageDecoder::AppendUtf16(std::string_view bytes, std::u16string& out) c
             out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         }
     });
+}
+
+std::vector<char32_t> CodePageDecoder::Characters() const {
+    std::vector<char32_t> characters(single_.begin(), single_.end());
+    characters.insert(characters.end(), pairs_.begin(), pairs_.end());
+    characters.push_back(kReplacement);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
 }
 
 }  // namespace tarvil

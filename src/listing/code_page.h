@@ -60,6 +60,10 @@ public:
     // Appends `bytes` to `out` as UTF-16.
     void AppendUtf16(std::string_view bytes, std::u16string& out) const;
 
+    // Every character a byte or a pair of the code page stands for, kReplacement included, each
+    // once and in ascending order.
+    [[nodiscard]] std::vector<char32_t> Characters() const;
+
 private:
     int codePage_;
     LeadByteSet leadBytes_;

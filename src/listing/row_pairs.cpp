@@ -68,6 +68,7 @@ RowCharacters::RowCharacters(std::string_view row, bool firstIsTrail,
         return;
     }
     listing_ = true;
+    byteCount_ = bytes->count;
     std::uint32_t leadMask = 0;
     for (std::size_t c = 0; c < bytes->count; ++c) {
         leadMask |= (leads.Contains(bytes->bytes[c]) ? 1U : 0U) << c;
@@ -86,7 +87,7 @@ RowCharacters::RowCharacters(std::string_view row, bool firstIsTrail,
 
 int RowCharacters::PlainWidth(std::size_t cell) const noexcept {
     return leads_->Contains(static_cast<std::uint8_t>(row_[cell])) && cell + 1 < row_.size() ? 2
-                                                                                            : 1;
+                                                                                             : 1;
 }
 
 int RowCharacters::Width(std::size_t cell) const noexcept {

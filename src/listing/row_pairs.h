@@ -51,6 +51,8 @@ public:
 
     [[nodiscard]] std::size_t Size() const noexcept { return row_.size(); }
     [[nodiscard]] bool IsListingRow() const noexcept { return listing_; }
+    // The bytes of a listing row (1 to 16); 0 for other text.
+    [[nodiscard]] std::size_t ByteCount() const noexcept { return byteCount_; }
     // The cells of the character that begins at `cell`: 1 or 2; 0 for the second cell of a pair
     // and at or past the end of the row.
     [[nodiscard]] int Width(std::size_t cell) const noexcept;
@@ -74,6 +76,7 @@ private:
     const LeadByteSet* leads_;
     bool listing_ = false;
     bool opensPair_ = false;
+    std::size_t byteCount_ = 0;
     // In a listing row, bit k is set when cell kFirstCharacter + k begins a two-cell character.
     std::uint32_t pairCells_ = 0;
 };

@@ -3,18 +3,99 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvil {
 
 namespace {
 
-// The rows from `from` to `to`, rows joined by "\n", decoded.
+// Whether the view draws a glyph for `c`: control characters of either set stay blank.
+bool Printable(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
+// How far the glyphs of `characters` reach above and below the baseline in `font`, in whole
+// pixels: what a row must hold so that no glyph crosses into the rows next to it. Glyphs the
+// font has are measured from their outlines (fast: a code page has up to 22000 characters). The
+// few that other fonts stand in for, and combining marks, which are shaped onto a dotted circle
+// when drawn alone, are drawn as the painter draws them and their pixels measured, since the
+// metrics of a stand-in give its line box, not its ink.
+struct GlyphExtent {
+    int above = 0;
+    int below = 0;
+};
+
+GlyphExtent MeasureGlyphs(const QFont& font, const std::vector<char32_t>& characters) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    qreal top = 0;
+    qreal bottom = 0;
+    QString own;
+    std::vector<char32_t> others;
+    for (char32_t c : characters) {
+        if (!Printable(c) || c == U' ') {
+            continue;
+        }
+        if (raw.isValid() && raw.supportsCharacter(c) && !QChar::isMark(c)) {
+            own += QString::fromUcs4(&c, 1);
+        } else {
+            others.push_back(c);
+        }
+    }
+    if (raw.isValid()) {
+        for (quint32 index : raw.glyphIndexesForString(own)) {
+            const QRectF box = raw.boundingRect(index);
+            if (!box.isEmpty()) {
+                top = std::min(top, box.top());
+                bottom = std::max(bottom, box.bottom());
+            }
+        }
+    }
+    GlyphExtent extent{static_cast<int>(std::ceil(-top)), static_cast<int>(std::ceil(bottom))};
+    if (!others.empty()) {
+        const int size = 4 * std::max(font.pixelSize(), 12);
+        const int baseline = size / 2;
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        for (char32_t c : others) {
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(size / 4.0, baseline), QString::fromUcs4(&c, 1));
+            }
+            for (int y = 0; y < size; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                if (std::any_of(line, line + size, [](QRgb p) { return qAlpha(p) != 0; })) {
+                    extent.above = std::max(extent.above, baseline - y);
+                    extent.below = std::max(extent.below, y - baseline + 1);
+                }
+            }
+        }
+    }
+    return extent;
+}
+
+void AppendUtf16(char32_t c, std::u16string& out) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+// The rows from `from` to `to`, rows joined by "\n", decoded as the view draws them.
 QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
                     TextPosition to) {
     std::u16string out;
@@ -22,13 +103,16 @@ QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, Tex
         // About 80 characters a row: reserving avoids regrowing a large copy many times.
         out.reserve(std::min<std::size_t>((to.row - from.row + 1) * 80, std::size_t{1} << 31));
     }
+    const LeadByteSet& leads = decoder.LeadBytes();
+    bool trail = RowStartsWithTrail(text, from.row, leads);
     std::size_t index = from.row;
     text.ForEachRow(from.row, to.row - from.row + 1, [&](std::string_view row) {
+        const RowCharacters characters(row, trail, leads);
+        trail = characters.OpensPair();
         const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
         const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
-        if (end > begin) {
-            decoder.AppendUtf16(row.substr(begin, end - begin), out);
-        }
+        DecodeRow(decoder, row, characters, begin, end,
+                  [&out](char32_t c, std::size_t, int) { AppendUtf16(c, out); });
         if (index != to.row) {
             out.push_back(u'\n');
         }
@@ -80,7 +164,12 @@ TListingView::TListingView(QWidget* parent)
 
 void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
     decoder_ = std::move(decoder);
-    viewport()->update();
+    UpdateMetrics();
+}
+
+void TListingView::FitRowsToText(bool fit) {
+    fitRowsToText_ = fit;
+    UpdateMetrics();
 }
 
 void TListingView::LoadFromFile(const std::string& path) {
@@ -96,6 +185,9 @@ void TListingView::LoadFromFile(const std::string& path) {
 void TListingView::SetText(std::string text) {
     text_.SetText(std::move(text));
     anchor_ = caret_ = {};
+    if (fitRowsToText_) {
+        UpdateMetrics();
+    }
     UpdateScrollRange();
     viewport()->update();
 }
@@ -112,13 +204,33 @@ std::size_t TListingView::FirstVisibleRow() const noexcept {
 }
 
 void TListingView::UpdateMetrics() {
-    const QFontMetrics metrics(font());
-    const int cell = std::max(metrics.horizontalAdvance(QLatin1Char('0')), 1);
-    layout_ = ViewLayout(cell, std::max(metrics.height(), 1), 2);
-    ascent_ = metrics.ascent();
+    // A cell is the font's advance rounded to whole pixels; where the advance has a fraction
+    // (DejaVu Sans Mono at 12 pixels advances 7.2), the painter's font spaces its letters by the
+    // difference, so a run of text drawn in one call keeps to the cells.
+    const QFontMetricsF metrics(font());
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int cell = std::max(qRound(advance), 1);
+    paintFont_ = font();
+    if (advance != cell) {
+        paintFont_.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
+    }
+    // A row is as high as the glyphs it may show: every character of the code page, or, for the
+    // column header, the characters of its own text.
+    std::vector<char32_t> characters;
+    if (fitRowsToText_) {
+        text_.ForEachRow(0, text_.RowCount(), [&](std::string_view row) {
+            DecodeRow(*decoder_, row, RowCharacters(row, false, decoder_->LeadBytes()), 0,
+                      row.size(), [&](char32_t c, std::size_t, int) { characters.push_back(c); });
+        });
+    } else {
+        characters = decoder_->Characters();
+    }
+    const GlyphExtent extent = MeasureGlyphs(font(), characters);
+    layout_ = ViewLayout(cell, std::max(extent.above + extent.below, 1), 2);
+    ascent_ = extent.above;
     asciiFitsCells_ = true;
     for (char c = ' '; c < 0x7F; ++c) {
-        if (metrics.horizontalAdvance(QLatin1Char(c)) != cell) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != advance) {
             asciiFitsCells_ = false;
             break;
         }
@@ -157,7 +269,7 @@ TextPosition TListingView::Clamp(TextPosition position) const {
     const std::string_view row = text_.Row(position.row);
     position.cell = std::min(position.cell, row.size());
     if (position.cell < row.size()) {
-        position.cell = ViewLayout::CharacterStart(row, position.cell, decoder_->LeadBytes());
+        position.cell = CharactersOfRow(text_, position.row, decoder_->LeadBytes()).Start(position.cell);
     }
     return position;
 }
@@ -180,6 +292,7 @@ void TListingView::SelectAll() {
     anchor_ = {};
     caret_ = EndOfText();
     viewport()->update();
+    OfferSelection(QClipboard::Selection);
 }
 
 QString TListingView::SelectedText() const {
@@ -192,11 +305,17 @@ QString TListingView::SelectedText() const {
 }
 
 void TListingView::CopySelection() {
-    if (!HasSelection()) {
+    OfferSelection(QClipboard::Clipboard);
+}
+
+void TListingView::OfferSelection(QClipboard::Mode mode) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!HasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) {
         return;
     }
-    QApplication::clipboard()->setMimeData(
-        new ListingMimeData(text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)));
+    clipboard->setMimeData(
+        new ListingMimeData(text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)),
+        mode);
 }
 
 void TListingView::MoveCaret(TextPosition to, bool extend) {
@@ -236,7 +355,7 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Left:
             if (to.cell > 0) {
-                to.cell = ViewLayout::PreviousBoundary(text_.Row(to.row), to.cell, leads);
+                to.cell = CharactersOfRow(text_, to.row, leads).Previous(to.cell);
             } else if (to.row > 0) {
                 --to.row;
                 to.cell = text_.Row(to.row).size();
@@ -245,7 +364,7 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right: {
             const std::string_view row = text_.Row(to.row);
             if (to.cell < row.size()) {
-                to.cell = ViewLayout::NextBoundary(row, to.cell, leads);
+                to.cell = CharactersOfRow(text_, to.row, leads).Next(to.cell);
             } else if (to.row + 1 < rows) {
                 ++to.row;
                 to.cell = 0;
@@ -285,6 +404,9 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
             return;
     }
     MoveCaret(to, extend);
+    if (extend) {
+        OfferSelection(QClipboard::Selection);
+    }
 }
 
 void TListingView::mousePressEvent(QMouseEvent* event) {
@@ -312,6 +434,27 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
 
 void TListingView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    if (event->button() == Qt::LeftButton) {
+        OfferSelection(QClipboard::Selection);
+    }
+}
+
+void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || text_.RowCount() == 0) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const std::size_t row =
+        std::min(layout_.RowAt(point.y(), FirstVisibleRow()), text_.RowCount() - 1);
+    const CellRange word =
+        WordAt(CharactersOfRow(text_, row, decoder_->LeadBytes()), layout_.CellAt(point.x()));
+    if (word.end > word.begin) {
+        anchor_ = {row, word.begin};
+        caret_ = {row, word.end};
+        viewport()->update();
+        OfferSelection(QClipboard::Selection);
+    }
 }
 
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
@@ -357,14 +500,18 @@ void TListingView::focusOutEvent(QFocusEvent* event) {
 
 void TListingView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    painter.setFont(font());
+    painter.setFont(paintFont_);
     const QRect area = event->rect();
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
     const std::size_t to = layout_.RowAt(area.bottom(), first);
+    const LeadByteSet& leads = decoder_->LeadBytes();
+    bool trail = RowStartsWithTrail(text_, from, leads);
     std::size_t index = from;
     text_.ForEachRow(from, to - from + 1, [&](std::string_view row) {
-        PaintRow(painter, row, index, layout_.YOfRow(index, first));
+        const RowCharacters characters(row, trail, leads);
+        trail = characters.OpensPair();
+        PaintRow(painter, row, characters, index, layout_.YOfRow(index, first));
         ++index;
     });
     if (hasFocus() && isEnabled()) {
@@ -374,7 +521,8 @@ void TListingView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TListingView::PaintRow(QPainter& painter, std::string_view row, std::size_t index, int y) {
+void TListingView::PaintRow(QPainter& painter, std::string_view row,
+                            const RowCharacters& characters, std::size_t index, int y) {
     const TextPosition from = std::min(anchor_, caret_);
     const TextPosition to = std::max(anchor_, caret_);
     // The selected cells of this row, [selBegin, selEnd).
@@ -395,9 +543,11 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row, std::size_t
     const QColor normal = palette().color(QPalette::Active, QPalette::Text);
     const QColor highlighted = palette().color(QPalette::HighlightedText);
     const int baseline = y + ascent_;
+    const QFontMetricsF metrics(paintFont_);
 
     // Runs of one-cell characters that the font draws in exactly one cell each are drawn in one
-    // call; any other character is centred over its own cells.
+    // call; any other character is centred over its own cells. All stand on the row's baseline,
+    // for which the row's height was measured.
     QString run;
     std::size_t runStart = 0;
     bool runSelected = false;
@@ -408,10 +558,9 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row, std::size_t
             run.clear();
         }
     };
-    std::size_t cell = 0;
-    decoder_->DecodeCells(row, [&](char32_t c, int cells) {
+    DecodeRow(*decoder_, row, characters, 0, row.size(), [&](char32_t c, std::size_t cell,
+                                                              int cells) {
         const bool selected = cell >= selBegin && cell < selEnd;
-        const bool printable = c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
         if (cells == 1 && c < 0x7F && asciiFitsCells_) {
             if (!run.isEmpty() && selected != runSelected) {
                 flush();
@@ -423,15 +572,13 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row, std::size_t
             run.append(QChar(static_cast<char16_t>(c)));
         } else {
             flush();
-            if (printable) {
+            if (Printable(c)) {
                 const QString glyph = QString::fromUcs4(&c, 1);
-                const int width = cells * layout_.CellWidth();
+                const qreal room = cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
                 painter.setPen(selected ? highlighted : normal);
-                painter.drawText(QRect(layout_.XOfCell(cell), y, width, height),
-                                 Qt::AlignHCenter | Qt::AlignTop, glyph);
+                painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
             }
         }
-        cell += static_cast<std::size_t>(cells);
     });
     flush();
 }

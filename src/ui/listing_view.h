@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
 
 #include "listing/code_page.h"
 #include "ui/listing_text.h"
@@ -22,6 +23,9 @@ public:
     explicit TListingView(QWidget* parent = nullptr);
 
     void SetDecoder(std::shared_ptr<const CodePageDecoder> decoder);
+    // By default a row is as high as every glyph the code page can show; the column header,
+    // whose text is fixed, fits its rows to the glyphs of that text instead.
+    void FitRowsToText(bool fit);
     // Replaces the content with the rows of `path` (rows ended by CR LF) in one step. Throws.
     void LoadFromFile(const std::string& path);
     // Replaces the content with `text` (rows ended by LF or CR LF).
@@ -41,6 +45,9 @@ public:
     [[nodiscard]] QString SelectedText() const;
     // Offers the selection to the clipboard; the text is made only when it is pasted.
     void CopySelection();
+    // Offers the selection in `mode`: the clipboard, or the X primary selection (which a
+    // middle-click pastes) where the system has one.
+    void OfferSelection(QClipboard::Mode mode);
 
     // The point of a cell's top-left corner, in viewport coordinates.
     [[nodiscard]] QPoint PointOf(TextPosition position) const;
@@ -54,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -66,13 +74,16 @@ private:
     void EnsureVisible(std::size_t row);
     [[nodiscard]] TextPosition Clamp(TextPosition position) const;
     [[nodiscard]] TextPosition EndOfText() const;
-    void PaintRow(QPainter& painter, std::string_view row, std::size_t index, int y);
+    void PaintRow(QPainter& painter, std::string_view row, const RowCharacters& characters,
+                  std::size_t index, int y);
 
     ListingText text_;
     std::shared_ptr<const CodePageDecoder> decoder_;
     ViewLayout layout_{8, 16, 2};
     int ascent_ = 12;
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
+    bool fitRowsToText_ = false;
+    QFont paintFont_;
     TextPosition anchor_;
     TextPosition caret_;
 };

@@ -39,18 +39,36 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// The listing's font: IPAGothic at 12 pixels where it is installed, else the system's
-// fixed-pitch font at the same size. Header and listing use the same one.
-QFont ListingFont() {
-    QFont font(QStringLiteral("IPAGothic"));
+}  // namespace
+
+QString TMainForm::ListingFontFamily(int codePage) {
+    switch (codePage) {
+        case 932:
+            return QStringLiteral("Noto Sans Mono CJK JP");
+        case 936:
+            return QStringLiteral("Noto Sans Mono CJK SC");
+        case 949:
+            return QStringLiteral("Noto Sans Mono CJK KR");
+        case 950:
+            return QStringLiteral("Noto Sans Mono CJK TC");
+        default:
+            return QStringLiteral("DejaVu Sans Mono");
+    }
+}
+
+QFont TMainForm::ListingFont(int codePage) {
+    const QString family = ListingFontFamily(codePage);
+    QFont font(family);
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != QLatin1String("IPAGothic")) {
+    if (QFontInfo(font).family() != family) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPixelSize(12);
     }
     return font;
 }
+
+namespace {
 
 // Shows `dialog` modally, with `current` pointing at it for as long as it is up.
 template <class Dialog>
@@ -93,13 +111,14 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    const QFont font = ListingFont();
+    const QFont font = ListingFont(state_.codePage);
     Panel1 = new QWidget(client_);
     Panel1->setEnabled(false);  // the header cannot be focused or used
     Memo2 = new TListingView(Panel1);
     Memo2->setFont(font);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
+    Memo2->FitRowsToText(true);
     Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
 
     Memo1 = new TListingView(client_);
@@ -129,6 +148,7 @@ void TMainForm::FormCreate() {
     state_.source.WorkCopyName.clear();
     // Each step reports its own error and start-up goes on, so the rows always exist before a
     // listing can start.
+    RunReportingErrors([this] { TakeCodePage(); });
     RunReportingErrors([this] { ResolveTempDir(); });
     RunReportingErrors([this] { LookUpSendTo(); });
     RunReportingErrors([this] { LoadWindowSettings(); });
@@ -137,13 +157,19 @@ void TMainForm::FormCreate() {
     state_.ListingRows = std::make_unique<ListingRows>();
 }
 
-void TMainForm::ResolveTempDir() {
-    state_.tempNames.ResolveFromEnvironment();
+void TMainForm::TakeCodePage() {
     state_.codePage = platform::SystemAnsiCodePage();
     state_.leadBytes = LeadBytesOf(state_.codePage);
     decoder_ = std::make_shared<CodePageDecoder>(state_.codePage);
-    Memo1->SetDecoder(decoder_);
-    Memo2->SetDecoder(decoder_);
+    const QFont font = ListingFont(state_.codePage);
+    for (TListingView* view : {Memo1, Memo2}) {
+        view->setFont(font);
+        view->SetDecoder(decoder_);
+    }
+}
+
+void TMainForm::ResolveTempDir() {
+    state_.tempNames.ResolveFromEnvironment();
 }
 
 void TMainForm::LookUpSendTo() {

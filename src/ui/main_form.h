@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QFont;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -26,6 +27,12 @@ class TMainForm : public QMainWindow {
 public:
     // The two lines of the column header.
     static const char* const kHeaderLines[2];
+
+    // The fixed-pitch font of the listing and its header for a code page, at 12 pixels: Noto
+    // Sans Mono CJK JP, SC, KR or TC for 932, 936, 949 or 950, DejaVu Sans Mono for the
+    // single-byte pages; the system's fixed-pitch font where that one is not installed.
+    [[nodiscard]] static QString ListingFontFamily(int codePage);
+    [[nodiscard]] static QFont ListingFont(int codePage);
 
     // Creates the window and runs FormCreate; an error in a start-up step is reported and the
     // remaining steps still run.
@@ -72,6 +79,7 @@ private:
     explicit TMainForm(ProgramState& state);
 
     // The start-up and shutdown steps, in their places.
+    void TakeCodePage();
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();

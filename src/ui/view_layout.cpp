@@ -29,34 +29,43 @@ std::size_t ViewLayout::TouchedRows(int viewportHeight) const noexcept {
     return rows < 1 ? 1 : static_cast<std::size_t>(rows);
 }
 
-std::size_t ViewLayout::CharacterStart(std::string_view row, std::size_t cell,
-                                       const LeadByteSet& leads) noexcept {
-    std::size_t at = 0;
-    while (at < row.size()) {
-        const std::size_t next = NextBoundary(row, at, leads);
-        if (cell < next) {
-            return at;
+std::size_t ViewLayout::CellAt(int x) const noexcept {
+    const int offset = x - margin_;
+    return offset <= 0 ? 0 : static_cast<std::size_t>(offset / cellWidth_);
+}
+
+RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
+                              const LeadByteSet& leads) {
+    return RowCharacters(text.Row(index), RowStartsWithTrail(text, index, leads), leads);
+}
+
+bool RowStartsWithTrail(const ListingText& text, std::size_t index, const LeadByteSet& leads) {
+    if (leads.Empty()) {
+        return false;
+    }
+    return StartsWithTrail(index, [&text](std::size_t i) { return text.Row(i); }, leads);
+}
+
+CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept {
+    if (cell >= characters.Size()) {
+        return {characters.Size(), characters.Size()};
+    }
+    if (characters.IsListingRow() && cell < kFirstCharacter) {
+        if (cell >= 1 && cell <= kOffsetDigits) {
+            return {1, 1 + kOffsetDigits};
         }
-        at = next;
+        for (std::size_t c = 0; c < kRowBytes; ++c) {
+            const std::size_t digits = HexColumn(c);
+            if (cell == digits || cell == digits + 1) {
+                // A tail row's empty positions are blanks, not digits.
+                return c < characters.ByteCount() ? CellRange{digits, digits + 2}
+                                                  : CellRange{cell, cell};
+            }
+        }
+        return {cell, cell};
     }
-    return std::min(cell, row.size());
-}
-
-std::size_t ViewLayout::NextBoundary(std::string_view row, std::size_t cell,
-                                     const LeadByteSet& leads) noexcept {
-    if (cell >= row.size()) {
-        return row.size();
-    }
-    const bool pair = leads.Contains(static_cast<std::uint8_t>(row[cell])) && cell + 1 < row.size();
-    return cell + (pair ? 2 : 1);
-}
-
-std::size_t ViewLayout::PreviousBoundary(std::string_view row, std::size_t cell,
-                                         const LeadByteSet& leads) noexcept {
-    if (cell == 0) {
-        return 0;
-    }
-    return CharacterStart(row, std::min(cell, row.size()) - 1, leads);
+    const std::size_t start = characters.Start(cell);
+    return {start, characters.Next(start)};
 }
 
 }  // namespace tarvil

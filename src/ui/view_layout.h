@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "listing/code_page.h"
+#include "listing/row_pairs.h"
+#include "ui/listing_text.h"
 
 namespace tarvil {
 
@@ -20,8 +22,7 @@ struct TextPosition {
     }
 };
 
-// The arithmetic of a listing view, free of any toolkit: rows <-> pixels, cells <-> pixels, and
-// the character boundaries of a row (a double-byte character covers two cells).
+// The arithmetic of a listing view, free of any toolkit: rows <-> pixels and cells <-> pixels.
 class ViewLayout {
 public:
     ViewLayout(int cellWidth, int lineHeight, int margin)
@@ -43,26 +44,33 @@ public:
     [[nodiscard]] std::size_t RowAt(int y, std::size_t firstRow) const noexcept;
     // The cell boundary nearest to x, clamped to 0 .. rowLength.
     [[nodiscard]] std::size_t BoundaryAt(int x, std::size_t rowLength) const noexcept;
+    // The cell under x (cells left of the first count as cell 0).
+    [[nodiscard]] std::size_t CellAt(int x) const noexcept;
     // Rows that fit wholly into a viewport of this height (at least 1).
     [[nodiscard]] std::size_t FullRows(int viewportHeight) const noexcept;
     // Rows that touch a viewport of this height, the last one possibly cut.
     [[nodiscard]] std::size_t TouchedRows(int viewportHeight) const noexcept;
-
-    // The first cell of the character that covers `cell`, reading the row from its start the way
-    // the formatter writes pairs: a lead byte takes the next byte as its trail.
-    [[nodiscard]] static std::size_t CharacterStart(std::string_view row, std::size_t cell,
-                                                    const LeadByteSet& leads) noexcept;
-    // The boundary after the character that starts at `cell` (at most row.size()).
-    [[nodiscard]] static std::size_t NextBoundary(std::string_view row, std::size_t cell,
-                                                  const LeadByteSet& leads) noexcept;
-    // The boundary before `cell` (0 stays 0).
-    [[nodiscard]] static std::size_t PreviousBoundary(std::string_view row, std::size_t cell,
-                                                      const LeadByteSet& leads) noexcept;
 
 private:
     int cellWidth_;
     int lineHeight_;
     int margin_;
 };
+
+// The characters of row `index` of `text` (a double-byte character covers two cells), paired as
+// the formatter paired the row's bytes; the row's text must outlive the result.
+[[nodiscard]] RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
+                                            const LeadByteSet& leads);
+// Whether row `index` of `text` begins with the trail of a pair begun in the row before.
+[[nodiscard]] bool RowStartsWithTrail(const ListingText& text, std::size_t index,
+                                      const LeadByteSet& leads);
+
+// What a double-click on a cell selects: the two digits of the byte under it in the hex field,
+// the offset's eight digits, or the character under it; an empty range on a blank between them.
+struct CellRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+[[nodiscard]] CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept;
 
 }  // namespace tarvil

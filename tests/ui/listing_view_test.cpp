@@ -34,9 +34,7 @@ private:
 
     std::unique_ptr<TListingView> MakeView(std::string text, int codePage = 1252) {
         auto view = std::make_unique<TListingView>();
-        QFont font(QStringLiteral("IPAGothic"));
-        font.setPixelSize(12);
-        view->setFont(font);
+        view->setFont(TMainForm::ListingFont(codePage));
         view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
         view->SetText(std::move(text));
         view->resize(600, 300);
@@ -52,10 +50,9 @@ private slots:
         TListingView header;
         TListingView listing;
         for (TListingView* v : {&header, &listing}) {
-            QFont font(QStringLiteral("IPAGothic"));
-            font.setPixelSize(12);
-            v->setFont(font);
+            v->setFont(TMainForm::ListingFont(1252));
         }
+        header.FitRowsToText(true);
         header.SetText(std::string(TMainForm::kHeaderLines[0]) + "\n" + TMainForm::kHeaderLines[1]);
         listing.SetText(Rows(1));
         const std::string line0 = TMainForm::kHeaderLines[0];
@@ -75,6 +72,125 @@ private slots:
             QCOMPARE(header.PointOf({0, cell}).x(), listing.PointOf({0, cell}).x());
         }
         QVERIFY(listing.Layout().CellWidth() > 0);
+        // The header's two lines fit the 30 pixels of its place in the window.
+        QVERIFY(2 * header.Layout().LineHeight() + header.Layout().Margin() <= 30);
+    }
+
+    // A lead byte that the formatter wrote as "." still pairs with its trail, so the characters
+    // after it keep their places: GBK FE A1 C4 E3 41 is "..", "你", "A", on screen, in the caret's
+    // steps and in the clipboard, also in the next row.
+    void pairWhoseLeadIsADotKeepsTheCharactersAfterIt() {
+        const std::string row0 =
+            " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 FE  AAAAAAAAAAAAAAA.\xA1";
+        const std::string row1 = " 00000010  A1 C4 E3 41" + std::string(37, ' ') + "   \xC4\xE3" + "A";
+        auto view = MakeView(" 00000000  FE A1 C4 E3 41" + std::string(34, ' ') + "  .\xA1\xC4\xE3" +
+                                 "A\r\n",
+                             936);
+        view->SetSelection({0, 61}, {0, 61});
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(view->Caret().cell, std::size_t{65});
+        QCOMPARE(view->SelectedText(), QString::fromUtf8("..你"));
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(view->SelectedText(), QString::fromUtf8("..你A"));
+        // A click on the second cell of "你" puts the caret before it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->PointOf({0, 64}) + QPoint(1, 3));
+        QCOMPARE(view->Caret().cell, std::size_t{63});
+
+        // The pair FE A1 across two rows: the second row begins with the trail's blank.
+        auto rows = MakeView(row0 + "\r\n" + row1 + "\r\n", 936);
+        rows->SetSelection({1, 61}, {1, row1.size()});
+        QCOMPARE(rows->SelectedText(), QString::fromUtf8(" 你A"));
+        rows->SetSelection({1, 62}, {1, 63});  // inside a pair: both ends go to its start
+        QCOMPARE(rows->Anchor().cell, std::size_t{62});
+        QCOMPARE(rows->Caret().cell, std::size_t{62});
+    }
+
+    void doubleClickSelectsAHexPairOrACharacter() {
+        auto view = MakeView(" 00000000  41 82 A0 42" + std::string(37, ' ') + "  A\x82\xA0" + "B\r\n",
+                             932);
+        const int half = view->Layout().CellWidth() / 2;
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->PointOf({0, 15}) + QPoint(half, 3));
+        QCOMPARE(view->SelectedText(), QStringLiteral("82"));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->PointOf({0, 63}) + QPoint(half, 3));
+        QCOMPARE(view->SelectedText(), QString::fromUtf8("あ"));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->PointOf({0, 4}) + QPoint(half, 3));
+        QCOMPARE(view->SelectedText(), QStringLiteral("00000000"));
+    }
+
+    // Every glyph that a code page can show stays inside its row, in the font the program picks
+    // for that code page: the characters are painted on every other row and the rows between
+    // must stay blank.
+    void rowsHoldEveryGlyphOfTheCodePage_data() {
+        QTest::addColumn<int>("codePage");
+        for (int cp : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+            QTest::addRow("%d", cp) << cp;
+        }
+    }
+    void rowsHoldEveryGlyphOfTheCodePage() {
+        QFETCH(int, codePage);
+        const CodePageDecoder decoder(codePage);
+        const LeadByteSet& leads = decoder.LeadBytes();
+        // Every character as code page text, 32 to a line, and an empty line after each.
+        std::vector<std::string> characters;
+        for (unsigned b = 0x20; b < 0x100; ++b) {
+            if (!leads.Contains(static_cast<std::uint8_t>(b))) {
+                characters.emplace_back(1, static_cast<char>(b));
+            }
+        }
+        for (unsigned lead = 0x81; lead < 0xFF && !leads.Empty(); ++lead) {
+            for (unsigned trail = 0x40; trail < 0xFF && leads.Contains(lead); ++trail) {
+                if (decoder.Pair(lead, trail) != CodePageDecoder::kReplacement) {
+                    characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+                }
+            }
+        }
+        std::string text;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            text += characters[i];
+            if (i % 32 == 31 || i + 1 == characters.size()) {
+                text += "\n\n";
+            }
+        }
+        auto view = std::make_unique<TListingView>();
+        view->setFont(TMainForm::ListingFont(codePage));
+        view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
+        view->SetText(text);
+        view->setFocusPolicy(Qt::NoFocus);  // no caret
+        view->resize(32 * 2 * view->Layout().CellWidth() + 40, 2000);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const int height = view->Layout().LineHeight();
+        const QColor base = view->viewport()->palette().color(QPalette::Base);
+        int crossings = 0;
+        QString where;
+        const std::size_t rows = view->Text().RowCount();
+        for (std::size_t top = 0; top < rows; top += view->Layout().FullRows(2000) / 2 * 2) {
+            view->verticalScrollBar()->setValue(static_cast<int>(top));
+            const QImage image = view->viewport()->grab().toImage();
+            for (std::size_t row = top + 1; row < rows && row < top + view->Layout().FullRows(2000); row += 2) {
+                const int y0 = view->PointOf({row, 0}).y();
+                for (int y = y0; y < y0 + height && y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixelColor(x, y) != base) {
+                            ++crossings;
+                            if (where.isEmpty()) {
+                                where = QStringLiteral("row %1 y %2 x %3").arg(row).arg(y - y0).arg(x);
+                            }
+                        }
+                    }
+                }
+            }
+            if (top + view->Layout().FullRows(2000) >= rows) {
+                break;
+            }
+        }
+        QVERIFY2(crossings == 0, qPrintable(where));
     }
 
     void doubleByteCharacterCoversTwoCells() {
