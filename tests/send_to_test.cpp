@@ -17,12 +17,14 @@ namespace {
 
 TEST(SendTo, DesktopEntryText) {
     EXPECT_EQ(platform::DesktopEntryText(
-                  {"/usr/local/bin/tarvil", "", "/usr/local/bin", "ShortCut to Tarvil.exe"}),
+                  {"/usr/local/bin/tarvil", "", "/usr/local/bin", "ShortCut to Tarvil.exe"},
+                  "tarvil"),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=Tarvil\n"
               "Comment=ShortCut to Tarvil.exe\n"
-              "Exec=\"/usr/local/bin/tarvil\" %F\n"
+              "Exec=\"/usr/local/bin/tarvil\" %f\n"
+              "Icon=tarvil\n"
               "Path=/usr/local/bin\n"
               "MimeType=application/octet-stream;\n"
               "Terminal=false\n");
@@ -34,14 +36,25 @@ TEST(SendTo, ExecArgumentsAreQuotedAndEscaped) {
         const char* exec;  // as the Exec line's value reads in the file
     };
     for (Case c :
-         {Case{"/opt/my tools/tarvil", "\"/opt/my tools/tarvil\" %F"},
-          Case{"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\" %F"},
-          Case{"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\" %F"}, Case{"/opt/100%/t", "\"/opt/100%%/t\" %F"},
-          Case{"/opt/back\\slash/t", "\"/opt/back\\\\\\\\slash/t\" %F"},
-          Case{"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\" %F"}}) {
-        const std::string text = platform::DesktopEntryText({c.path, "", "/", "d"});
+         {Case{"/opt/my tools/tarvil", "\"/opt/my tools/tarvil\" %f"},
+          Case{"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\" %f"},
+          Case{"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\" %f"}, Case{"/opt/100%/t", "\"/opt/100%%/t\" %f"},
+          Case{"/opt/back\\slash/t", "\"/opt/back\\\\\\\\slash/t\" %f"},
+          Case{"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\" %f"}}) {
+        const std::string text = platform::DesktopEntryText({c.path, "", "/", "d"}, "tarvil");
         EXPECT_NE(text.find(std::string("\nExec=") + c.exec + "\n"), std::string::npos) << text;
     }
+}
+
+TEST(SendTo, IconIsTheProgramsOwnWhereItIsInstalledBesideIt) {
+    test::ScratchFolder prefix;
+    const std::string program = (prefix.Path() / "bin" / "tarvil").string();
+    std::filesystem::create_directories(prefix.Path() / "bin");
+    (void)prefix.Write("bin/tarvil", "");
+    EXPECT_EQ(platform::DesktopEntryIcon(program), "application-x-executable");
+    std::filesystem::create_directories(prefix.Path() / "share/icons/hicolor/scalable/apps");
+    (void)prefix.Write("share/icons/hicolor/scalable/apps/tarvil.svg", "<svg/>");
+    EXPECT_EQ(platform::DesktopEntryIcon(program), "tarvil");
 }
 
 TEST(SendTo, WorkingDirectoryIsTheProgramsFolder) {
@@ -76,7 +89,8 @@ TEST_F(SendToFile, CreatesAValidEntryToTheRunningProgram) {
     const std::string program = platform::ProgramFilePath();
     EXPECT_EQ(test::ReadFile(path),
               platform::DesktopEntryText(
-                  {program, "", WorkingDirectoryOf(program), "ShortCut to Tarvil.exe"}));
+                  {program, "", WorkingDirectoryOf(program), "ShortCut to Tarvil.exe"},
+                  platform::DesktopEntryIcon(program)));
     const std::string validate = "desktop-file-validate '" + path + "' >/dev/null 2>&1";
     if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(std::system(validate.c_str()), 0);

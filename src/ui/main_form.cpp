@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -258,14 +259,17 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::StartListing() {
-    setWindowTitle(QStringLiteral("Tarvil - ") + FromPath(state_.source.SourceFileName));
+    const QString path = FromPath(state_.source.SourceFileName);
+    setWindowTitle(QStringLiteral("Tarvil - ") + path);
+    openFolder_ = QFileInfo(path).absolutePath();
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
 }
 
 void TMainForm::Open1Click() {
     state_.source.SourceFileName.clear();
-    if (auto chosen = UserDialogs::Current().ChooseFileToOpen(this)) {
+    if (auto chosen = UserDialogs::Current().ChooseFileToOpen(this, openFolder_)) {
+        openFolder_ = QFileInfo(FromPath(*chosen)).absolutePath();
         AcceptSourceFile(*chosen, state_.source, state_.tempNames);
     }
     if (!state_.source.SourceFileName.empty()) {

@@ -92,6 +92,8 @@ private:
     ProgramState& state_;
     std::shared_ptr<const CodePageDecoder> decoder_;
     QWidget* client_;
+    // The folder of the file last listed or chosen, where the Open dialog starts.
+    QString openFolder_;
     TProgressForm* ProgressForm_ = nullptr;
     TAboutBox* AboutBox_ = nullptr;
 };

@@ -145,6 +145,14 @@ void TProgressForm::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Enter, of the main keys or the keypad, presses Cancel while it has the focus, as Space
+    // does; the button is not the dialog's default (a disabled button ignores the press).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        CancelButton->hasFocus()) {
+        event->accept();
+        CancelButton->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -5,10 +5,17 @@
 #include "ui/program_state.h"
 
 int main(int argc, char** argv) {
-    tarvil::TApplication app(argc, argv);
+    // Qt is given the program's name alone, so that every argument is the user's: Qt would
+    // otherwise take out the ones it reads as its own options (-reverse, -style, -platform, ...)
+    // before they are counted, and list a file right-to-left without a word.
+    static char fallbackName[] = "tarvil";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    tarvil::TApplication app(qtArgc, qtArgv);
     tarvil::ProgramState state;
-    // Qt has taken its own options out of argv by now.
-    state.arguments.assign(argv + 1, argv + argc);
+    if (argc > 1) {
+        state.arguments.assign(argv + 1, argv + argc);
+    }
     tarvil::TMainForm* MainForm = tarvil::TMainForm::Create(state);
     MainForm->show();
     const int status = tarvil::TApplication::exec();

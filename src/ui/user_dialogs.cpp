@@ -32,7 +32,7 @@ void UserDialogs::ShowWarning(QWidget* parent, const QString& message) {
     box.exec();
 }
 
-std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent) {
+std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent, const QString& folder) {
     // Only an existing file can be confirmed; no read-only check box; the filter matches every
     // file of this system.
     QFileDialog dialog(parent);
@@ -40,6 +40,9 @@ std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QStringLiteral("All Files (*)"));
     dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

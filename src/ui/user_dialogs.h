@@ -19,8 +19,9 @@ public:
     virtual void ShowError(QWidget* parent, const QString& message);
     // The warning message dialog: titled "Warning", one OK button.
     virtual void ShowWarning(QWidget* parent, const QString& message);
-    // Runs the open-file dialog; the chosen file's path, or nullopt when it was cancelled.
-    virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent);
+    // Runs the open-file dialog, starting in `folder` (the current folder when it is empty); the
+    // chosen file's path, or nullopt when it was cancelled.
+    virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& folder);
 
     // The dialogs in use; by default the real ones.
     static UserDialogs& Current();

@@ -18,14 +18,16 @@ public:
 
     void ShowError(QWidget*, const QString& message) override { errors << message; }
     void ShowWarning(QWidget*, const QString& message) override { warnings << message; }
-    std::optional<std::string> ChooseFileToOpen(QWidget*) override {
+    std::optional<std::string> ChooseFileToOpen(QWidget*, const QString& folder) override {
         ++chooserCalls;
+        folders << folder;
         return choice;
     }
 
     QStringList errors;
     QStringList warnings;
     std::optional<std::string> choice;
+    QStringList folders;  // where the file chooser was asked to start
     int chooserCalls = 0;
 };
 

@@ -58,6 +58,10 @@ private:
     std::string Write(const std::string& name, const std::string& content) {
         return files_->Write(name, content);
     }
+    void Destroy() {
+        TMainForm::Destroy(form_);
+        form_ = nullptr;
+    }
 
 private slots:
     void init() {
@@ -214,7 +218,42 @@ private slots:
         QCOMPARE(dialogs_->chooserCalls, 3);
     }
 
+    void openDialogStartsInTheFolderOfTheLastFile() {
+        std::filesystem::create_directories(files_->Path() / "a");
+        std::filesystem::create_directories(files_->Path() / "b");
+        const std::string listed = Write("a/listed.bin", "listed");
+        const std::string chosen = Write("b/chosen.bin", "chosen");
+        Start({});
+        ShowAndActivate();
+        dialogs_->choice.reset();
+        form_->Open1->trigger();  // nothing listed yet: the current folder
+        Destroy();
+        Start({listed});
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        dialogs_->choice = chosen;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        dialogs_->choice.reset();
+        form_->Open1->trigger();
+        const QString a = QString::fromStdString((files_->Path() / "a").string());
+        const QString b = QString::fromStdString((files_->Path() / "b").string());
+        QCOMPARE(dialogs_->folders, (QStringList{QString(), a, b}));
+    }
+
+    // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
+    // Return and the keypad's Enter.
+    void cancelStopsALongListing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("mouse") << 0 << 0;
+        QTest::newRow("Space") << int{Qt::Key_Space} << 0;
+        QTest::newRow("Return") << int{Qt::Key_Return} << 0;
+        QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    }
     void cancelStopsALongListing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         const std::string path = Write("big.bin", "");
         std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
         Start({path});
@@ -228,8 +267,14 @@ private slots:
                 QTest::keyClick(dialog, Qt::Key_Escape);  // does nothing
                 escapeIgnored = dialog->isVisible();
                 QVERIFY(!form_->isEnabled() || !form_->isActiveWindow());
-                QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
-                ++clicks;  // a second click is the same as one
+                if (key == 0) {
+                    QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+                } else {
+                    QVERIFY(dialog->CancelButton->hasFocus());
+                    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                                    Qt::KeyboardModifiers(modifiers));
+                }
+                ++clicks;  // a second press is the same as one
             }
         });
         poll.start(5);

@@ -51,12 +51,18 @@ std::string QuoteExecArgument(std::string_view argument) {
     return quoted;
 }
 
-std::string DesktopEntryText(const ShortcutFields& fields) {
+std::string DesktopEntryIcon(const std::string& programPath) {
+    const std::string icon =
+        FolderOf(programPath) + "/../share/icons/hicolor/scalable/apps/tarvil.svg";
+    return FileExists(icon) ? "tarvil" : "application-x-executable";
+}
+
+std::string DesktopEntryText(const ShortcutFields& fields, std::string_view icon) {
     std::string exec = QuoteExecArgument(fields.targetPath);
     if (!fields.arguments.empty()) {
         exec += ' ' + fields.arguments;
     }
-    exec += " %F";
+    exec += " %f";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Tarvil\n"
@@ -65,6 +71,9 @@ std::string DesktopEntryText(const ShortcutFields& fields) {
            "\n"
            "Exec=" +
            EscapeValue(exec) +
+           "\n"
+           "Icon=" +
+           EscapeValue(icon) +
            "\n"
            "Path=" +
            EscapeValue(fields.workingDirectory) +
@@ -75,7 +84,7 @@ std::string DesktopEntryText(const ShortcutFields& fields) {
 
 void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
     CreateFolders(FolderOf(path));
-    ReplaceFileContents(path, DesktopEntryText(fields));
+    ReplaceFileContents(path, DesktopEntryText(fields, DesktopEntryIcon(fields.targetPath)));
 }
 
 }  // namespace tarvil::platform
