@@ -6,10 +6,11 @@
 # into build/package/debian/tarvil, and packed with dpkg-deb. Depends lists the shared
 # libraries the programs link, as dpkg-shlibdeps finds them, the package holding the Qt
 # platform plugin that the toolkit loads at run time, and the viewer's fonts.
-# Needs the packages of scripts/install-deps.sh.
+# Calls scripts/install-deps.sh first; everything but the package's path goes to standard error.
 set -euo pipefail
 umask 022
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh >&2
 
 work=build/package
 tree=$work/cmake
@@ -21,8 +22,8 @@ CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >/dev/null
-cmake --build "$tree" --parallel "${JOBS:-8}" >/dev/null
+  "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >&2
+cmake --build "$tree" --parallel "${JOBS:-8}" >&2
 
 # version, maintainer and copyright, from CMakeLists.txt
 source "$tree/tarvil-package.env"

@@ -7,8 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
-"$here/install-deps.sh"
-deb=$("$here/package.sh")
+deb=$("$here/package.sh")  # installs what is missing first
 echo "Package: $deb"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvil-package-XXXXXX")
@@ -48,7 +47,9 @@ check "Section, Priority, Maintainer and Version" test \
 check "the file name carries the version and the architecture" test \
   "$deb" = "build/tarvil_${version}_$(dpkg --print-architecture).deb"
 # Whether apt could install the package with its dependencies on this system (simulated).
-[ -n "$(ls /var/lib/apt/lists/ 2>/dev/null | grep _Packages)" ] || apt-get update -q >/dev/null
+if ! ls /var/lib/apt/lists/*_Packages >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then apt-get update -q >/dev/null; else sudo apt-get update -q >/dev/null; fi
+fi
 check "apt can satisfy the dependencies" apt-get install --simulate -q "./$deb"
 
 root=$work/root
