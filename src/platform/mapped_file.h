@@ -27,4 +27,12 @@ private:
     std::size_t size_ = 0;
 };
 
+// Lets the process end at once although it still holds large mappings, by handing them to a
+// child process that drops them once this one has ended. Dropping the last mapping of a file
+// whose name is gone frees the file, and once its pages have gone to disk that takes the system
+// about half a second per gigabyte, for which the ending process would wait. Call it when the
+// program is about to end; it does nothing for small mappings, and a failure only means that the
+// process waits after all. Nothing on Windows, which frees such a file without the process.
+void HandOverMappingsAtExit() noexcept;
+
 }  // namespace tarvil::platform

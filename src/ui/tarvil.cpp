@@ -1,5 +1,6 @@
 // The program's entry: start-up, the event loop, and the end of the program.
 
+#include "platform/mapped_file.h"
 #include "ui/application.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     tarvil::TMainForm* MainForm = tarvil::TMainForm::Create(state);
     MainForm->show();
     const int status = tarvil::TApplication::exec();
+    // The window has closed: the listing's mapping is dropped by a child, so that the program
+    // ends at once while the settings are still written.
+    tarvil::platform::HandOverMappingsAtExit();
     tarvil::TMainForm::Destroy(MainForm);
     return status;
 }

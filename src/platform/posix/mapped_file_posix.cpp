@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -10,10 +13,27 @@
 
 namespace tarvil::platform {
 
-MappedFile::~MappedFile() {
-    if (data_ != nullptr) {
-        ::munmap(const_cast<char*>(data_), size_);
+namespace {
+
+// The bytes of all mappings the process holds.
+std::atomic<std::size_t> mappedBytes{0};
+
+// Below this, dropping the mappings takes no time worth a process.
+constexpr std::size_t kHandOverFrom = std::size_t{16} << 20;
+
+void Unmap(const char*& data, std::size_t& size) noexcept {
+    if (data != nullptr) {
+        ::munmap(const_cast<char*>(data), size);
+        mappedBytes -= size;
+        data = nullptr;
+        size = 0;
     }
+}
+
+}  // namespace
+
+MappedFile::~MappedFile() {
+    Unmap(data_, size_);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
@@ -21,9 +41,7 @@ MappedFile::MappedFile(MappedFile&& other) noexcept
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     if (this != &other) {
-        if (data_ != nullptr) {
-            ::munmap(const_cast<char*>(data_), size_);
-        }
+        Unmap(data_, size_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
     }
@@ -50,7 +68,40 @@ MappedFile MappedFile::Open(const std::string& path) {
     ::madvise(data, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
     mapped.data_ = static_cast<const char*>(data);
     mapped.size_ = static_cast<std::size_t>(size);
+    mappedBytes += mapped.size_;
     return mapped;
+}
+
+void HandOverMappingsAtExit() noexcept {
+    if (mappedBytes.load() < kHandOverFrom) {
+        return;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child has a copy of every mapping and, until it ends, keeps the files behind them.
+        // It closes all it has but the pipe's reading end (the display connection, the standard
+        // streams, which a terminal or a pipe may be waiting on), waits until the pipe's other
+        // end closes as this process ends, and ends too. Only system calls here: the parent has
+        // other threads, whose locks the child may have inherited held.
+        const auto keep = static_cast<unsigned>(ends[0]);
+        if (keep > 0) {
+            ::close_range(0, keep - 1, 0);
+        }
+        ::close_range(keep + 1, ~0U, 0);
+        char byte;
+        while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(ends[0]);
+    if (child < 0) {
+        ::close(ends[1]);
+    }
+    // Otherwise the writing end stays open until this process has ended.
 }
 
 }  // namespace tarvil::platform

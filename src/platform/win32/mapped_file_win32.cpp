@@ -59,4 +59,6 @@ MappedFile MappedFile::Open(const std::string& path) {
     return mapped;
 }
 
+void HandOverMappingsAtExit() noexcept {}
+
 }  // namespace tarvil::platform
