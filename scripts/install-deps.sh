@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
-  fonts-noto-cjk fonts-dejavu-core desktop-file-utils
+  fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip
   xxd time locales
   dpkg-dev lintian appstream man-db groff-base librsvg2-bin
 )

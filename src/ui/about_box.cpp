@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "platform/environment.h"
 #include "shell/version_info.h"
 #include "ui/program_icon.h"
@@ -17,16 +19,29 @@ namespace tarvil {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const std::string& text, int x, int y) {
-    auto* label = new QLabel(QString::fromStdString(text), parent);
-    label->move(x, y);
+// The labels keep the margin the icon has from the panel's edges; a text longer than the room
+// left wraps rather than run into the frame.
+constexpr int kPanelMargin = 16;
+
+// Sizes `label` to its text at (x, y) within the margins of its panel; a label that must stay
+// above the panel's bottom margin (`keepAboveBottom`) moves up as far as its text needs.
+void PlaceLabel(QLabel* label, int x, int y, bool keepAboveBottom = false) {
+    const QWidget* panel = label->parentWidget();
+    const int room = panel->width() - kPanelMargin - x;
+    label->setWordWrap(false);
     label->adjustSize();  // the label sizes itself to its text
-    return label;
+    if (label->width() > room) {
+        label->setWordWrap(true);
+        label->resize(room, label->heightForWidth(room));
+    }
+    if (keepAboveBottom) {
+        y = std::min(y, panel->height() - kPanelMargin - label->height());
+    }
+    label->move(x, y);
 }
 
-void SetText(QLabel* label, const std::string& text) {
-    label->setText(QString::fromLocal8Bit(text.c_str()));
-    label->adjustSize();
+QLabel* MakeLabel(QWidget* parent, const std::string& text) {
+    return new QLabel(QString::fromStdString(text), parent);
 }
 
 }  // namespace
@@ -52,9 +67,10 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgramIcon->setPixmap(tarvil::ProgramIcon().pixmap(32, 32));
 
-    ProductName = MakeLabel(Panel1, placeholders.productName, 72, 16);
-    Version = MakeLabel(Panel1, placeholders.version, 72, 40);
-    Copyright = MakeLabel(Panel1, placeholders.copyright, 10, 88);
+    ProductName = MakeLabel(Panel1, placeholders.productName);
+    Version = MakeLabel(Panel1, placeholders.version);
+    Copyright = MakeLabel(Panel1, placeholders.copyright);
+    PlaceLabels();
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(181, 128, 60, 20);
@@ -70,9 +86,16 @@ void TAboutBox::FormCreate() {
     const AboutTexts texts =
         ReadAboutTexts(program, QCoreApplication::applicationName().toStdString());
     setWindowTitle(QString::fromLocal8Bit(texts.caption.c_str()));
-    SetText(ProductName, texts.productName);
-    SetText(Version, texts.version);
-    SetText(Copyright, texts.copyright);
+    ProductName->setText(QString::fromLocal8Bit(texts.productName.c_str()));
+    Version->setText(QString::fromLocal8Bit(texts.version.c_str()));
+    Copyright->setText(QString::fromLocal8Bit(texts.copyright.c_str()));
+    PlaceLabels();
+}
+
+void TAboutBox::PlaceLabels() {
+    PlaceLabel(ProductName, 72, 16);
+    PlaceLabel(Version, 72, 40);
+    PlaceLabel(Copyright, kPanelMargin, 88, /*keepAboveBottom=*/true);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -28,6 +28,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+
+private:
+    void PlaceLabels();
 };
 
 }  // namespace tarvil

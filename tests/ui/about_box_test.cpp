@@ -25,11 +25,20 @@ private slots:
         QVERIFY(box.OKButton->isDefault());
         QCOMPARE(box.size(), QSize(246, 155));
         QVERIFY(!box.ProgramIcon->pixmap().isNull());
-        // Every label shows its whole text.
+        // Every label shows its whole text, wrapped where it is longer than the room, and keeps
+        // the margin the icon has from the panel's edges.
+        const int margin = box.ProgramIcon->x();
         for (QLabel* label : {box.ProductName, box.Version, box.Copyright}) {
-            QVERIFY(label->width() >= label->sizeHint().width());
-            QVERIFY(label->geometry().right() < box.Panel1->width());
+            if (label->wordWrap()) {
+                QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            } else {
+                QVERIFY(label->width() >= label->sizeHint().width());
+            }
+            QVERIFY(label->x() >= margin);
+            QVERIFY(label->geometry().right() < box.Panel1->width() - margin);
+            QVERIFY(label->geometry().bottom() < box.Panel1->height() - margin);
         }
+        QVERIFY(box.Copyright->y() > box.Version->geometry().bottom());
     }
 
     void enterClosesWithOkEscapeDoesNotTheCloseBoxCancels() {
