@@ -158,6 +158,8 @@ private slots:
             {{missing}, QString::fromStdString(missing + " is not exist.")},
             {{files_->Path().string()},
              QString::fromStdString(files_->Path().string() + " is not exist.")},
+            // Refused before anything opens it: a device, or a FIFO that would block.
+            {{"/dev/zero"}, QStringLiteral("/dev/zero is not a regular file.")},
         };
         for (const Case& c : cases) {
             dialogs_->warnings.clear();
@@ -185,6 +187,28 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
         QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
         QVERIFY(state_->source.WorkCopyName.empty());
+    }
+
+    void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
+        const std::string path = Write("locked.bin", "locked!");
+        platform::InjectFault(platform::SysCall::Open, EACCES);    // the probe fails
+        platform::InjectFault(platform::SysCall::Create, ENOSPC);  // and so does the copy
+        Start({path});
+        QCOMPARE(dialogs_->errors.size(), 1);
+        const QString error = dialogs_->errors[0];
+        QVERIFY2(error.startsWith(QString::fromStdString(
+                     "cannot open " + path +
+                     " for writing: Permission denied (error 13), and its "
+                     "copy into the temporary folder failed: cannot create " +
+                     temp_->WithSeparator() + "~TVL")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
+        QVERIFY(state_->source.SourceFileName.empty());  // nothing is pending
+        QVERIFY(state_->source.WorkCopyName.empty());
+        ShowAndActivate();
+        QTest::qWait(200);
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Tarvil"));
     }
 
     void openListsTheChosenFileAndCancelLeavesTheListing() {
