@@ -258,6 +258,10 @@ void File::CopyRestTo(File& target) {
     bool tryRange = true;
     bool trySendfile = true;
     for (;;) {
+        // The kernel ends a long copy early when an interrupt comes: so does the copy.
+        if (InterruptRequested()) {
+            throw OsError(EINTR, "write", target.path_);
+        }
         constexpr std::size_t kChunk = std::size_t{1} << 30;
         ssize_t n = -1;
         if (tryRange) {
