@@ -115,20 +115,20 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
         test::RunAsOrdinaryUser([&] {
             TempNames names(77);
             names.TempDir = c.tempDir;
-            SourceFiles source;
+            SourceFiles taken;
             if (c.fault) {
                 platform::InjectFault(*c.fault, ENOSPC);
             }
             try {
-                AcceptSourceFile(c.file, source, names);
+                AcceptSourceFile(c.file, taken, names);
                 EXPECT_EQ(c.message, "") << "no error";
-                EXPECT_EQ(source.SourceFileName, c.file);  // the run's open says why
+                EXPECT_EQ(taken.SourceFileName, c.file);  // the run's open says why
             } catch (const WorkCopyError& error) {
                 EXPECT_EQ(std::string(error.what()), c.message);
                 EXPECT_EQ(error.Path(), c.file);
-                EXPECT_EQ(source.SourceFileName, "");  // nothing is pending
+                EXPECT_EQ(taken.SourceFileName, "");  // nothing is pending
             }
-            EXPECT_EQ(source.WorkCopyName, "");
+            EXPECT_EQ(taken.WorkCopyName, "");
             platform::ClearInjectedFaults();
         });
         EXPECT_TRUE(temp.Entries().empty());

@@ -107,7 +107,11 @@ std::string FollowSymbolicLinks(std::string path) {
             return path;
         }
         target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+        if (target.empty() || target.front() != '/') {
+            // A relative link points from the folder that holds it.
+            target.insert(0, FolderOf(path) + "/");
+        }
+        path = std::move(target);
     }
     throw OsError(ELOOP, "follow the symbolic links of", path);
 }
