@@ -107,9 +107,13 @@ std::string FollowSymbolicLinks(std::string path) {
             return path;
         }
         target.resize(static_cast<std::size_t>(n));
-        if (target.empty() || target.front() != '/') {
+        if ((target.empty() || target.front() != '/') && path.find('/') != std::string::npos) {
             // A relative link points from the folder that holds it.
-            target.insert(0, FolderOf(path) + "/");
+            std::string folder = FolderOf(path);
+            if (folder.back() != '/') {
+                folder += '/';
+            }
+            target.insert(0, folder);
         }
         path = std::move(target);
     }
