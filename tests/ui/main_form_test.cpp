@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -296,6 +298,16 @@ private slots:
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(dialogs_->errors.size(), 2);
         QVERIFY(dialogs_->errors[1].contains(QStringLiteral("2147483648 bytes")));
+
+        // A FIFO chosen with File > Open is refused, and nothing waits for a writer.
+        const std::string fifo = files_->WithSeparator() + "fifo";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        dialogs_->choice = fifo;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(dialogs_->errors.size(), 3);
+        QCOMPARE(dialogs_->errors[2], QString::fromStdString(fifo + " is not a regular file"));
+        QVERIFY(temp_->Entries().empty());
     }
 
     void controlsFollowTheWindowSize() {
