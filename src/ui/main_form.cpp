@@ -10,10 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "files/source_intake.h"
 #include "files/window_settings.h"
+#include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
@@ -187,6 +189,7 @@ void TMainForm::UpdateSendToCheck() {
 
 void TMainForm::LoadWindowSettings() {
     state_.IniFileName = platform::SettingsFolder() + "TARVIL.INI";
+    const bool remembered = platform::FileExists(state_.IniFileName);
     WindowSettings stored;
     std::exception_ptr failure;
     try {
@@ -206,6 +209,11 @@ void TMainForm::LoadWindowSettings() {
         const QRect g = screen->geometry();
         screens.push_back({g.x(), g.y(), g.width(), g.height()});
     }
+    if (!remembered || failure) {
+        // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK
+        // fonts have; the 7-pixel cells of DejaVu Sans Mono need more.
+        stored.width = std::max(stored.width, WidthForWholeRows());
+    }
     resize(stored.width, stored.height);
     // The size as the toolkit made it (it may keep a minimum) decides the centring.
     stored.height = height();
@@ -215,6 +223,12 @@ void TMainForm::LoadWindowSettings() {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+int TMainForm::WidthForWholeRows() const {
+    const ViewLayout& layout = Memo1->Layout();
+    return layout.XOfCell(kLongestRow) + layout.Margin() +
+           Memo1->verticalScrollBar()->sizeHint().width() + 2 * Memo1->frameWidth();
 }
 
 void TMainForm::SaveWindowSettings() {

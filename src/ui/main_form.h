@@ -83,6 +83,8 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
+    // The window's width at which the listing shows a whole row.
+    [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();
     void TakeCommandLine();
     void UpdateSendToCheck();

@@ -61,6 +61,74 @@ e2e_screenshot() {
   import -window root "$E2E_SHOTS/$1.png"
 }
 
+# Waits until window $1 has been drawn: it no longer shows one colour all over.
+e2e_wait_drawn() {
+  local win=$1 timeout=${2:-20} colours
+  for _ in $(seq $((timeout * 10))); do
+    colours=$(import -window "$win" -format '%k' info: 2>/dev/null || echo 0)
+    [ "${colours:-0}" -gt 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Saves how window $1 looks now into the file $2, for e2e_wait_changed.
+e2e_look() { import -window "$1" "$2"; }
+
+# Waits until window $1 looks different from the picture $2. The program handles its input in
+# order, so by then it has handled what was sent before the change: the barrier after a key
+# that must not do anything else.
+e2e_wait_changed() {
+  local win=$1 before=$2 timeout=${3:-10} now
+  now=$(mktemp --suffix=.png)
+  for _ in $(seq $((timeout * 20))); do
+    import -window "$win" "$now" 2>/dev/null || break
+    if ! compare -metric AE "$before" "$now" null: >/dev/null 2>&1; then rm -f "$now"; return 0; fi
+    sleep 0.05
+  done
+  rm -f "$now"
+  return 1
+}
+
+# The number of visible windows of the viewer ($E2E_APP); an open menu is one of them.
+e2e_visible_windows() { xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null | wc -l; }
+
+# Waits until the viewer shows more visible windows than $1 (a menu has opened); with
+# "e2e_wait_visible_windows -eq N", until it shows exactly N (the menu has closed).
+e2e_wait_visible_windows() {
+  local op=-gt
+  if [ "$1" = -eq ]; then op=-eq; shift; fi
+  for _ in $(seq 200); do
+    [ "$(e2e_visible_windows)" "$op" "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until the file $1 exists; with "e2e_wait_file -gone PATH", until it no longer does.
+e2e_wait_file() {
+  local gone=
+  if [ "$1" = -gone ]; then gone=1; shift; fi
+  for _ in $(seq 200); do
+    if [ -n "$gone" ]; then [ -e "$1" ] || return 0; else [ -e "$1" ] && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until the X selection $1 (primary or clipboard) holds the text $2; prints what it held
+# last when it never does.
+e2e_wait_selection() {
+  local held=
+  for _ in $(seq 100); do
+    held=$(xclip -o -selection "$1" -target UTF8_STRING 2>/dev/null || true)
+    [ "$held" = "$2" ] && return 0
+    sleep 0.05
+  done
+  printf '%s' "$held"
+  return 1
+}
+
 # Waits for the process to end; fails when it does not within the timeout.
 e2e_wait_exit() {
   local pid=$1 timeout=${2:-20}

@@ -18,10 +18,9 @@ entry="$XDG_DATA_HOME/applications/Tarvil.desktop"
 echo "1. the window comes back where and as large as it was"
 e2e_start
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window"
-sleep 0.5
+e2e_wait_drawn "$win" || e2e_fail "the window was not drawn"
 xdotool windowsize --sync "$win" 640 480
 xdotool windowmove --sync "$win" 120 90
-sleep 0.5
 before=$(geometry "$win")
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
@@ -30,63 +29,86 @@ grep -q $'^HEIGHT = [0-9]*\r$' "$ini" || e2e_fail "settings file not as expected
 [ "$(wc -l < "$ini")" -eq 10 ] || e2e_fail "the settings file does not have 10 lines"
 e2e_start
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window after restart"
-sleep 0.5
-after=$(geometry "$win")
+for _ in $(seq 100); do
+  after=$(geometry "$win")
+  [ "$before" = "$after" ] && break
+  sleep 0.05
+done
+e2e_wait_drawn "$win" || e2e_fail "the restored window was not drawn"
 e2e_screenshot 5-restored
 [ "$before" = "$after" ] || e2e_fail "window moved: before '$before', after '$after'"
 
-echo "2. Help > About by keyboard; Escape leaves it; Enter closes it; so does the close box"
+echo "2. Help > About by keyboard; Escape leaves it; Space and Enter press OK; so does the close box"
 xdotool windowactivate --sync "$win" key --delay 150 alt+h a
 about=$(e2e_wait_window '^About Tarvil$') || e2e_fail "no About box"
-sleep 0.5
+e2e_wait_drawn "$about" || e2e_fail "the About box was not drawn"
 e2e_screenshot 6-about
-xdotool key Escape
-sleep 0.3
+e2e_look "$about" "$work/about.png"
+xdotool key Escape keydown space
+# OK is drawn pressed once Space is down, so the Escape before it has been handled by then.
+e2e_wait_changed "$about" "$work/about.png" || e2e_fail "OK was not drawn pressed"
 xdotool search --onlyvisible --name '^About Tarvil$' >/dev/null || e2e_fail "Escape closed the About box"
-xdotool key Return
-e2e_wait_no_window '^About Tarvil$' 5 || e2e_fail "Enter did not close the About box"
+xdotool keyup space
+e2e_wait_no_window '^About Tarvil$' 5 || e2e_fail "Space did not press OK"
 xdotool windowactivate --sync "$win" key --delay 150 alt+h a
 about=$(e2e_wait_window '^About Tarvil$') || e2e_fail "no second About box"
-sleep 0.3
+xdotool windowactivate --sync "$about" key Return
+e2e_wait_no_window '^About Tarvil$' 5 || e2e_fail "Enter did not close the About box"
+xdotool windowactivate --sync "$win" key --delay 150 alt+h a
+about=$(e2e_wait_window '^About Tarvil$') || e2e_fail "no third About box"
 xdotool windowactivate --sync "$about" key alt+F4
 e2e_wait_no_window '^About Tarvil$' 5 || e2e_fail "the close box did not close the About box"
 
 echo "3. File > Add ShortCut to SendTo writes a valid desktop entry, and takes it away again"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f s
-for _ in $(seq 50); do [ -f "$entry" ] && break; sleep 0.1; done
-[ -f "$entry" ] || e2e_fail "no desktop entry written"
+e2e_wait_file "$entry" || e2e_fail "no desktop entry written"
 desktop-file-validate "$entry" || e2e_fail "the desktop entry does not validate"
 grep -qx 'Comment=ShortCut to Tarvil.exe' "$entry" || e2e_fail "wrong description"
-xdotool windowactivate --sync "$win" key --delay 150 alt+f
-sleep 0.5
+# The build's program has no icon installed beside it: the theme's generic one.
+grep -qx 'Icon=application-x-executable' "$entry" || e2e_fail "no generic icon: $(grep Icon "$entry")"
+windows=$(e2e_visible_windows)
+xdotool windowactivate --sync "$win" key alt+f
+e2e_wait_visible_windows "$windows" || e2e_fail "the File menu did not open"
 e2e_screenshot 7-send-to-checked
 xdotool key Escape
-sleep 0.3
+e2e_wait_visible_windows -eq "$windows" || e2e_fail "the File menu did not close"
 
-echo "4. the entry starts Tarvil as a file manager would: one file is listed, two are too many"
-printf 'sent from a file manager' > "$work/sent.txt"
+echo "4. the entry starts Tarvil as a file manager would: one program per chosen file; two files given to one are too many"
+for _ in $(seq 20); do printf 'sent from a file manager\n'; done > "$work/sent.txt"  # rows to see
+for _ in $(seq 20); do printf 'and a second file sent with it\n'; done > "$work/sent2.txt"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-program=$(printf '%s' "$exec_line" | sed 's/^"\(.*\)" %F$/\1/')
+[ "${exec_line% %f}" != "$exec_line" ] || e2e_fail "Exec does not end in %f: $exec_line"
+program=$(printf '%s' "$exec_line" | sed 's/^"\(.*\)" %f$/\1/')
 [ -x "$program" ] || e2e_fail "Exec does not name the program: $exec_line"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
-E2E_APP=
+# "Open With" on two files: %f makes the file manager start the program once for each.
 "$program" "$work/sent.txt" >"$work/app.log" 2>&1 &
-E2E_APP=$!
-win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "the sent file was not listed"
-xdotool windowactivate --sync "$win" key --delay 150 alt+f x
-e2e_finish
+first=$!
+"$program" "$work/sent2.txt" >"$work/app2.log" 2>&1 &
+second=$!
+win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "the first sent file was not listed"
+win2=$(e2e_wait_window "^Tarvil - $work/sent2.txt\$") || e2e_fail "the second sent file was not listed"
+# Each lists its file once its window is first active; the user clicks the one behind.
+for w in "$win" "$win2"; do
+  xdotool windowactivate --sync "$w"
+  e2e_wait_listing_shown "$w" 8a-sent-two || e2e_fail "a sent file is not shown"
+done
+for pair in "$win $first" "$win2 $second"; do
+  read -r w pid <<< "$pair"
+  E2E_APP=$pid
+  xdotool windowactivate --sync "$w" key --delay 150 alt+f x
+  e2e_finish
+done
 "$program" "$work/sent.txt" "$work/sent.txt" >"$work/app.log" 2>&1 &
 E2E_APP=$!
 warning=$(e2e_wait_window '^Warning$') || e2e_fail "no warning for two files"
-sleep 0.3
+e2e_wait_drawn "$warning" || e2e_fail "the warning was not drawn"
 e2e_screenshot 8-too-many
 xdotool windowactivate --sync "$warning" key Return
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window after the warning"
-sleep 0.3
 xdotool windowactivate --sync "$win" key --delay 150 alt+f s   # the item is checked: remove
-for _ in $(seq 50); do [ -f "$entry" ] || break; sleep 0.1; done
-[ ! -f "$entry" ] || e2e_fail "the desktop entry was not removed"
+e2e_wait_file -gone "$entry" || e2e_fail "the desktop entry was not removed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
 

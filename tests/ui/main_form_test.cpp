@@ -21,6 +21,7 @@
 #include "fake_dialogs.h"
 #include "files/window_settings.h"
 #include "listing/listing_run.h"
+#include "listing/row_layout.h"
 #include "platform/fault_injection.h"
 #include "shell/send_to.h"
 #include "ui/about_box.h"
@@ -114,7 +115,7 @@ private slots:
             std::string(
                 " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
         QVERIFY(!form_->Panel1->isEnabled());
-        QCOMPARE(form_->size(), QSize(502, 400));
+        QCOMPARE(form_->height(), 400);
         ShowAndActivate();
         QTest::qWait(250);
         QVERIFY(form_->ProgressForm() == nullptr);
@@ -391,12 +392,30 @@ private slots:
         QCOMPARE(form_->pos(), pos);
     }
 
+    // Without settings the window is 400 high and 502 wide, or as wide as a whole row needs
+    // where the font's cells are wider than the 6 pixels of the CJK fonts (DejaVu Sans Mono's 7).
+    void withoutSettingsTheWindowIsCentred_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<bool>("wider");
+        QTest::newRow("C") << QByteArray("C") << true;
+        QTest::newRow("ja_JP") << QByteArray("ja_JP.UTF-8") << false;
+        QTest::newRow("ko_KR") << QByteArray("ko_KR.UTF-8") << false;
+    }
     void withoutSettingsTheWindowIsCentred() {
+        QFETCH(QByteArray, locale);
+        QFETCH(bool, wider);
+        qputenv("LC_ALL", locale);
         Start({});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(form_->size(), QSize(502, 400));
-        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2,
+        QCOMPARE(form_->height(), 400);
+        QCOMPARE(form_->width() > 502, wider);
+        QVERIFY(form_->width() >= 502);
+        const int width = form_->width();
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - width) / 2,
                                       screen.y() + (screen.height() - 400) / 2));
+        ShowAndActivate();
+        const ViewLayout& layout = form_->Memo1->Layout();
+        QVERIFY(form_->Memo1->viewport()->width() >= layout.XOfCell(kLongestRow));
         TMainForm::Destroy(form_);
         form_ = nullptr;
 
@@ -418,7 +437,8 @@ private slots:
         QCOMPARE(dialogs_->errors.size(), 1);
         QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("cannot read")),
                  qPrintable(dialogs_->errors[0]));
-        QCOMPARE(form_->size(), QSize(502, 400));  // the defaults, not the file's values
+        QCOMPARE(form_->height(), 400);  // the defaults, not the file's values
+        QVERIFY(form_->width() >= 502);
         QVERIFY(state_->ListingRows != nullptr);
         QCOMPARE(state_->source.SourceFileName, path);  // the later steps still ran
     }
