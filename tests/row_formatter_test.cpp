@@ -122,8 +122,8 @@ std::vector<ReferenceRow> ReferenceListing(const Data& data, const LeadByteSet& 
                 }
                 trailNext = true;
             } else {
-                row += ReferenceDisplay(b, leads.Contains(b) ? Role::Lead : Role::Alone,
-                                        trailsUpToFE);
+                row +=
+                    ReferenceDisplay(b, leads.Contains(b) ? Role::Lead : Role::Alone, trailsUpToFE);
                 widths += '1';
             }
         }
@@ -304,10 +304,14 @@ TEST(RowFormatter, HighLeadAndTrailBytesInEachDoubleByteCodePage) {
         {936, {0x95, 0xFE, 0x93, 0xFE, 0xB3, 0xFE, 0xBC, 0xFE}, "\x95\xFE\x93\xFE\xB3\xFE\xBC\xFE"},
         {950, {0xA5, 0xFE, 0xAA, 0xFE, 0xAD, 0xFE, 0xC3, 0xFE}, "\xA5\xFE\xAA\xFE\xAD\xFE\xC3\xFE"},
         {949, {0xB1, 0xFE, 0xB2, 0xFE, 0x81, 0xFD}, "\xB1\xFE\xB2\xFE\x81\xFD"},
-        {936, {0xFE, 0xA1, 0x41}, ".\xA1"
-                                   "A"},
-        {949, {0xFD, 0xA1, 0xFE, 0xFE, 0x41}, ".\xA1.\xFE"
-                                               "A"},
+        {936,
+         {0xFE, 0xA1, 0x41},
+         ".\xA1"
+         "A"},
+        {949,
+         {0xFD, 0xA1, 0xFE, 0xFE, 0x41},
+         ".\xA1.\xFE"
+         "A"},
         {950, {0x81, 0xFF, 0xFF, 0xFD}, "\x81..."},  // 0xFF never; a lone 0xFD neither
         {932, {0x81, 0xFD, 0x81, 0xFE, 0xFC, 0xFC}, "\x81.\x81.\xFC\xFC"},
         {1252, {0xFD, 0xFE, 0xFF}, "..."},
@@ -438,8 +442,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, RowFormatterRandom,
                          ::testing::Values(RandomCase{"Cp1252", 1252, 0.0},
                                            RandomCase{"ShiftJis", 932, 0.3},
                                            RandomCase{"ShiftJisLeadHeavy", 932, 0.9},
-                                           RandomCase{"Gbk", 936, 0.5},
-                                           RandomCase{"Uhc", 949, 0.4},
+                                           RandomCase{"Gbk", 936, 0.5}, RandomCase{"Uhc", 949, 0.4},
                                            RandomCase{"Big5", 950, 0.3},
                                            RandomCase{"Big5LeadOnly", 950, 1.0}),
                          [](const auto& info) { return std::string(info.param.name); });

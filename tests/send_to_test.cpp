@@ -16,18 +16,18 @@ namespace tarvil {
 namespace {
 
 TEST(SendTo, DesktopEntryText) {
-    EXPECT_EQ(platform::DesktopEntryText(
-                  {"/usr/local/bin/tarvil", "", "/usr/local/bin", "ShortCut to Tarvil.exe"},
-                  "tarvil"),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=Tarvil\n"
-              "Comment=ShortCut to Tarvil.exe\n"
-              "Exec=\"/usr/local/bin/tarvil\" %f\n"
-              "Icon=tarvil\n"
-              "Path=/usr/local/bin\n"
-              "MimeType=application/octet-stream;\n"
-              "Terminal=false\n");
+    EXPECT_EQ(
+        platform::DesktopEntryText(
+            {"/usr/local/bin/tarvil", "", "/usr/local/bin", "ShortCut to Tarvil.exe"}, "tarvil"),
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Tarvil\n"
+        "Comment=ShortCut to Tarvil.exe\n"
+        "Exec=\"/usr/local/bin/tarvil\" %f\n"
+        "Icon=tarvil\n"
+        "Path=/usr/local/bin\n"
+        "MimeType=application/octet-stream;\n"
+        "Terminal=false\n");
 }
 
 TEST(SendTo, ExecArgumentsAreQuotedAndEscaped) {

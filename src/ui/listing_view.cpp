@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QImage>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -269,7 +269,8 @@ TextPosition TListingView::Clamp(TextPosition position) const {
     const std::string_view row = text_.Row(position.row);
     position.cell = std::min(position.cell, row.size());
     if (position.cell < row.size()) {
-        position.cell = CharactersOfRow(text_, position.row, decoder_->LeadBytes()).Start(position.cell);
+        position.cell =
+            CharactersOfRow(text_, position.row, decoder_->LeadBytes()).Start(position.cell);
     }
     return position;
 }
@@ -558,28 +559,29 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
             run.clear();
         }
     };
-    DecodeRow(*decoder_, row, characters, 0, row.size(), [&](char32_t c, std::size_t cell,
-                                                              int cells) {
-        const bool selected = cell >= selBegin && cell < selEnd;
-        if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-            if (!run.isEmpty() && selected != runSelected) {
+    DecodeRow(
+        *decoder_, row, characters, 0, row.size(), [&](char32_t c, std::size_t cell, int cells) {
+            const bool selected = cell >= selBegin && cell < selEnd;
+            if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+                if (!run.isEmpty() && selected != runSelected) {
+                    flush();
+                }
+                if (run.isEmpty()) {
+                    runStart = cell;
+                    runSelected = selected;
+                }
+                run.append(QChar(static_cast<char16_t>(c)));
+            } else {
                 flush();
+                if (Printable(c)) {
+                    const QString glyph = QString::fromUcs4(&c, 1);
+                    const qreal room =
+                        cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
+                    painter.setPen(selected ? highlighted : normal);
+                    painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
+                }
             }
-            if (run.isEmpty()) {
-                runStart = cell;
-                runSelected = selected;
-            }
-            run.append(QChar(static_cast<char16_t>(c)));
-        } else {
-            flush();
-            if (Printable(c)) {
-                const QString glyph = QString::fromUcs4(&c, 1);
-                const qreal room = cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                painter.setPen(selected ? highlighted : normal);
-                painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
-            }
-        }
-    });
+        });
     flush();
 }
 

@@ -43,7 +43,8 @@ bool RowStartsWithTrail(const ListingText& text, std::size_t index, const LeadBy
     if (leads.Empty()) {
         return false;
     }
-    return StartsWithTrail(index, [&text](std::size_t i) { return text.Row(i); }, leads);
+    return StartsWithTrail(
+        index, [&text](std::size_t i) { return text.Row(i); }, leads);
 }
 
 CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept {

@@ -82,10 +82,10 @@ private slots:
     void pairWhoseLeadIsADotKeepsTheCharactersAfterIt() {
         const std::string row0 =
             " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 FE  AAAAAAAAAAAAAAA.\xA1";
-        const std::string row1 = " 00000010  A1 C4 E3 41" + std::string(37, ' ') + "   \xC4\xE3" + "A";
-        auto view = MakeView(" 00000000  FE A1 C4 E3 41" + std::string(34, ' ') + "  .\xA1\xC4\xE3" +
-                                 "A\r\n",
-                             936);
+        const std::string row1 =
+            " 00000010  A1 C4 E3 41" + std::string(37, ' ') + "   \xC4\xE3" + "A";
+        auto view = MakeView(
+            " 00000000  FE A1 C4 E3 41" + std::string(34, ' ') + "  .\xA1\xC4\xE3" + "A\r\n", 936);
         view->SetSelection({0, 61}, {0, 61});
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(view->Caret().cell, std::size_t{63});
@@ -109,8 +109,8 @@ private slots:
     }
 
     void doubleClickSelectsAHexPairOrACharacter() {
-        auto view = MakeView(" 00000000  41 82 A0 42" + std::string(37, ' ') + "  A\x82\xA0" + "B\r\n",
-                             932);
+        auto view = MakeView(
+            " 00000000  41 82 A0 42" + std::string(37, ' ') + "  A\x82\xA0" + "B\r\n", 932);
         const int half = view->Layout().CellWidth() / 2;
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                            view->PointOf({0, 15}) + QPoint(half, 3));
@@ -128,7 +128,8 @@ private slots:
     // must stay blank.
     void rowsHoldEveryGlyphOfTheCodePage_data() {
         QTest::addColumn<int>("codePage");
-        for (int cp : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+        for (int cp :
+             {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
             QTest::addRow("%d", cp) << cp;
         }
     }
@@ -173,14 +174,16 @@ private slots:
         for (std::size_t top = 0; top < rows; top += view->Layout().FullRows(2000) / 2 * 2) {
             view->verticalScrollBar()->setValue(static_cast<int>(top));
             const QImage image = view->viewport()->grab().toImage();
-            for (std::size_t row = top + 1; row < rows && row < top + view->Layout().FullRows(2000); row += 2) {
+            for (std::size_t row = top + 1; row < rows && row < top + view->Layout().FullRows(2000);
+                 row += 2) {
                 const int y0 = view->PointOf({row, 0}).y();
                 for (int y = y0; y < y0 + height && y < image.height(); ++y) {
                     for (int x = 0; x < image.width(); ++x) {
                         if (image.pixelColor(x, y) != base) {
                             ++crossings;
                             if (where.isEmpty()) {
-                                where = QStringLiteral("row %1 y %2 x %3").arg(row).arg(y - y0).arg(x);
+                                where =
+                                    QStringLiteral("row %1 y %2 x %3").arg(row).arg(y - y0).arg(x);
                             }
                         }
                     }
