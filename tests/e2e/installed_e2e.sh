@@ -76,6 +76,9 @@ wait_file present "$user_entry" || e2e_fail "no user's entry written"
 grep -qF "\"$tarvil\"" "$user_entry" || e2e_fail "the user's entry does not start the installed program"
 [ "$(md5sum < "$system_entry")" = "$system_before" ] || e2e_fail "the system-wide entry changed"
 desktop-file-validate "$user_entry" || e2e_fail "the user's entry does not validate"
+# The icon is installed beside the program, so the entry names it; one program per file.
+grep -qx 'Icon=tarvil' "$user_entry" || e2e_fail "the user's entry lacks the program's icon"
+grep -q ' %f$' "$user_entry" || e2e_fail "the user's entry does not start one program per file"
 windows=$(visible_windows)
 xdotool windowactivate --sync "$win" key alt+f
 wait_more_windows "$windows" || e2e_fail "the File menu did not open"
