@@ -1,5 +1,6 @@
 #include "files/window_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -33,6 +34,14 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// Where a window of `size` starts when centred on [start, start + extent), dividing toward zero.
+// Computed wide: a stored size can be any 32-bit value, and the result is kept within 32 bits.
+std::int32_t Centre(int start, int extent, std::int32_t size) {
+    const std::int64_t at = std::int64_t{start} + (std::int64_t{extent} - size) / 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void ApplyLine(std::string_view line, WindowSettings& settings) {
@@ -158,8 +167,8 @@ WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& prima
         centre = !visible;
     }
     if (centre) {
-        placed.top = primary.y + (primary.height - stored.height) / 2;
-        placed.left = primary.x + (primary.width - stored.width) / 2;
+        placed.top = Centre(primary.y, primary.height, stored.height);
+        placed.left = Centre(primary.x, primary.width, stored.width);
     }
     return placed;
 }
