@@ -114,8 +114,7 @@ TEST(WindowSettings, Placement) {
         {"only LEFT stored: off every screen, centred", {400, 502, kNone, 100}, one, 184, 261},
         {"monitor gone: centred", {400, 502, 100, -1200}, one, 184, 261},
         {"on a monitor to the left: kept", {400, 502, 100, -1200}, two, 100, -1200},
-        {"sizes at the 32-bit limits: no overflow",
-         {INT32_MIN, INT32_MAX, kNone, kNone}, one, 1073742208, -1073741311},
+        {"32-bit limits", {INT32_MIN, INT32_MAX, kNone, kNone}, one, 1073742208, -1073741311},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,8 +74,9 @@ bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size
     if (result == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof output - outLeft != 4) {
         return false;
     }
-    out = static_cast<char32_t>(output[0] | (output[1] << 8) | (output[2] << 16) |
-                                (static_cast<std::uint32_t>(output[3]) << 24));
+    out =
+        static_cast<char32_t>(output[0] | (std::uint32_t{output[1]} << 8) |
+                              (std::uint32_t{output[2]} << 16) | (std::uint32_t{output[3]} << 24));
     return true;
 }
 
