@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
   fonts-ipafont-gothic desktop-file-utils
   xxd time locales
+  clang clang-tidy libclang-rt-14-dev
 )
 
 missing=()
