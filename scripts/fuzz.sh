@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, clang)
-# into build-fuzz/ and runs each for SECONDS (default 60), starting from its checked-in corpus in
-# tests/fuzz/corpus/TARGET/. A crash, a report or a broken property fails the run; the input
-# that caused it is kept in build-fuzz/findings/. New inputs the fuzzer finds go to
-# build-fuzz/corpus/TARGET/, never into the checked-in corpus.
+# into build-fuzz/ and runs each for SECONDS (default 60; 0 runs the corpus only), starting from
+# its checked-in corpus in tests/fuzz/corpus/TARGET/. A crash, a report or a broken property
+# fails the run; the input that caused it is kept in build-fuzz/findings/. New inputs the fuzzer
+# finds go to build-fuzz/corpus/TARGET/, never into the checked-in corpus.
 #
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -30,8 +30,13 @@ mkdir -p "$build/findings"
 
 failed=()
 for target in row_formatter window_settings exec_quoting; do
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  options=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$build/findings/$target-")
+  if [ "$seconds" -eq 0 ]; then
+    options+=(-runs=0)  # only the corpus, once (libFuzzer reads a time of 0 as no limit)
+  else
+    options+=(-max_total_time="$seconds")
+  fi
   case "$target" in
     row_formatter) options+=(-max_len=20000) ;;  # several 4096-byte blocks
     window_settings) options+=(-dict="$root/tests/fuzz/window_settings.dict") ;;
