@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic desktop-file-utils
   xxd time locales
   clang clang-tidy libclang-rt-14-dev
+  dpkg-dev lintian appstream man-db groff-base librsvg2-bin
 )
 
 missing=()

@@ -52,6 +52,7 @@ public:
         view = test::ReadFile(transferFile);
         log.push_back("view loaded");
     }
+    platform::File* RowStream() override { return stream; }
 
     std::vector<std::string> log;
     std::vector<std::uint32_t> positions;
@@ -62,6 +63,7 @@ public:
     bool failLoad = false;
     int yields = 0;
     std::function<void()> onYield;
+    platform::File* stream = nullptr;
 };
 
 class ListingRun : public ::testing::Test {
@@ -251,6 +253,47 @@ TEST_F(ListingRun, FailuresAfterReadingLeaveNoTransferFile) {
     }
 }
 
+TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
+    // Files under /proc report 0 bytes and have content.
+    const std::string content = test::ReadFile("/proc/version");
+    ASSERT_FALSE(content.empty());
+    Run(files.Write("copy", content));
+    const std::string expected = surface.view;
+    surface = RecordingSurface();
+    Run("/proc/version");
+    EXPECT_EQ(surface.view, expected);
+    EXPECT_NE(std::find(surface.log.begin(), surface.log.end(), "max 0"), surface.log.end());
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
+    const std::string content(1 << 20, 'r');
+    const std::string path = files.Write("data", content);
+    Run(path);
+    const std::string expected = surface.view;
+
+    const std::string streamPath = (files.Path() / "stream").string();
+    platform::File stream = platform::File::CreateOrTruncate(streamPath);
+    surface = RecordingSurface();
+    surface.stream = &stream;
+    std::uintmax_t writtenMidway = 0;
+    surface.onYield = [&] {
+        if (surface.yields == 40000) {  // 640 KiB of 1 MiB read
+            writtenMidway = std::filesystem::file_size(streamPath);
+        }
+    };
+    tempNames.TempSerial = 0;
+    Run(path);
+    stream.Close();
+    EXPECT_GT(writtenMidway, 0u);
+    EXPECT_EQ(test::ReadFile(streamPath), expected);
+    EXPECT_EQ(std::count(surface.log.begin(), surface.log.end(), "view loaded"), 0);
+    EXPECT_EQ(surface.status, "Copying tarvillist to form...");
+    EXPECT_EQ(tempNames.TempSerial, 0);  // and no transfer file made
+    EXPECT_TRUE(rows.Empty());
+    ExpectTempFolderEmpty();
+}
+
 TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
     std::string path = files.Write("huge", "");
     ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 31), 0);  // sparse: no disk used
@@ -262,6 +305,7 @@ TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
         EXPECT_NE(text.find(path), std::string::npos) << text;
         EXPECT_NE(text.find("2147483648 bytes long"), std::string::npos) << text;
         EXPECT_NE(text.find("below 2 GiB"), std::string::npos) << text;
+        EXPECT_EQ(error.Path(), path);
     }
     EXPECT_TRUE(surface.positions.empty());
     EXPECT_EQ(surface.yields, 0);

@@ -9,6 +9,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
+#include "platform/os_error.h"
 #include "test_support.h"
 
 namespace tarvil {
@@ -77,15 +78,24 @@ TEST(TempNames, CreateTempFileIsExclusiveAndPrivate) {
     test::ScratchFolder folder;
     TempNames names(1234);
     names.TempDir = folder.WithSeparator();
-    platform::File file;
-    std::string path = names.CreateTempFile("TMP", file);
-    EXPECT_EQ(path, folder.WithSeparator() + "~TVL01234001.TMP");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    file.WriteAll("x", 1);
-    file.Close();
-    EXPECT_EQ(test::ReadFile(path), "x");
+    std::string path;
+    {
+        platform::TemporaryFile file = names.CreateTempFile("TMP");
+        path = file.Path();
+        EXPECT_EQ(path, folder.WithSeparator() + "~TVL01234001.TMP");
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        file.Handle().WriteAll("x", 1);
+        file.Handle().Close();
+        EXPECT_EQ(test::ReadFile(path), "x");
+    }
+    // Its owner deletes it, unless it is released.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    platform::TemporaryFile kept = names.CreateTempFile("TMP");
+    const std::string keptPath = kept.Release();
+    kept = platform::TemporaryFile();
+    EXPECT_TRUE(std::filesystem::exists(keptPath));
 }
 
 TEST(TempNames, CreateNeverWritesThroughAPlantedLink) {
@@ -104,21 +114,28 @@ TEST(TempNames, NameTakenBetweenTestAndCreateIsSkipped) {
     names.TempDir = folder.WithSeparator();
     // Another process creates the first name right after it was tested.
     platform::InjectFault(platform::SysCall::Create, EEXIST);
-    platform::File file;
-    EXPECT_EQ(names.CreateTempFile("TMP", file), folder.WithSeparator() + "~TVL01234002.TMP");
+    EXPECT_EQ(names.CreateTempFile("TMP").Path(), folder.WithSeparator() + "~TVL01234002.TMP");
     platform::ClearInjectedFaults();
 }
 
 TEST(TempNames, UnwritableFolderFailsOnCreate) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any folder";
-    }
     test::ScratchFolder folder;
+    test::GiveToNobody(folder.Path());
     ::chmod(folder.Path().c_str(), 0500);
     TempNames names(1);
     names.TempDir = folder.WithSeparator();
-    platform::File file;
-    EXPECT_THROW((void)names.CreateTempFile("TMP", file), std::system_error);
+    test::RunAsOrdinaryUser([&] {
+        try {
+            (void)names.CreateTempFile("TMP");
+            ADD_FAILURE() << "a file was created in a folder the user may not write";
+        } catch (const platform::OsError& error) {
+            EXPECT_EQ(error.code().value(), EACCES);
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot create " + folder.WithSeparator() +
+                          "~TVL00001001.TMP: Permission denied (error 13)");
+        }
+    });
+    EXPECT_TRUE(folder.Entries().empty());
 }
 
 }  // namespace

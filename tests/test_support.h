@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,24 @@ private:
 };
 
 [[nodiscard]] std::string ReadFile(const std::filesystem::path& path);
+
+// The user and group id of "nobody", the ordinary user that tests run as where they check what
+// such a user may not do.
+inline constexpr unsigned kNobody = 65534;
+
+// True when this process may become another user (it runs as root, as CI does).
+[[nodiscard]] bool CanBecomeNobody();
+
+// Runs `body` as an ordinary user, so that a check of what such a user may not do also runs as
+// root. As root, a child process becomes nobody, runs the body and sends each failed check back
+// to this process, where it is recorded as a failure of the current test (an exception from the
+// body counts as one). Otherwise the body runs here, as the ordinary user this process already
+// is. Whatever the body touches must be reachable by nobody: see GiveToNobody.
+void RunAsOrdinaryUser(const std::function<void()>& body);
+
+// Makes nobody the owner of `path` and of everything below it, where this process may; the
+// folders above it must let others pass (/tmp does).
+void GiveToNobody(const std::filesystem::path& path);
 [[nodiscard]] std::string Bytes(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace tarvil::test

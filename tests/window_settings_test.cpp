@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
@@ -15,6 +17,8 @@ namespace tarvil {
 namespace {
 
 constexpr std::int32_t kNone = WindowSettings::kNoPosition;
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 TEST(WindowSettings, ReadingRules) {
     struct Case {
@@ -60,6 +64,9 @@ TEST(WindowSettings, ReadingRules) {
          "HEIGHT = 2147483648\nTOP = -2147483648",
          {400, 502, -2147483647 - 1, kNone}},
         {"a very long line", "TOP = " + std::string(100000, '1'), {400, 502, kNone, kNone}},
+        {"32-bit extremes",
+         "HEIGHT = $80000000\nWIDTH = $7FFFFFFF\nTOP = -2147483648\nLEFT = 2147483647",
+         {-2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647}},
         {"centring values", "TOP = -9999\nLEFT = -9999", {400, 502, kNone, kNone}},
     };
     for (const Case& c : cases) {
@@ -114,7 +121,27 @@ TEST(WindowSettings, Placement) {
         {"only LEFT stored: off every screen, centred", {400, 502, kNone, 100}, one, 184, 261},
         {"monitor gone: centred", {400, 502, 100, -1200}, one, 184, 261},
         {"on a monitor to the left: kept", {400, 502, 100, -1200}, two, 100, -1200},
-        {"32-bit limits", {INT32_MIN, INT32_MAX, kNone, kNone}, one, 1073742208, -1073741311},
+        // Stored sizes and positions may be anything 32 bits hold: the sums and differences
+        // must not overflow.
+        {"HEIGHT $80000000 centred", {kMin, 502, kNone, kNone}, one, 1073742208, 261},
+        {"WIDTH $80000000 centred", {400, kMin, kNone, kNone}, one, 184, 1073742336},
+        {"largest sizes centred", {kMax, kMax, kNone, kNone}, one, -1073741439, -1073741311},
+        {"largest position, largest size: off screen",
+         {kMax, kMax, kMax, kMax},
+         one,
+         -1073741439,
+         -1073741311},
+        {"smallest position, largest size: ends just before the screen",
+         {kMax, kMax, kMin, kMin},
+         one,
+         -1073741439,
+         -1073741311},
+        {"largest size from just left of the screen: covers it",
+         {kMax, kMax, -1000, -1000},
+         one,
+         -1000,
+         -1000},
+        {"smallest position and size", {kMin, kMin, kMin, kMin}, one, 1073742208, 1073742336},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +154,11 @@ TEST(WindowSettings, Placement) {
     // Centred on a primary display that does not start at the origin.
     const WindowSettings placed = PlaceWindow({400, 502, kNone, kNone}, {1280, 0, 1024, 768}, two);
     EXPECT_EQ(placed.left, 1280 + 261);
+    // A centred place beyond 32 bits is cut to fit.
+    const WindowSettings far =
+        PlaceWindow({kMin, kMin, kNone, kNone}, {kMax - 100, kMax - 100, 200, 200}, {});
+    EXPECT_EQ(far.top, kMax);
+    EXPECT_EQ(far.left, kMax);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -168,13 +200,92 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
     ::chmod(path.c_str(), 0444);
-    EXPECT_THROW(SaveWindowSettingsFile(path, {1, 2, 3, 4}), platform::OsError);
+    test::GiveToNobody(folder.Path());
+    test::RunAsOrdinaryUser([&] {
+        try {
+            SaveWindowSettingsFile(path, {1, 2, 3, 4});
+            ADD_FAILURE() << "a file the user may not write was replaced";
+        } catch (const platform::OsError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot write " + path + ": Permission denied (error 13)");
+        }
+    });
     EXPECT_EQ(LoadWindowSettingsFile(path), (WindowSettings{300, 600, 5, 6}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "tarvil"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsFile, SavingKeepsWhatTheUserSetUp) {
+    // Dotfile managers keep the settings file elsewhere and link it into place.
+    namespace fs = std::filesystem;
+    const fs::path dotfiles = folder.Path() / "dotfiles";
+    const fs::path target = dotfiles / "TARVIL.INI";
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        fs::path written;  // where the new content goes
+        unsigned mode;     // its mode afterwards
+    };
+    const Case cases[] = {
+        {"a file keeps its mode",
+         [&] {
+             SaveWindowSettingsFile(path, {1, 1, 1, 1});
+             fs::permissions(path, fs::perms(0600));
+         },
+         path, 0600},
+        {"a link stays a link, its target gets the content",
+         [&] {
+             SaveWindowSettingsFile(target.string(), {1, 1, 1, 1});
+             fs::permissions(target, fs::perms(0640));
+             fs::create_directories(fs::path(path).parent_path());
+             fs::create_symlink("../dotfiles/TARVIL.INI", path);
+         },
+         target, 0640},
+        {"a dangling link makes its target",
+         [&] {
+             fs::create_directories(dotfiles);
+             fs::create_directories(fs::path(path).parent_path());
+             fs::create_symlink(target, path);
+         },
+         target, 0666 & ~mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Path() / "tarvil");
+        fs::remove_all(dotfiles);
+        c.setUp();
+        SaveWindowSettingsFile(path, {300, 600, 5, 6});
+        EXPECT_EQ(test::ReadFile(c.written), FormatWindowSettings({300, 600, 5, 6}));
+        EXPECT_EQ(static_cast<unsigned>(fs::status(c.written).permissions()), c.mode);
+        EXPECT_EQ(fs::is_symlink(path), c.written != path);
+        EXPECT_EQ(LoadWindowSettingsFile(path), (WindowSettings{300, 600, 5, 6}));
+        for (const fs::path& dir : {fs::path(path).parent_path(), dotfiles}) {
+            if (!fs::exists(dir)) {
+                continue;
+            }
+            for (const auto& entry : fs::directory_iterator(dir, fs::directory_options::none)) {
+                EXPECT_EQ(entry.path().filename(), "TARVIL.INI") << "left over: " << entry.path();
+            }
+        }
+    }
+
+    // A link whose target's folder is gone: the real reason, not "Permission denied".
+    fs::remove_all(dotfiles);
+    try {
+        SaveWindowSettingsFile(path, {1, 2, 3, 4});
+        ADD_FAILURE() << "saved through a link into a missing folder";
+    } catch (const platform::OsError& error) {
+        const std::string text = error.what();
+        EXPECT_EQ(error.code().value(), ENOENT) << text;
+        EXPECT_EQ(text.rfind("cannot create " + target.string(), 0), 0u) << text;
+        EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
 }
 
 }  // namespace

@@ -5,32 +5,41 @@
 
 namespace tarvil {
 
+WorkCopyError::WorkCopyError(const std::string& path, int openCode,
+                             const platform::OsError& copyFailure)
+    : platform::OsError(
+          copyFailure.code().value(), "copy", path,
+          "cannot open " + platform::QuotedPath(path) + " for writing: " +
+              platform::ErrorText(openCode) + " (error " + std::to_string(openCode) +
+              "), and its copy into the temporary folder failed: " + copyFailure.what()) {}
+
 void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& tempNames) {
     files.SourceFileName = path;
-    platform::File probe;
-    if (platform::File::TryOpenExisting(path, probe) == 0) {
-        try {
-            probe.Close();
-        } catch (...) {
-            // Only whether the open succeeded matters.
-        }
+    // A device is not opened here (opening one can set it going), nor a FIFO copied (which
+    // waits for a writer): the run refuses them, as it reports a missing file.
+    if (!platform::IsRegularFile(path)) {
         return;
     }
-    platform::File copy;
+    platform::File probe;  // closed as it goes: only whether the open succeeded matters
+    const int probeCode = platform::File::TryOpenExisting(path, probe);
+    if (probeCode == 0) {
+        return;
+    }
     try {
-        files.WorkCopyName = tempNames.CreateTempFile("TMP", copy);
-        platform::CopyFileInto(path, copy);
-        copy.Close();
-    } catch (...) {
-        // A missing or partial copy must never be listed as if it were the file.
-        if (copy.IsOpen()) {
-            try {
-                copy.Close();
-            } catch (...) {
-            }
+        // A missing or partial copy is deleted by its owner, never listed as if it were the file.
+        platform::TemporaryFile copy = tempNames.CreateTempFile("TMP");
+        platform::CopyFileInto(path, copy.Handle());
+        copy.Handle().Close();
+        files.WorkCopyName = copy.Release();
+    } catch (const platform::OsError& failure) {
+        if (failure.Path() == path) {
+            return;  // the file cannot even be read: the run's own open says why
         }
-        platform::DeleteFileQuietly(files.WorkCopyName);
-        files.WorkCopyName.clear();
+        WorkCopyError error(path, probeCode, failure);  // `path` may be SourceFileName itself
+        files.SourceFileName.clear();
+        throw error;
+    } catch (const platform::NotRegularFile&) {
+        return;  // swapped for something else meanwhile: the run refuses it
     }
 }
 
@@ -45,6 +54,11 @@ std::optional<std::string> TakeCommandLineFile(std::span<const std::string> argu
     files.SourceFileName = arguments[0];
     if (!platform::FileExists(files.SourceFileName)) {
         std::string warning = files.SourceFileName + kNotExistSuffix;
+        files.SourceFileName.clear();
+        return warning;
+    }
+    if (!platform::IsRegularFile(files.SourceFileName)) {
+        std::string warning = files.SourceFileName + kNotRegularSuffix;
         files.SourceFileName.clear();
         return warning;
     }

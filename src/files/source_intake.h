@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "platform/os_error.h"
+
 namespace tarvil {
 
 class TempNames;
@@ -14,19 +16,31 @@ struct SourceFiles {
     std::string WorkCopyName;    // empty when the file is listed in place
 };
 
-// Takes `path` as the file to list. The file is probed with the access the listing run uses;
-// when that fails (a read-only or locked file) it is copied to a fresh temporary file, owner
-// read/write, which the run then lists and deletes. A copy that fails is removed again, so the
-// run opens the file itself and reports why it cannot be read.
+// A file that cannot be opened in place and whose work copy cannot be made either (the temporary
+// folder is missing, may not be written, or is full). what() says both: why the file could not
+// be opened for writing, and the copy's path with the system's reason for its failure. Path()
+// is the file's own path.
+class WorkCopyError : public platform::OsError {
+public:
+    WorkCopyError(const std::string& path, int openCode, const platform::OsError& copyFailure);
+};
+
+// Takes `path` as the file to list. A regular file is probed with the access the listing run
+// uses; when that fails (a read-only or locked file) it is copied to a fresh temporary file,
+// owner read/write, which the run then lists and deletes. Anything that is no regular file, and
+// a file that cannot even be read, is left to the run, which refuses it with the reason. When
+// only the copy fails, nothing is pending (SourceFileName is cleared) and WorkCopyError is thrown.
 void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& tempNames);
 
 // The start-up intake of the command line's arguments (the program's name not counted). Returns
-// the warning to show, if any: more than one argument, or one that names no existing file.
+// the warning to show, if any: more than one argument, or one that names no existing file or
+// something that is no regular file (a device, a FIFO). Throws WorkCopyError as AcceptSourceFile.
 [[nodiscard]] std::optional<std::string> TakeCommandLineFile(std::span<const std::string> arguments,
                                                              SourceFiles& files,
                                                              TempNames& tempNames);
 
 inline constexpr const char* kTooManyParameters = "There is too many parameters.";
 inline constexpr const char* kNotExistSuffix = " is not exist.";
+inline constexpr const char* kNotRegularSuffix = " is not a regular file.";
 
 }  // namespace tarvil

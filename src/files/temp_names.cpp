@@ -55,11 +55,12 @@ std::string TempNames::MakeTempName(std::string_view extension) {
     }
 }
 
-std::string TempNames::CreateTempFile(std::string_view extension, platform::File& out) {
+platform::TemporaryFile TempNames::CreateTempFile(std::string_view extension) {
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
         std::string name = MakeTempName(extension);
-        if (platform::File::CreateNew(name, out)) {
-            return name;
+        platform::File file;
+        if (platform::File::CreateNew(name, file)) {
+            return platform::TemporaryFile(std::move(file));
         }
     }
     throw platform::OsError(EEXIST, "create a temporary file in", TempDir);

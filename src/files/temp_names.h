@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvil::platform {
-class File;
-}
+#include "platform/file_io.h"
 
 namespace tarvil {
 
@@ -29,10 +27,11 @@ public:
 
     // A full path in TempDir whose file did not exist when it was tested.
     [[nodiscard]] std::string MakeTempName(std::string_view extension);
-    // Creates a fresh temporary file exclusively and returns its path; a name taken in the
-    // meantime (a file or a link planted in a shared folder) is skipped, never written through.
-    // Throws OsError when the file cannot be created.
-    [[nodiscard]] std::string CreateTempFile(std::string_view extension, platform::File& out);
+    // Creates a fresh temporary file exclusively, open for reading and writing, and returns its
+    // owner, which deletes it unless released; a name taken in the meantime (a file or a link
+    // planted in a shared folder) is skipped, never written through. Throws OsError when the
+    // file cannot be created.
+    [[nodiscard]] platform::TemporaryFile CreateTempFile(std::string_view extension);
 
     std::string TempDir;
     std::int32_t TempSerial = 0;

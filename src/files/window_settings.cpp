@@ -1,7 +1,6 @@
 #include "files/window_settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 
@@ -34,14 +33,6 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     }
     return -1;
-}
-
-// Where a window of `size` starts when centred on [start, start + extent), dividing toward zero.
-// Computed wide: a stored size can be any 32-bit value, and the result is kept within 32 bits.
-std::int32_t Centre(int start, int extent, std::int32_t size) {
-    const std::int64_t at = std::int64_t{start} + (std::int64_t{extent} - size) / 2;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void ApplyLine(std::string_view line, WindowSettings& settings) {
@@ -149,6 +140,9 @@ std::string FormatWindowSettings(const WindowSettings& s) {
 
 WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& primary,
                            const std::vector<ScreenRect>& screens) {
+    // Stored values may lie anywhere in 32 bits ($80000000 is a valid HEIGHT), so the sums and
+    // differences are formed in 64 bits, and a centred position outside 32 bits is cut to fit.
+    using Wide = std::int64_t;
     WindowSettings placed = stored;
     bool centre =
         stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
@@ -157,18 +151,24 @@ WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& prima
         // or a monitor that is gone) would lose the window.
         bool visible = false;
         for (const ScreenRect& s : screens) {
-            const long long right = static_cast<long long>(stored.left) + stored.width;
-            const long long bottom = static_cast<long long>(stored.top) + stored.height;
-            if (stored.left < s.x + s.width && right > s.x && stored.top < s.y + s.height &&
-                bottom > s.y) {
+            const Wide right = Wide{stored.left} + stored.width;
+            const Wide bottom = Wide{stored.top} + stored.height;
+            if (stored.left < Wide{s.x} + s.width && right > s.x &&
+                stored.top < Wide{s.y} + s.height && bottom > s.y) {
                 visible = true;
             }
         }
         centre = !visible;
     }
     if (centre) {
-        placed.top = Centre(primary.y, primary.height, stored.height);
-        placed.left = Centre(primary.x, primary.width, stored.width);
+        auto fit = [](Wide value) {
+            return static_cast<std::int32_t>(
+                std::clamp<Wide>(value, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+        };
+        // Division in C++ drops the fraction toward zero, as the placement rule asks.
+        placed.top = fit(primary.y + (Wide{primary.height} - stored.height) / 2);
+        placed.left = fit(primary.x + (Wide{primary.width} - stored.width) / 2);
     }
     return placed;
 }
@@ -192,9 +192,6 @@ WindowSettings LoadWindowSettingsFile(const std::string& path) {
 }
 
 void SaveWindowSettingsFile(const std::string& path, const WindowSettings& settings) {
-    if (platform::PathExists(path) && !platform::CanWrite(path)) {
-        throw platform::OsError(EACCES, "write", path);
-    }
     platform::CreateFolders(platform::FolderOf(path));
     platform::ReplaceFileContents(path, FormatWindowSettings(settings));
 }

@@ -52,7 +52,8 @@ struct ScreenRect {
 
 // Writes the settings file whole. The new content is written beside the file and renamed over
 // it, so a failure (a full disk) leaves the old file as it was; a file the user may not write
-// is refused, as it would be if written in place. Throws OsError.
+// is refused, as it would be if written in place. A settings file that is a symbolic link stays
+// one, and its target gets the new content; the file keeps its access mode. Throws OsError.
 void SaveWindowSettingsFile(const std::string& path, const WindowSettings& settings);
 
 }  // namespace tarvil

@@ -11,6 +11,9 @@
 
 namespace tarvil {
 
+namespace platform {
+class File;
+}
 class TempNames;
 
 // What a listing run drives while it works: the view that receives the finished listing, the
@@ -33,6 +36,10 @@ public:
     // Replaces the view's content with the listing in `transferFile` (rows ended by CR LF). The
     // file is deleted once this returns.
     virtual void LoadView(const std::string& transferFile) = 0;
+    // A surface that shows the rows as a stream (a command line's output) returns the file they
+    // are written to as they are made, in writes of about a megabyte; the run then makes no
+    // transfer file and calls no LoadView. The default, none, hands the rows to LoadView.
+    virtual platform::File* RowStream() { return nullptr; }
 };
 
 // The program state a run works on.
@@ -44,10 +51,15 @@ struct ListingState {
     const LeadByteSet& leadBytes;
 };
 
-// A file the run refuses.
+// A file the run refuses; Path() is the file's path.
 class ListingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ListingError(std::string path, const std::string& message)
+        : std::runtime_error(message), path_(std::move(path)) {}
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
 };
 
 // Files of this size or more are refused: offsets and progress are 32-bit quantities.
@@ -55,9 +67,11 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 
 // Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
 // CancelRequested, and after a completed run hands the rows to the view through a transfer file
-// (created when reading starts; the rows are written to it as they are made).
-// On every exit the file is closed, the work copy deleted and WorkCopyName cleared, the rows
-// emptied, any transfer file deleted and the cursor restored. Throws OsError or ListingError.
+// (created when reading starts; the rows are written to it as they are made), or writes them to
+// the surface's row stream. A file whose size the system reports as 0 (under /proc) is read until
+// a read gives nothing. On every exit the file is closed, the work copy deleted and WorkCopyName
+// cleared, the rows emptied, any transfer file deleted and the cursor restored. Throws OsError,
+// platform::NotRegularFile or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
 
 }  // namespace tarvil

@@ -2,11 +2,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace tarvil::platform {
+
+// A path that names something other than a regular file (a device, a FIFO, a socket), which is
+// refused before it is opened, so that no device is set going and no FIFO blocks the program.
+// what() reads "<path> is not a regular file".
+class NotRegularFile : public std::runtime_error {
+public:
+    explicit NotRegularFile(const std::string& path);
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
 
 // An open file. Every failing operation throws OsError naming the file; the destructor closes
 // quietly, so call Close() where a failed close must be reported.
@@ -20,16 +33,20 @@ public:
     ~File();
 
     // Opens an existing regular file for reading and writing, letting others read and write it
-    // meanwhile: the access with which files are listed in place.
+    // meanwhile: the access with which files are listed in place. The type is checked on the
+    // path before the open and again on the open file, so a swap in between is caught too; a
+    // folder gives OsError (EISDIR), anything else that is no regular file NotRegularFile.
     [[nodiscard]] static File OpenExisting(const std::string& path);
-    // The same open, reporting a failure as its error code (0 when the file was opened).
+    // The same open, reporting a failure as its error code (0 when the file was opened; EINVAL
+    // for something that is no regular file).
     [[nodiscard]] static int TryOpenExisting(const std::string& path, File& out);
-    // Opens an existing file for reading only.
+    // Opens an existing regular file for reading only; refuses the same as OpenExisting.
     [[nodiscard]] static File OpenForReading(const std::string& path);
     // Creates a file that does not exist yet, readable and writable by its owner only, never
     // through a symbolic link. Returns false when the name is already taken; other failures throw.
     [[nodiscard]] static bool CreateNew(const std::string& path, File& out);
-    // Creates the file, or empties an existing one, for writing (others may read it).
+    // Creates the file, or empties an existing one, for writing (others may read it). Also
+    // opens a device or a FIFO for writing, never making a terminal the controlling one.
     [[nodiscard]] static File CreateOrTruncate(const std::string& path);
     // The process's standard output, not closed by this object.
     [[nodiscard]] static File StandardOutput();
@@ -46,10 +63,9 @@ public:
     [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
     void WriteAll(const void* data, std::size_t count);
     // Copies everything from this file's position to its end onto `target`, inside the kernel
-    // where the system can.
+    // where the system can; a file whose size the system does not know (under /proc) is read
+    // until a read gives nothing.
     void CopyRestTo(File& target);
-    // Gives the file the access mode a newly created file gets from the process (umask applied).
-    void SetDefaultPermissions();
     void Close();
 
 private:
@@ -68,22 +84,70 @@ private:
 [[nodiscard]] bool FileExists(const std::string& path);
 // True when the path names a regular file (following symbolic links).
 [[nodiscard]] bool IsRegularFile(const std::string& path);
-// True when this process may write the file at `path`.
-[[nodiscard]] bool CanWrite(const std::string& path);
+// True when the path (its symbolic links followed) names something that exists and is neither
+// a regular file nor a folder: a device, a FIFO, a socket.
+[[nodiscard]] bool IsSpecialFile(const std::string& path);
 // The folder part of a path, without its trailing separator ("/" and "C:\\" stay as they are).
 [[nodiscard]] std::string FolderOf(const std::string& path);
 // Creates a folder and the folders above it that are missing. Throws OsError.
 void CreateFolders(const std::string& path);
 // Deletes a file, ignoring any failure.
 void DeleteFileQuietly(const std::string& path) noexcept;
-// Gives the file at `existing` a second name, on the same file system, without copying it.
-// False when the system cannot (another file system, a name taken, no support).
-[[nodiscard]] bool TryLinkFile(const std::string& existing, const std::string& newName);
 // Renames a file, replacing an existing file of the new name.
 void RenameFile(const std::string& from, const std::string& to);
-// Writes `content` as the whole new content of the file at `path`: written beside it and renamed
-// over it, so a failure leaves the old file as it was. The file gets the default permissions.
-// Throws OsError.
+
+// A file this process made for its own use: closed and deleted when the owner goes, on every
+// exit, unless Release() hands it on.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    // Takes charge of `file`, which this process has just created at file.Path().
+    explicit TemporaryFile(File file) noexcept;
+    TemporaryFile(TemporaryFile&& other) noexcept;
+    TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    [[nodiscard]] bool Owns() const noexcept { return !path_.empty(); }
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+    [[nodiscard]] File& Handle() noexcept { return file_; }
+    // Keeps the file where it is (closing it when still open is the caller's business) and
+    // returns its path; the owner then deletes nothing.
+    std::string Release() noexcept;
+    // Closes and deletes the file now.
+    void Remove() noexcept;
+
+private:
+    File file_;
+    std::string path_;
+};
+
+// The new content of the file at `path`, written to a file beside it that Commit() renames over
+// it, so the file is never seen half written and a failure leaves it as it was; the new file is
+// deleted on every exit without a Commit. Symbolic links are followed: a link stays a link, and
+// its target is replaced (the new file is made beside the target, which a dangling link makes).
+// An existing file keeps its access mode (and its owner and group where this process may set
+// them); one that this process may not write is refused, as the shell's ">" would refuse it.
+// Throws OsError (EISDIR for a folder) or NotRegularFile.
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& path);
+
+    // The file the new content goes to.
+    [[nodiscard]] File& Output() noexcept { return temporary_.Handle(); }
+    // The file that Commit() replaces: `path` with its symbolic links followed.
+    [[nodiscard]] const std::string& Target() const noexcept { return target_; }
+    // Closes the new content and puts it in the target's place. Throws OsError.
+    void Commit();
+
+private:
+    std::string target_;
+    TemporaryFile temporary_;
+};
+
+// Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
+// Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);
 // Copies the file at `source` onto the open `target`; throws OsError on failure.
 void CopyFileInto(const std::string& source, File& target);

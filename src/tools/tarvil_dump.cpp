@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +34,18 @@ constexpr std::string_view kUsage =
     "double-byte characters are kept whole). Each row ends in CR LF.\n"
     "\n"
     "  -o OUT      write the listing to OUT instead of standard output; OUT is replaced only\n"
-    "              when the listing is complete, never left partly written\n"
+    "              when the listing is complete, never left partly written; it keeps its\n"
+    "              permissions, and a symbolic link stays one (its target is replaced)\n"
     "  -h, --help  show this text\n"
     "\n"
-    "While it reads, a progress bar is shown on standard error when that is a terminal.\n"
-    "Ctrl+C stops the listing: temporary files are removed, nothing is written to OUT, and\n"
-    "the exit status is 130. On an error (a missing or unreadable file, a file of 2 GiB or\n"
-    "more, a full disk) one line naming the file and the reason goes to standard error and\n"
-    "the exit status is 1. Temporary files go to $TEMP, else $TMPDIR, else /tmp.\n";
+    "Rows go to standard output as they are made, so a pipe gets the first ones at once. A\n"
+    "progress bar is shown on standard error when that is a terminal that does not also show\n"
+    "the rows. Ctrl+C stops the listing: temporary files are removed, nothing is written to\n"
+    "OUT (rows already on standard output stay there), and the exit status is 130; a reader\n"
+    "that goes away ends it quietly. On an error (a missing or unreadable file, a device, a\n"
+    "file of 2 GiB or more, a full disk) one line naming the file and the reason goes to\n"
+    "standard error and the exit status is 1. Temporary files go to $TEMP, else $TMPDIR,\n"
+    "else /tmp.\n";
 
 struct Options {
     std::string input;
@@ -65,7 +70,8 @@ int ParseOptions(const std::vector<std::string>& args, Options& options) {
             }
             options.output = args[++i];
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-            platform::WriteStandardError("tarvil-dump: unknown option " + arg +
+            platform::WriteStandardError("tarvil-dump: unknown option " +
+                                         platform::QuotedPath(arg) +
                                          "\nTry 'tarvil-dump --help'.\n");
             return 2;
         } else if (options.input.empty()) {
@@ -82,11 +88,46 @@ int ParseOptions(const std::vector<std::string>& args, Options& options) {
     return 0;
 }
 
-// The run's surface: progress on a terminal, and a "view" that is the output file.
+// Where the rows go: standard output, a device or FIFO named by -o (written as it is, as the
+// shell's ">" writes it), or a replacement of the file named by -o, put in place only when the
+// listing is complete and deleted on every other exit.
+class DumpOutput {
+public:
+    explicit DumpOutput(const std::string& output) {
+        if (output.empty()) {
+            stream_ = platform::File::StandardOutput();
+        } else if (platform::IsSpecialFile(output)) {
+            stream_ = platform::File::CreateOrTruncate(output);
+        } else {
+            replacement_.emplace(output);
+        }
+    }
+
+    [[nodiscard]] platform::File& Stream() noexcept {
+        return replacement_ ? replacement_->Output() : stream_;
+    }
+    // Puts a replacement in place; a stream is complete once written.
+    void Commit() {
+        if (replacement_) {
+            replacement_->Commit();
+        } else {
+            stream_.Close();
+        }
+    }
+
+private:
+    platform::File stream_;
+    std::optional<platform::FileReplacement> replacement_;
+};
+
+// The run's surface: progress on a terminal, and a "view" that is the output, written row by row.
 class DumpSurface final : public ListingSurface {
 public:
-    explicit DumpSurface(std::string output)
-        : output_(std::move(output)), showProgress_(platform::StandardErrorIsTerminal()) {}
+    explicit DumpSurface(DumpOutput& output)
+        : output_(output),
+          // The bar never mixes with the rows: not on the terminal that shows them.
+          showProgress_(platform::StandardErrorIsTerminal() &&
+                        !platform::IsTerminalOfStandardError(output.Stream())) {}
 
     void ShowBusyCursor() override {}
     void RestoreCursor() noexcept override { EndProgress(); }
@@ -98,61 +139,10 @@ public:
             DrawProgress(position);
         }
     }
-    void DisableCancel() override {}
+    void DisableCancel() override { EndProgress(); }
     void Yield() override {}
-
-    void LoadView(const std::string& transferFile) override {
-        EndProgress();
-        platform::File transfer = platform::File::OpenForReading(transferFile);
-        if (output_.empty()) {
-            platform::File out = platform::File::StandardOutput();
-            transfer.CopyRestTo(out);
-            return;
-        }
-        if (platform::PathExists(output_) && !platform::IsRegularFile(output_)) {
-            // A device or a pipe (such as /dev/null) is written as it is.
-            platform::File out = platform::File::CreateOrTruncate(output_);
-            transfer.CopyRestTo(out);
-            out.Close();
-            return;
-        }
-        // Made beside OUT and renamed over it once the run has completed. On the same file
-        // system the transfer file simply gets OUT's name: half a gigabyte is not copied.
-        for (int n = 1;; ++n) {
-            std::string name = output_ + ".tarvil-" + std::to_string(platform::InstanceNumber()) +
-                               "-" + std::to_string(n) + ".tmp";
-            if (platform::PathExists(name)) {
-                continue;
-            }
-            if (platform::TryLinkFile(transferFile, name)) {
-                pendingOutput_ = name;
-                platform::File linked = platform::File::OpenForReading(name);
-                linked.SetDefaultPermissions();
-                return;
-            }
-            platform::File out;
-            if (platform::File::CreateNew(name, out)) {
-                pendingOutput_ = name;
-                out.SetDefaultPermissions();
-                transfer.CopyRestTo(out);
-                out.Close();
-                return;
-            }
-        }
-    }
-
-    // Puts OUT in place after a completed run.
-    void Commit() {
-        if (!pendingOutput_.empty()) {
-            platform::RenameFile(pendingOutput_, output_);
-            pendingOutput_.clear();
-        }
-    }
-    // Removes a partly or wholly written OUT that must not take effect.
-    void Discard() noexcept {
-        platform::DeleteFileQuietly(pendingOutput_);
-        pendingOutput_.clear();
-    }
+    void LoadView(const std::string&) override {}
+    platform::File* RowStream() override { return &output_.Stream(); }
 
 private:
     void DrawProgress(std::uint32_t position) {
@@ -163,7 +153,9 @@ private:
         lastDraw_ = now;
         drawn_ = true;
         constexpr int kWidth = 40;
-        int percent = max_ == 0 ? 100 : static_cast<int>(std::uint64_t{position} * 100 / max_);
+        int percent = max_ == 0 || position >= max_
+                          ? 100
+                          : static_cast<int>(std::uint64_t{position} * 100 / max_);
         int filled = percent * kWidth / 100;
         std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                            std::string(static_cast<std::size_t>(kWidth - filled), ' ') + "] " +
@@ -177,8 +169,7 @@ private:
         }
     }
 
-    std::string output_;
-    std::string pendingOutput_;
+    DumpOutput& output_;
     bool showProgress_;
     bool drawn_ = false;
     std::uint32_t max_ = 0;
@@ -187,57 +178,91 @@ private:
 
 std::atomic<bool> CancelRequested{false};
 
+int InterruptedStatus() {
+    const int signalNumber = platform::InterruptSignal();
+    return 128 + (signalNumber != 0 ? signalNumber : 2);
+}
+
+// The status when the reader of standard output went away: the shell's status for a program
+// ended by SIGPIPE, with nothing reported.
+constexpr int kReaderGoneStatus = 141;
+
 int Run(const Options& options) {
     platform::SetFlagOnInterrupt(CancelRequested);
 
     TempNames tempNames(platform::InstanceNumber());
     tempNames.ResolveFromEnvironment();
+    DumpOutput output(options.output);
     SourceFiles files;
     AcceptSourceFile(options.input, files, tempNames);
 
     ListingRows rows;
     const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
     ListingState state{rows, tempNames, files.WorkCopyName, CancelRequested, leadBytes};
-    DumpSurface surface(options.output);
+    DumpSurface surface(output);
     try {
         BuildListing(files.WorkCopyName.empty() ? files.SourceFileName : files.WorkCopyName, state,
                      surface);
-        if (CancelRequested.load()) {
-            surface.Discard();
-        } else {
-            surface.Commit();
-        }
     } catch (const platform::OsError& error) {
-        surface.Discard();
         if (platform::IsBrokenPipe(error.code().value())) {
-            return 141;  // the reader went away: nothing to report
+            return kReaderGoneStatus;
         }
         throw;
-    } catch (...) {
-        surface.Discard();
-        throw;
     }
-    if (CancelRequested.load()) {
-        int signalNumber = platform::InterruptSignal();
-        return 128 + (signalNumber != 0 ? signalNumber : 2);
+    // An interrupt that came before this point cancels the output; once they are held, the output
+    // is put in place whole, and one that comes after still ends the program by its signal.
+    if (platform::HoldInterrupts()) {
+        return InterruptedStatus();
     }
+    output.Commit();
+    platform::ReleaseHeldInterrupts();
     return 0;
+}
+
+// The file an error is about, as the code that raised it recorded it; empty when none.
+std::string_view FileOfError(const std::exception& error) {
+    if (const auto* os = dynamic_cast<const platform::OsError*>(&error)) {
+        return os->Path();
+    }
+    if (const auto* notRegular = dynamic_cast<const platform::NotRegularFile*>(&error)) {
+        return notRegular->Path();
+    }
+    if (const auto* refused = dynamic_cast<const ListingError*>(&error)) {
+        return refused->Path();
+    }
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed descriptor would be taken by the next file opened.
+    const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     if (int status = ParseOptions(args, options); status != 0) {
         return status < 0 ? 0 : status;
     }
+    if (options.output.empty() && missing.output) {
+        platform::WriteStandardError(
+            "tarvil-dump: standard output is closed: nowhere to write "
+            "the listing of " +
+            platform::QuotedPath(options.input) + " (name a file with -o)\n");
+        return 1;
+    }
+    // The objects of the run are gone (and with them every temporary file) before the status is
+    // decided here.
     try {
         return Run(options);
     } catch (const std::exception& error) {
+        if (CancelRequested.load()) {
+            return InterruptedStatus();  // a write cut short by Ctrl+C: no error to report
+        }
         std::string message = error.what();
-        if (message.find(options.input) == std::string::npos) {
-            message = "listing " + options.input + " failed: " + message;
+        // An error about the input names it already; any other (the output, the temporary
+        // folder, a work copy) is put in the context of the listing.
+        if (FileOfError(error) != options.input) {
+            message = "listing " + platform::QuotedPath(options.input) + " failed: " + message;
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");
         return 1;

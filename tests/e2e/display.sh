@@ -97,3 +97,23 @@ e2e_finish() {
   E2E_APP=
   [ "$status" -eq 0 ] || { cat "$work/app.log" >&2; e2e_fail "the viewer ended with status $status"; }
 }
+
+# Waits until the listing area of window $1 shows text with no progress dialog over it; the
+# screenshot that showed it is kept as $E2E_SHOTS/$2.png.
+e2e_wait_listing_shown() {
+  local win=$1 shot=$2 timeout=${3:-20} X Y WIDTH HEIGHT SCREEN brightness
+  for _ in $(seq $((timeout * 4))); do
+    if xdotool search --onlyvisible --name '^In progress \.\.\.$' >/dev/null 2>&1; then
+      sleep 0.25
+      continue
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    e2e_screenshot "$shot"
+    brightness=$(convert "$E2E_SHOTS/$shot.png" \
+      -crop "$((WIDTH - 40))x$((HEIGHT - 120))+$((X + 10))+$((Y + 60))" \
+      -colorspace gray -format '%[fx:mean]' info:)
+    awk -v b="$brightness" 'BEGIN { exit !(b < 0.998) }' && return 0
+    sleep 0.25
+  done
+  return 1
+}

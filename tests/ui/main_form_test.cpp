@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -158,6 +160,8 @@ private slots:
             {{missing}, QString::fromStdString(missing + " is not exist.")},
             {{files_->Path().string()},
              QString::fromStdString(files_->Path().string() + " is not exist.")},
+            // Refused before anything opens it: a device, or a FIFO that would block.
+            {{"/dev/zero"}, QStringLiteral("/dev/zero is not a regular file.")},
         };
         for (const Case& c : cases) {
             dialogs_->warnings.clear();
@@ -185,6 +189,28 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
         QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
         QVERIFY(state_->source.WorkCopyName.empty());
+    }
+
+    void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
+        const std::string path = Write("locked.bin", "locked!");
+        platform::InjectFault(platform::SysCall::Open, EACCES);    // the probe fails
+        platform::InjectFault(platform::SysCall::Create, ENOSPC);  // and so does the copy
+        Start({path});
+        QCOMPARE(dialogs_->errors.size(), 1);
+        const QString error = dialogs_->errors[0];
+        QVERIFY2(error.startsWith(QString::fromStdString(
+                     "cannot open " + path +
+                     " for writing: Permission denied (error 13), and its "
+                     "copy into the temporary folder failed: cannot create " +
+                     temp_->WithSeparator() + "~TVL")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
+        QVERIFY(state_->source.SourceFileName.empty());  // nothing is pending
+        QVERIFY(state_->source.WorkCopyName.empty());
+        ShowAndActivate();
+        QTest::qWait(200);
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Tarvil"));
     }
 
     void openListsTheChosenFileAndCancelLeavesTheListing() {
@@ -272,6 +298,16 @@ private slots:
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(dialogs_->errors.size(), 2);
         QVERIFY(dialogs_->errors[1].contains(QStringLiteral("2147483648 bytes")));
+
+        // A FIFO chosen with File > Open is refused, and nothing waits for a writer.
+        const std::string fifo = files_->WithSeparator() + "fifo";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        dialogs_->choice = fifo;
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(dialogs_->errors.size(), 3);
+        QCOMPARE(dialogs_->errors[2], QString::fromStdString(fifo + " is not a regular file"));
+        QVERIFY(temp_->Entries().empty());
     }
 
     void controlsFollowTheWindowSize() {

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
@@ -35,25 +37,87 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// Opens `path` with `flags`; only a regular file is accepted. Returns the fd or -1 with errno.
-int OpenRegular(const std::string& path, int flags) {
+// What OpenRegular found when it refused the path.
+enum class Refusal { None, SystemError, NotRegular };
+
+// Opens `path` with `flags`; only a regular file is accepted. The type is looked at before the
+// open, so that no device is opened (which can set it going) and no FIFO is waited on, and again
+// on the open file, in case the path was swapped in between. Returns the fd, or -1 with `refusal`
+// saying why (errno set for a system error; EISDIR for a folder).
+int OpenRegular(const std::string& path, int flags, Refusal& refusal) {
+    refusal = Refusal::SystemError;
     if (Injected(SysCall::Open)) {
         return -1;
     }
-    // O_NONBLOCK keeps a FIFO from stalling the open; it is refused just below anyway.
-    int fd = OpenRetrying(path.c_str(), flags | O_NONBLOCK);
+    auto refuse = [&refusal](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return true;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            refusal = Refusal::NotRegular;
+            errno = EINVAL;
+            return true;
+        }
+        return false;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || refuse(st)) {
+        return -1;
+    }
+    // O_NONBLOCK keeps a FIFO swapped in meanwhile from stalling the open; O_NOCTTY keeps a
+    // terminal from becoming the process's controlling one.
+    int fd = OpenRetrying(path.c_str(), flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (::fstat(fd, &st) != 0 || refuse(st)) {
+        const int code = errno;
         ::close(fd);
         errno = code;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    refusal = Refusal::None;
     return fd;
+}
+
+[[noreturn]] void ThrowRefusal(Refusal refusal, const std::string& path) {
+    if (refusal == Refusal::NotRegular) {
+        throw NotRegularFile(path);
+    }
+    ThrowLastError("open", path);
+}
+
+// `path` with its symbolic links followed, as far as they lead: a dangling link gives the name it
+// points to, which need not exist. Throws OsError (ELOOP) for a loop.
+std::string FollowSymbolicLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n;
+        while ((n = ::readlink(path.c_str(), target.data(), target.size())) >= 0 &&
+               static_cast<std::size_t>(n) == target.size()) {
+            target.resize(target.size() * 2);
+        }
+        if (n < 0) {
+            return path;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        if ((target.empty() || target.front() != '/') && path.find('/') != std::string::npos) {
+            // A relative link points from the folder that holds it.
+            std::string folder = FolderOf(path);
+            if (folder.back() != '/') {
+                folder += '/';
+            }
+            target.insert(0, folder);
+        }
+        path = std::move(target);
+    }
+    throw OsError(ELOOP, "follow the symbolic links of", path);
 }
 
 }  // namespace
@@ -83,7 +147,8 @@ File::~File() {
 }
 
 int File::TryOpenExisting(const std::string& path, File& out) {
-    int fd = OpenRegular(path, O_RDWR);
+    Refusal refusal;
+    int fd = OpenRegular(path, O_RDWR, refusal);
     if (fd < 0) {
         return errno;
     }
@@ -92,17 +157,19 @@ int File::TryOpenExisting(const std::string& path, File& out) {
 }
 
 File File::OpenExisting(const std::string& path) {
-    File file;
-    if (int code = TryOpenExisting(path, file); code != 0) {
-        throw OsError(code, "open", path);
+    Refusal refusal;
+    int fd = OpenRegular(path, O_RDWR, refusal);
+    if (fd < 0) {
+        ThrowRefusal(refusal, path);
     }
-    return file;
+    return File(fd, path, true);
 }
 
 File File::OpenForReading(const std::string& path) {
-    int fd = OpenRegular(path, O_RDONLY);
+    Refusal refusal;
+    int fd = OpenRegular(path, O_RDONLY, refusal);
     if (fd < 0) {
-        ThrowLastError("open", path);
+        ThrowRefusal(refusal, path);
     }
     return File(fd, path, true);
 }
@@ -124,7 +191,7 @@ bool File::CreateNew(const std::string& path, File& out) {
 File File::CreateOrTruncate(const std::string& path) {
     int fd = Injected(SysCall::Create)
                  ? -1
-                 : OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                 : OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
     if (fd < 0) {
         ThrowLastError("create", path);
     }
@@ -173,13 +240,18 @@ void File::WriteAll(const void* data, std::size_t count) {
     while (count > 0) {
         ssize_t n = Injected(SysCall::Write) ? -1 : ::write(Fd(handle_), in, count);
         if (n < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR && !InterruptRequested()) {
                 continue;
             }
             ThrowLastError("write", path_);
         }
         in += n;
         count -= static_cast<std::size_t>(n);
+        // A write cut short by Ctrl+C ends here rather than waiting for a reader that may
+        // never come back.
+        if (count > 0 && InterruptRequested()) {
+            throw OsError(EINTR, "write", path_);
+        }
     }
 }
 
@@ -188,10 +260,16 @@ void File::CopyRestTo(File& target) {
         ThrowLastError("write", target.path_);
     }
     // copy_file_range stays in the kernel (and may share blocks); sendfile serves pipes and
-    // terminals; a plain loop serves the rest.
+    // terminals; a plain loop serves the rest. The kernel's ways go by the size the system
+    // reports, so when they find nothing to copy the plain loop makes sure: files under /proc
+    // report no size but have content.
     bool tryRange = true;
     bool trySendfile = true;
     for (;;) {
+        // The kernel ends a long copy early when an interrupt comes: so does the copy.
+        if (InterruptRequested()) {
+            throw OsError(EINTR, "write", target.path_);
+        }
         constexpr std::size_t kChunk = std::size_t{1} << 30;
         ssize_t n = -1;
         if (tryRange) {
@@ -216,22 +294,15 @@ void File::CopyRestTo(File& target) {
             continue;
         }
         if (n < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR && !InterruptRequested()) {
                 continue;
             }
             ThrowLastError("write", target.path_);
         }
         if (n == 0) {
-            return;
+            tryRange = false;
+            trySendfile = false;
         }
-    }
-}
-
-void File::SetDefaultPermissions() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(Fd(handle_), 0666 & ~mask) != 0) {
-        ThrowLastError("set the permissions of", path_);
     }
 }
 
@@ -269,8 +340,9 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool CanWrite(const std::string& path) {
-    return ::access(path.c_str(), W_OK) == 0;
+bool IsSpecialFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -307,13 +379,50 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     }
 }
 
-bool TryLinkFile(const std::string& existing, const std::string& newName) {
-    return !Injected(SysCall::Create) && ::link(existing.c_str(), newName.c_str()) == 0;
-}
-
 void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(SysCall::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
-        ThrowLastError("rename " + from + " to", to);
+        ThrowLastError("rename " + QuotedPath(from) + " to", to);
+    }
+}
+
+FileReplacement::FileReplacement(const std::string& path) : target_(FollowSymbolicLinks(path)) {
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            throw OsError(EISDIR, "write", target_);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            throw NotRegularFile(target_);
+        }
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            ThrowLastError("write", target_);
+        }
+    }
+    File file;
+    for (int n = 1;; ++n) {
+        const std::string name =
+            target_ + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
+        if (File::CreateNew(name, file)) {
+            break;
+        }
+    }
+    temporary_ = TemporaryFile(std::move(file));
+    const int fd = Fd(temporary_.Handle().NativeHandle());
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 0777;
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            // Only a process that may give files away manages this; others keep their own.
+            (void)::fchown(fd, st.st_uid, st.st_gid);
+        }
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        ThrowLastError("set the permissions of", temporary_.Path());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
@@ -33,6 +34,19 @@ std::intptr_t Open(const std::string& path, DWORD access, DWORD share, DWORD dis
     return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
 }
 
+// Devices (NUL, COM1, CON) and pipes are opened by name like files; only a disk file is kept.
+std::intptr_t OpenRegular(const std::string& path, DWORD access, bool& notRegular) {
+    notRegular = false;
+    std::intptr_t h = Open(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    if (h != -1 && GetFileType(Handle(h)) != FILE_TYPE_DISK) {
+        CloseHandle(Handle(h));
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        notRegular = true;
+        return -1;
+    }
+    return h;
+}
+
 }  // namespace
 
 File::File(File&& other) noexcept
@@ -60,8 +74,8 @@ File::~File() {
 }
 
 int File::TryOpenExisting(const std::string& path, File& out) {
-    std::intptr_t h =
-        Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    bool notRegular = false;
+    std::intptr_t h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, notRegular);
     if (h == -1) {
         return static_cast<int>(GetLastError());
     }
@@ -70,16 +84,24 @@ int File::TryOpenExisting(const std::string& path, File& out) {
 }
 
 File File::OpenExisting(const std::string& path) {
-    File file;
-    if (int code = TryOpenExisting(path, file); code != 0) {
-        throw OsError(code, "open", path);
+    bool notRegular = false;
+    std::intptr_t h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, notRegular);
+    if (h == -1) {
+        if (notRegular) {
+            throw NotRegularFile(path);
+        }
+        ThrowLastError("open", path);
     }
-    return file;
+    return File(h, path, true);
 }
 
 File File::OpenForReading(const std::string& path) {
-    std::intptr_t h = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    bool notRegular = false;
+    std::intptr_t h = OpenRegular(path, GENERIC_READ, notRegular);
     if (h == -1) {
+        if (notRegular) {
+            throw NotRegularFile(path);
+        }
         ThrowLastError("open", path);
     }
     return File(h, path, true);
@@ -176,8 +198,6 @@ void File::CopyRestTo(File& target) {
     }
 }
 
-void File::SetDefaultPermissions() {}
-
 void File::Close() {
     if (!IsOpen()) {
         return;
@@ -209,9 +229,9 @@ bool IsRegularFile(const std::string& path) {
     return FileExists(path);
 }
 
-bool CanWrite(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+bool IsSpecialFile(const std::string&) {
+    // Device names are not found by attribute queries here; the open refuses them.
+    return false;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -245,16 +265,34 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     }
 }
 
-bool TryLinkFile(const std::string& existing, const std::string& newName) {
-    return !Injected(SysCall::Create) &&
-           CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr);
-}
-
 void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(SysCall::Rename) ||
         !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        ThrowLastError("rename " + from + " to", to);
+        ThrowLastError("rename " + QuotedPath(from) + " to", to);
     }
+}
+
+// Links are not followed here: the file at `path` is replaced. The replacement is made by this
+// process and so carries no read-only attribute; an existing read-only file is refused.
+FileReplacement::FileReplacement(const std::string& path) : target_(path) {
+    DWORD attributes = GetFileAttributesA(target_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw OsError(ERROR_DIRECTORY, "write", target_);
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            throw OsError(ERROR_ACCESS_DENIED, "write", target_);
+        }
+    }
+    File file;
+    for (int n = 1;; ++n) {
+        const std::string name =
+            target_ + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
+        if (File::CreateNew(name, file)) {
+            break;
+        }
+    }
+    temporary_ = TemporaryFile(std::move(file));
 }
 
 }  // namespace tarvil::platform

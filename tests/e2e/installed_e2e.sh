@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# End to end, on the viewer as the package installs it: it lists a file from its installed
+# path, and the user's Send To entry works beside the system-wide menu entry, its check mark
+# following the user's own file alone.
+#
+#   installed_e2e.sh ROOT SCREENSHOT_FOLDER     (ROOT: the package unpacked, as by dpkg -x)
+set -euo pipefail
+root=$1
+export E2E_SHOTS=$2
+tarvil=$root/usr/bin/tarvil
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/display.sh"
+
+e2e_setup
+export XDG_DATA_DIRS="$root/usr/share"
+system_entry=$root/usr/share/applications/org.tarvil.Tarvil.desktop
+user_entry=$XDG_DATA_HOME/applications/Tarvil.desktop
+[ -f "$system_entry" ] || e2e_fail "no system-wide entry at $system_entry"
+system_before=$(md5sum < "$system_entry")
+
+wait_file() {  # wait_file present|absent PATH
+  for _ in $(seq 100); do
+    if [ "$1" = present ]; then [ -f "$2" ] && return 0; else [ -f "$2" ] || return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until the progress dialog has gone and the listing area of window $1 shows text, and
+# keeps that screenshot as $2.
+wait_rows_shown() {
+  local x y w h X Y WIDTH HEIGHT brightness
+  for _ in $(seq 50); do
+    if ! xdotool search --onlyvisible --name '^In progress' >/dev/null 2>&1; then
+      eval "$(xdotool getwindowgeometry --shell "$1")"
+      e2e_screenshot "$2"
+      brightness=$(convert "$E2E_SHOTS/$2.png" -crop "$((WIDTH - 40))x$((HEIGHT - 120))+$((X + 10))+$((Y + 60))" \
+        -colorspace gray -format '%[fx:mean]' info:)
+      awk -v b="$brightness" 'BEGIN { exit !(b < 0.998) }' && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null | wc -l; }
+
+# Waits until the program shows more visible windows than $1 (a menu has opened).
+wait_more_windows() {
+  for _ in $(seq 100); do
+    [ "$(visible_windows)" -gt "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until it shows $1 again (the menu has closed).
+wait_windows() {
+  for _ in $(seq 100); do
+    [ "$(visible_windows)" -eq "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+echo "1. the installed viewer lists a file named on its command line"
+seq 1 200 > "$work/sample.bin"  # rows enough to fill the view
+e2e_start "$work/sample.bin"
+win=$(e2e_wait_window "^Tarvil - $work/sample.bin\$") || e2e_fail "the file was not listed"
+wait_rows_shown "$win" installed-1-listed || e2e_fail "the listing is not shown"
+
+echo "2. with only the system-wide entry there, Send To is unchecked: a click writes the user's entry"
+[ ! -e "$user_entry" ] || e2e_fail "a user's entry exists before the test"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f s
+wait_file present "$user_entry" || e2e_fail "no user's entry written"
+grep -qF "\"$tarvil\"" "$user_entry" || e2e_fail "the user's entry does not start the installed program"
+[ "$(md5sum < "$system_entry")" = "$system_before" ] || e2e_fail "the system-wide entry changed"
+desktop-file-validate "$user_entry" || e2e_fail "the user's entry does not validate"
+windows=$(visible_windows)
+xdotool windowactivate --sync "$win" key alt+f
+wait_more_windows "$windows" || e2e_fail "the File menu did not open"
+e2e_screenshot installed-2-send-to-checked
+xdotool key Escape
+wait_windows "$windows" || e2e_fail "the File menu did not close"
+
+echo "3. the next click removes the user's entry and leaves the system-wide one"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f s
+wait_file absent "$user_entry" || e2e_fail "the user's entry was not removed"
+[ "$(md5sum < "$system_entry")" = "$system_before" ] || e2e_fail "the system-wide entry changed"
+windows=$(visible_windows)
+xdotool windowactivate --sync "$win" key alt+f
+wait_more_windows "$windows" || e2e_fail "the File menu did not open"
+e2e_screenshot installed-3-send-to-unchecked
+xdotool key Escape
+wait_windows "$windows" || e2e_fail "the File menu did not close"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f x
+e2e_finish
+
+echo "PASS (screenshots in $E2E_SHOTS)"
