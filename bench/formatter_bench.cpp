@@ -68,7 +68,7 @@ void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int 
         rows.SaveTo(sink);
         benchmark::DoNotOptimize(rows.Count());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
 }
 
 void BM_FormatRandom_Cp1252(benchmark::State& s) {

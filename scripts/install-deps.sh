@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
   fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip
   xxd time locales
+  clang clang-tidy libclang-rt-14-dev
   dpkg-dev lintian appstream man-db groff-base librsvg2-bin
 )
 

@@ -397,7 +397,7 @@ TEST_P(RowFormatterRandom, MatchesReference) {
             leadValues.push_back(static_cast<std::uint8_t>(b));
         }
     }
-    std::mt19937 random(12345 + c.codePage);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(12345 + c.codePage));
     const std::vector<std::size_t> lengths = {0,    1,    15,   16,   17,   31,    32,
                                               33,   4079, 4080, 4095, 4096, 4097,  4111,
                                               4112, 8191, 8192, 8193, 8208, 12288, 12289};
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, RowFormatterRandom,
                                            RandomCase{"Gbk", 936, 0.5}, RandomCase{"Uhc", 949, 0.4},
                                            RandomCase{"Big5", 950, 0.3},
                                            RandomCase{"Big5LeadOnly", 950, 1.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tarvil

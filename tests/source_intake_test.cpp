@@ -156,10 +156,10 @@ TEST_F(SourceIntake, CommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.size());
-        SourceFiles files;
-        EXPECT_EQ(TakeCommandLineFile(c.arguments, files, tempNames), c.warning);
-        EXPECT_EQ(files.SourceFileName, c.pending);
-        EXPECT_EQ(files.WorkCopyName, "");
+        SourceFiles taken;
+        EXPECT_EQ(TakeCommandLineFile(c.arguments, taken, tempNames), c.warning);
+        EXPECT_EQ(taken.SourceFileName, c.pending);
+        EXPECT_EQ(taken.WorkCopyName, "");
     }
 }
 

@@ -479,8 +479,11 @@ TEST_F(TarvilDump, OutputReplacementKeepsWhatTheUserSetUp) {
         const std::filesystem::path written = folder.Path() / c.written;
         if (c.refused) {
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "tarvil-dump: listing " + input + " failed: cannot write " + out +
-                                 ": Permission denied (error 13)\n");
+            EXPECT_EQ(r.err, std::string("tarvil-dump: listing ")
+                                 .append(input)
+                                 .append(" failed: cannot write ")
+                                 .append(out)
+                                 .append(": Permission denied (error 13)\n"));
             EXPECT_EQ(test::ReadFile(written), "old");
         } else {
             EXPECT_EQ(r.status, 0) << r.err;

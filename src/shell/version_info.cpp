@@ -46,8 +46,8 @@ AboutTexts ReadAboutTexts(const std::string& programPath, const std::string& tit
         return texts;
     }
     const auto* entry = static_cast<const unsigned char*>(translation);
-    const unsigned language = entry[0] | (entry[1] << 8);
-    const unsigned codePage = entry[2] | (entry[3] << 8);
+    const unsigned language = entry[0] | (unsigned{entry[1]} << 8);
+    const unsigned codePage = entry[2] | (unsigned{entry[3]} << 8);
     char prefix[40];
     std::snprintf(prefix, sizeof prefix, "StringFileInfo\\%04X%04X\\", language, codePage);
 

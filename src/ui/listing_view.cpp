@@ -470,7 +470,7 @@ void TListingView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TListingView::scrollContentsBy(int, int dy) {
     // Only moved rows: copy the pixels and paint the rows that come into sight.
-    if (std::abs(dy) < layout_.FullRows(viewport()->height())) {
+    if (static_cast<std::size_t>(std::abs(dy)) < layout_.FullRows(viewport()->height())) {
         viewport()->scroll(0, dy * layout_.LineHeight());
     } else {
         viewport()->update();

@@ -73,6 +73,13 @@ QFont TMainForm::ListingFont(int codePage) {
 
 namespace {
 
+// A menu command's handler as a slot that reports the error it raises itself, as the
+// application would: an exception must not unwind through Qt's action and menu code, which is
+// built without exceptions and would skip its own clean-up.
+auto MenuCommand(TMainForm* form, void (TMainForm::*handler)()) {
+    return [form, handler] { RunReportingErrors([form, handler] { (form->*handler)(); }); };
+}
+
 // Shows `dialog` modally, with `current` pointing at it for as long as it is up.
 template <class Dialog>
 void ShowModal(Dialog& dialog, Dialog*& current) {
@@ -100,15 +107,17 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
 
     MainMenu1 = menuBar();
     FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
-    Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this, &TMainForm::Open1Click);
+    Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
+                              MenuCommand(this, &TMainForm::Open1Click));
     AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
-                                   &TMainForm::AddSendTo1Click);
+                                   MenuCommand(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
-    ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this, &TMainForm::ExitX1Click);
+    ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
+                               MenuCommand(this, &TMainForm::ExitX1Click));
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
-    AboutA1 =
-        HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this, &TMainForm::AboutA1Click);
+    AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
+                                MenuCommand(this, &TMainForm::AboutA1Click));
 
     client_ = new QWidget(this);
     setCentralWidget(client_);

@@ -12,14 +12,40 @@ namespace tarvil::platform {
 
 namespace {
 
+// The owner of one iconv converter from a code page to UTF-32LE: it closes the converter when
+// it goes.
+class Converter {
+public:
+    explicit Converter(const std::string& codePageName)
+        : handle_(::iconv_open("UTF-32LE", codePageName.c_str())) {}
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() {
+        if (IsOpen()) {
+            ::iconv_close(handle_);
+        }
+    }
+
+    // False when the system knows no such code page.
+    [[nodiscard]] bool IsOpen() const noexcept { return handle_ != Failed(); }
+    [[nodiscard]] iconv_t Handle() const noexcept { return handle_; }
+
+private:
+    static iconv_t Failed() noexcept {
+        return reinterpret_cast<iconv_t>(-1);  // NOLINT: iconv's own failure value
+    }
+
+    iconv_t handle_;
+};
+
 // glibc knows every Windows code page under its "CPnnn" name. One converter per code page is
-// opened on first use and kept: tables are built from it once per process.
-iconv_t ConverterFor(int codePage) {
-    static std::map<int, iconv_t> converters;
+// opened on first use and kept until the process ends: tables are built from it once per
+// process.
+Converter& ConverterFor(int codePage) {
+    static std::map<int, Converter> converters;
     auto it = converters.find(codePage);
     if (it == converters.end()) {
-        std::string name = "CP" + std::to_string(codePage);
-        it = converters.emplace(codePage, ::iconv_open("UTF-32LE", name.c_str())).first;
+        it = converters.try_emplace(codePage, "CP" + std::to_string(codePage)).first;
     }
     return it->second;
 }
@@ -28,10 +54,11 @@ iconv_t ConverterFor(int codePage) {
 
 bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size_t length,
                              char32_t& out) {
-    iconv_t converter = ConverterFor(codePage);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT: iconv's own failure value
+    Converter& owner = ConverterFor(codePage);
+    if (!owner.IsOpen()) {
         return false;
     }
+    iconv_t converter = owner.Handle();
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char input[2];
     for (std::size_t i = 0; i < length && i < sizeof input; ++i) {
@@ -47,8 +74,9 @@ bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size
     if (result == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof output - outLeft != 4) {
         return false;
     }
-    out = static_cast<char32_t>(output[0] | (output[1] << 8) | (output[2] << 16) |
-                                (static_cast<std::uint32_t>(output[3]) << 24));
+    out =
+        static_cast<char32_t>(output[0] | (std::uint32_t{output[1]} << 8) |
+                              (std::uint32_t{output[2]} << 16) | (std::uint32_t{output[3]} << 24));
     return true;
 }
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The static checks: the whole project built with GCC's strict warnings as errors into
+# build-lint/, then clang-tidy with the repository's .clang-tidy on every source of the project
+# (src/, tests/, bench/; the fuzz targets from a clang configuration of their own), any finding
+# an error. Third-party and generated code are not checked.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/install-deps.sh"
+cd "$here/.."
+root=$(pwd)
+build="$root/build-lint"
+
+echo "== GCC, strict warnings as errors"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+  -DTARVIL_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$build" --parallel
+# The fuzz targets build with clang only; clang-tidy needs no more than their compile commands.
+cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DTARVIL_WITH_FUZZ=ON >/dev/null
+
+echo "== clang-tidy"
+# Prints the project's own sources in the compile commands of build folder $1 under folder $2
+# (the Windows sources are not built here).
+sources_of() {
+  python3 - "$1/compile_commands.json" "$root" "$2" <<'PY'
+import json, os, sys
+commands, root, under = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
+found = set()
+for entry in json.load(open(commands)):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    relative = os.path.relpath(path, root)
+    if any(relative.startswith(folder + os.sep) for folder in under):
+        found.add(path)
+print("\n".join(sorted(found)))
+PY
+}
+log="$build/clang-tidy.log"
+: >"$log"
+count=0
+status=0
+# -Wno-error: the compiler's own warnings are GCC's to judge (above); clang-tidy reports its checks.
+tidy() {
+  local database=$1 folders=$2 files
+  files=$(sources_of "$database" "$folders")
+  [ -n "$files" ] || { echo "lint: no sources of $folders in $database" >&2; exit 1; }
+  count=$((count + $(printf '%s\n' "$files" | wc -l)))
+  printf '%s\n' "$files" |
+    xargs -P "$(nproc)" -n 1 clang-tidy -p "$database" --quiet --warnings-as-errors='*' \
+      --extra-arg=-Wno-error >>"$log" 2>&1 || status=1
+}
+tidy "$build" src,bench,tests
+tidy "$build/fuzz" tests/fuzz
+if [ "$status" -ne 0 ]; then
+  grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' "$log" >&2 || true
+  echo "lint: clang-tidy found problems (above)" >&2
+  exit 1
+fi
+echo "lint: $count sources clean"

@@ -1,0 +1,184 @@
+// The row formatter on any bytes, in any code page or any set of lead bytes: the listing is the
+// same whatever the block split and the spill threshold, the vector code writes what the plain
+// code writes, and every row has the layout's form.
+//
+// Input: the file's bytes first; the choices (lead bytes, block sizes, spill threshold) are
+// taken from the end.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "listing/code_page.h"
+#include "listing/listing_rows.h"
+#include "listing/row_formatter.h"
+#include "platform/file_io.h"
+
+namespace {
+
+using tarvil::LeadByteSet;
+using tarvil::ListingRows;
+using tarvil::RowFormatter;
+
+LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
+    switch (input.ConsumeIntegralInRange(0, 5)) {
+        case 0:
+            return {};  // a single-byte code page
+        case 1:
+            return tarvil::LeadBytesOf(932);
+        case 2:
+            return tarvil::LeadBytesOf(936);  // 949 and 950 have the same lead bytes
+        case 3: {
+            // One or two ranges anywhere: the vector code takes these unless they touch 0x00 or
+            // 0xFF.
+            LeadByteSet set;
+            for (int ranges = input.ConsumeIntegralInRange(1, 2); ranges > 0; --ranges) {
+                const auto a = input.ConsumeIntegral<std::uint8_t>();
+                const auto b = input.ConsumeIntegral<std::uint8_t>();
+                set.Add(std::min(a, b), std::max(a, b));
+            }
+            return set;
+        }
+        default: {
+            // Any set at all.
+            LeadByteSet set;
+            for (unsigned word = 0; word < 4; ++word) {
+                const auto bits = input.ConsumeIntegral<std::uint64_t>();
+                for (unsigned bit = 0; bit < 64; ++bit) {
+                    if (((bits >> bit) & 1U) != 0) {
+                        const auto value = static_cast<std::uint8_t>(word * 64 + bit);
+                        set.Add(value, value);
+                    }
+                }
+            }
+            return set;
+        }
+    }
+}
+
+// The transfer file's content: the rows, each followed by CR LF. `blockRows` gives the length of
+// each block in rows of 16 bytes, in turn; only the file's last block is shorter. With a spill
+// threshold the rows go through a spill file, as in a listing run.
+std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& leads,
+                    const std::vector<std::size_t>& blockRows, bool scalar,
+                    std::size_t spillThreshold) {
+    ListingRows rows;
+    static const std::string spillPath =
+        (std::filesystem::temp_directory_path() /
+         ("tarvil-fuzz-" + std::to_string(::getpid()) + ".spill"))
+            .string();
+    tarvil::platform::File spill;
+    if (spillThreshold > 0) {
+        spill = tarvil::platform::File::CreateOrTruncate(spillPath);
+        rows.SpillTo(spill, spillThreshold);
+    }
+    RowFormatter formatter(rows, leads);
+    if (scalar) {
+        formatter.UseScalarCode();
+    }
+    std::size_t at = 0;
+    for (std::size_t block = 0; at < file.size(); ++block) {
+        const std::size_t n =
+            std::min(blockRows[block % blockRows.size()] * RowFormatter::kBytesPerRow,
+                     file.size() - at);
+        formatter.FormatBlock(
+            std::span<const std::uint8_t>(file.data() + at, n), [] { return false; }, [] {});
+        at += n;
+    }
+    formatter.Finish();
+    if (spillThreshold == 0) {
+        return std::string(rows.Text());
+    }
+    rows.SaveTo(spill);
+    spill.Close();
+    tarvil::platform::File saved = tarvil::platform::File::OpenForReading(spillPath);
+    std::string text;
+    char buffer[65536];
+    while (const std::size_t got = saved.Read(buffer, sizeof buffer)) {
+        text.append(buffer, got);
+    }
+    saved.Close();
+    tarvil::platform::DeleteFileQuietly(spillPath);
+    return text;
+}
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// Where the digits of byte position c (0-based) stand in a row.
+constexpr std::size_t HexColumn(std::size_t c) {
+    return 11 + 3 * c + (c >= 8 ? 1 : 0);
+}
+
+// The form of every row: the offset, the hex field with the file's bytes, blanks where the layout
+// has them, no control byte, the row's length, CR LF after each row.
+void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file) {
+    const std::size_t rowCount = (file.size() + 15) / 16;
+    std::vector<std::string_view> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        FUZZ_REQUIRE(end != std::string_view::npos);  // every row ends in CR LF
+        rows.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    FUZZ_REQUIRE(rows.size() == rowCount);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string_view row = rows[r];
+        const std::size_t n = std::min<std::size_t>(16, file.size() - 16 * r);
+        if (n == 16) {
+            FUZZ_REQUIRE(row.size() == 77 || row.size() == 78);
+            // A row that carries the trail of its last pair is followed by a row that shows a
+            // blank in the trail's own place.
+            FUZZ_REQUIRE(row.size() == 77 || (r + 1 < rows.size() && rows[r + 1][61] == ' '));
+        } else {
+            FUZZ_REQUIRE(row.size() == 61 + n);
+        }
+        for (char c : row) {
+            FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20);
+        }
+        char offset[16];
+        std::snprintf(offset, sizeof offset, " %08X ", static_cast<unsigned>(16 * r));
+        FUZZ_REQUIRE(row.substr(0, 10) == offset);
+        for (std::size_t c = 0; c < 16; ++c) {
+            const std::size_t at = HexColumn(c);
+            FUZZ_REQUIRE(row[at - 1] == ' ');
+            if (c < n) {
+                const std::uint8_t b = file[16 * r + c];
+                FUZZ_REQUIRE(row[at] == kDigits[b >> 4] && row[at + 1] == kDigits[b & 15]);
+            } else {
+                FUZZ_REQUIRE(row[at] == ' ' && row[at + 1] == ' ');
+            }
+        }
+        FUZZ_REQUIRE(row[34] == ' ' && row[59] == ' ' && row[60] == ' ');
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const LeadByteSet leads = ChooseLeadBytes(input);
+    std::vector<std::size_t> blockRows(input.ConsumeIntegralInRange<std::size_t>(1, 4));
+    for (std::size_t& rowsInBlock : blockRows) {
+        rowsInBlock = input.ConsumeIntegralInRange<std::size_t>(1, 256);
+    }
+    const auto spillThreshold = input.ConsumeIntegralInRange<std::size_t>(1, 1U << 16);
+    const std::vector<std::uint8_t> file = input.ConsumeRemainingBytes<std::uint8_t>();
+
+    const std::vector<std::size_t> fullBlocks = {256};  // 4096 bytes, as the listing run reads
+    const std::string listing = Listing(file, leads, fullBlocks, false, 0);
+    CheckLayout(listing, file);
+    FUZZ_REQUIRE(Listing(file, leads, fullBlocks, true, 0) == listing);
+    FUZZ_REQUIRE(Listing(file, leads, blockRows, false, spillThreshold) == listing);
+    FUZZ_REQUIRE(Listing(file, leads, blockRows, true, 0) == listing);
+    return 0;
+}

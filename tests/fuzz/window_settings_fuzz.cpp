@@ -1,0 +1,107 @@
+// The settings file: any content is read without failing; what is read, written again, has
+// exactly the written layout and reads back to the same values; the window is placed from any
+// values without overflow (UndefinedBehaviorSanitizer watches) and either keeps a position that
+// shows the window on a screen or is centred on the primary display.
+//
+// Input: a settings file's content. Its first 16 bytes also give four values directly, and its
+// last byte picks the screens.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/window_settings.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using tarvil::ScreenRect;
+using tarvil::WindowSettings;
+
+void CheckWrittenAndReadBack(const WindowSettings& s) {
+    const std::string text = tarvil::FormatWindowSettings(s);
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  ";Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = %d\r\nWIDTH = %d\r\n\r\n"
+                  "[POSITION]\r\nTOP = %d\r\nLEFT = %d\r\n\r\n",
+                  static_cast<int>(s.height), static_cast<int>(s.width), static_cast<int>(s.top),
+                  static_cast<int>(s.left));
+    FUZZ_REQUIRE(text == expected);
+    FUZZ_REQUIRE(tarvil::ReadWindowSettings(text) == s);
+    // The value conversion round-trips decimal and 32-bit hexadecimal.
+    FUZZ_REQUIRE(tarvil::StrToIntDef(std::to_string(s.height), 0) == s.height);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(s.width));
+    FUZZ_REQUIRE(tarvil::StrToIntDef(hex, 0) == s.width);
+}
+
+bool Visible(const WindowSettings& w, const std::vector<ScreenRect>& screens) {
+    for (const ScreenRect& s : screens) {
+        const std::int64_t left = w.left;
+        const std::int64_t top = w.top;
+        if (left < std::int64_t{s.x} + s.width && left + w.width > s.x &&
+            top < std::int64_t{s.y} + s.height && top + w.height > s.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when `at` is where a window of `size` stands centred on [start, start + extent): the
+// halves differ by at most the pixel the division dropped, unless the place was clamped into
+// 32 bits.
+bool Centred(std::int32_t at, int start, int extent, std::int32_t size) {
+    if (at == std::numeric_limits<std::int32_t>::min() ||
+        at == std::numeric_limits<std::int32_t>::max()) {
+        return true;
+    }
+    const std::int64_t twice = 2 * (std::int64_t{at} - start) + size;
+    return twice >= std::int64_t{extent} - 1 && twice <= std::int64_t{extent} + 1;
+}
+
+void CheckPlacement(const WindowSettings& stored, const std::vector<ScreenRect>& screens) {
+    const ScreenRect& primary = screens.front();
+    const WindowSettings placed = tarvil::PlaceWindow(stored, primary, screens);
+    FUZZ_REQUIRE(placed.height == stored.height && placed.width == stored.width);
+    const bool none = stored.top == WindowSettings::kNoPosition &&
+                      stored.left == WindowSettings::kNoPosition;
+    if (!none && Visible(stored, screens)) {
+        FUZZ_REQUIRE(placed.top == stored.top && placed.left == stored.left);
+    } else {
+        FUZZ_REQUIRE(Centred(placed.top, primary.y, primary.height, stored.height));
+        FUZZ_REQUIRE(Centred(placed.left, primary.x, primary.width, stored.width));
+    }
+}
+
+const std::vector<ScreenRect> kLayouts[] = {
+    {{0, 0, 1024, 768}},
+    {{0, 0, 1024, 768}, {-1280, 0, 1280, 1024}},
+    {{1280, 0, 1920, 1080}, {0, 0, 1280, 1024}, {3200, -600, 1080, 1920}},
+    {{0, 0, 7680, 4320}},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const std::vector<ScreenRect>& screens =
+        kLayouts[size == 0 ? 0 : data[size - 1] % std::size(kLayouts)];
+
+    const WindowSettings read = tarvil::ReadWindowSettings(content);
+    CheckWrittenAndReadBack(read);
+    CheckPlacement(read, screens);
+
+    if (size >= 16) {
+        std::int32_t values[4];
+        std::memcpy(values, data, sizeof values);
+        const WindowSettings direct{values[0], values[1], values[2], values[3]};
+        CheckWrittenAndReadBack(direct);
+        CheckPlacement(direct, screens);
+    }
+    return 0;
+}
