@@ -134,6 +134,7 @@ std::vector<ReferenceRow> ReferenceListing(const Data& data, const LeadByteSet& 
 
 std::vector<std::string> ReferenceText(const std::vector<ReferenceRow>& rows) {
     std::vector<std::string> text;
+    text.reserve(rows.size());
     for (const ReferenceRow& row : rows) {
         text.push_back(row.text);
     }
@@ -430,6 +431,7 @@ TEST_P(RowFormatterRandom, MatchesReference) {
             ASSERT_EQ(Format(file, leads, blocks, /*scalar=*/true), expected);
             // The view, reading the rows back, divides them into the same characters.
             std::vector<std::string> widths;
+            widths.reserve(reference.size());
             for (const ReferenceRow& row : reference) {
                 widths.push_back(row.widths);
             }

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.targetPath = path;
     fields.workingDirectory = "/opt/tarvil";
     fields.description = "ShortCut to Tarvil.exe";
-    const std::string entry = tarvil::platform::DesktopEntryText(fields);
+    const std::string entry = tarvil::platform::DesktopEntryText(fields, "tarvil");
     std::optional<std::string> exec;
     std::size_t start = 0;
     while (start < entry.size()) {
@@ -131,6 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto arguments = SplitExec(*exec);
     FUZZ_REQUIRE(arguments && arguments->size() == 2);
     FUZZ_REQUIRE((*arguments)[0] == path);
-    FUZZ_REQUIRE((*arguments)[1] == "%f" || (*arguments)[1] == "%F");
+    FUZZ_REQUIRE((*arguments)[1] == "%f");
     return 0;
 }

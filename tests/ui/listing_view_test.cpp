@@ -144,8 +144,10 @@ private slots:
                 characters.emplace_back(1, static_cast<char>(b));
             }
         }
-        for (unsigned lead = 0x81; lead < 0xFF && !leads.Empty(); ++lead) {
-            for (unsigned trail = 0x40; trail < 0xFF && leads.Contains(lead); ++trail) {
+        for (unsigned l = 0x81; l < 0xFF; ++l) {
+            const auto lead = static_cast<std::uint8_t>(l);
+            for (unsigned t = 0x40; t < 0xFF && leads.Contains(lead); ++t) {
+                const auto trail = static_cast<std::uint8_t>(t);
                 if (decoder.Pair(lead, trail) != CodePageDecoder::kReplacement) {
                     characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
                 }
