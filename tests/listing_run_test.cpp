@@ -38,7 +38,7 @@ public:
         cancelDisabled = true;
         log.push_back("cancel disabled");
     }
-    void Yield() override {
+    void ProcessPendingEvents() override {
         ++yields;
         if (onYield) {
             onYield();
@@ -186,10 +186,10 @@ TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
         CancelRequested = exit == Exit::Cancelled;
         WorkCopyName = temp.Write("~TVL04321999.TMP", std::string(5000, 'c'));
         if (exit == Exit::FailedOpen) {
-            platform::InjectFault(platform::SysCall::Open, EACCES);
+            platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         }
         if (exit == Exit::FailedRead) {
-            platform::InjectFault(platform::SysCall::Read, EIO, 1);
+            platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput, 1);
         }
         bool failed = false;
         try {
@@ -242,7 +242,7 @@ TEST_F(ListingRun, FailuresAfterReadingLeaveNoTransferFile) {
         surface = RecordingSurface();
         surface.failLoad = c.failLoad;
         if (c.call) {
-            platform::InjectFault(*c.call, ENOSPC, c.passFirst);
+            platform::InjectFault(*c.call, platform::ErrorCondition::DiskFull, c.passFirst);
         }
         EXPECT_ANY_THROW(Run(path));
         platform::ClearInjectedFaults();

@@ -38,7 +38,7 @@ TEST_F(SourceIntake, WritableFileIsListedInPlace) {
 TEST_F(SourceIntake, FileThatFailsTheProbeIsCopied) {
     std::string path = files.Write("locked.bin", "locked content");
     // As when another program holds the file without sharing write access.
-    platform::InjectFault(platform::SysCall::Open, EACCES);
+    platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
     AcceptSourceFile(path, source, tempNames);
     EXPECT_EQ(source.SourceFileName, path);
     EXPECT_EQ(source.WorkCopyName, temp.WithSeparator() + "~TVL00077001.TMP");
@@ -68,7 +68,7 @@ TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {std::string("/dev/null"), fifo}) {
         SCOPED_TRACE(path);
-        platform::InjectFault(platform::SysCall::Open, EACCES);  // any probe fails
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);  // any probe fails
         AcceptSourceFile(path, source, tempNames);
         EXPECT_EQ(source.SourceFileName, path);
         EXPECT_EQ(source.WorkCopyName, "");
@@ -117,7 +117,7 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
             names.TempDir = c.tempDir;
             SourceFiles taken;
             if (c.fault) {
-                platform::InjectFault(*c.fault, ENOSPC);
+                platform::InjectFault(*c.fault, platform::ErrorCondition::DiskFull);
             }
             try {
                 AcceptSourceFile(c.file, taken, names);

@@ -103,8 +103,7 @@ TEST(TempNames, CreateNeverWritesThroughAPlantedLink) {
     std::string victim = folder.Write("victim", "keep me");
     std::string planted = (folder.Path() / "~TVL01234001.TMP").string();
     std::filesystem::create_symlink(victim, planted);
-    platform::File file;
-    EXPECT_FALSE(platform::File::CreateNew(planted, file));
+    EXPECT_FALSE(platform::File::CreateNew(planted));
     EXPECT_EQ(test::ReadFile(victim), "keep me");
 }
 
@@ -113,7 +112,7 @@ TEST(TempNames, NameTakenBetweenTestAndCreateIsSkipped) {
     TempNames names(1234);
     names.TempDir = folder.WithSeparator();
     // Another process creates the first name right after it was tested.
-    platform::InjectFault(platform::SysCall::Create, EEXIST);
+    platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::NameTaken);
     EXPECT_EQ(names.CreateTempFile("TMP").Path(), folder.WithSeparator() + "~TVL01234002.TMP");
     platform::ClearInjectedFaults();
 }

@@ -77,17 +77,15 @@ TEST(VersionInfo, ThisProgramsOwnBlock) {
 TEST(VersionInfo, QueriesTheBlock) {
     test::ScratchFolder folder;
     const std::string path = WriteElfWithVersion(folder, platform::BuildVersionBlock(Entries()));
-    const std::uint32_t size = platform::GetFileVersionInfoSize(path);
+    const std::uint32_t size = platform::VersionInfoSize(path);
     ASSERT_GT(size, 0u);
     std::string block(size, '\0');
-    ASSERT_TRUE(platform::GetFileVersionInfo(path, size, block.data()));
-    const void* value = nullptr;
-    std::uint32_t length = 0;
-    ASSERT_TRUE(platform::VerQueryValue(block.data(), "\\stringfileinfo\\040904e4\\productname",
-                                        value, length));
-    EXPECT_EQ(std::string(static_cast<const char*>(value), length), Text("Tarvil"));
-    EXPECT_FALSE(
-        platform::VerQueryValue(block.data(), "StringFileInfo\\040904E4\\Comments", value, length));
+    ASSERT_TRUE(platform::ReadVersionInfo(path, size, block.data()));
+    const auto value =
+        platform::QueryVersionValue(block.data(), "\\stringfileinfo\\040904e4\\productname");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, Text("Tarvil"));
+    EXPECT_FALSE(platform::QueryVersionValue(block.data(), "StringFileInfo\\040904E4\\Comments"));
     EXPECT_EQ(ReadAboutTexts(path, "Tarvil").version, "Version 1.1 (1.1.0.0)");
 }
 

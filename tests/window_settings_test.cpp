@@ -182,7 +182,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndSavingCreatesTheFolder) {
 
 TEST_F(SettingsFile, UnreadableFileThrows) {
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
-    platform::InjectFault(platform::SysCall::Read, EIO);
+    platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput);
     EXPECT_THROW((void)LoadWindowSettingsFile(path), platform::OsError);
 }
 
@@ -190,7 +190,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
     const std::string before = test::ReadFile(path);
     for (platform::SysCall call : {platform::SysCall::Write, platform::SysCall::Rename}) {
-        platform::InjectFault(call, ENOSPC);
+        platform::InjectFault(call, platform::ErrorCondition::DiskFull);
         EXPECT_THROW(SaveWindowSettingsFile(path, {1, 2, 3, 4}), platform::OsError);
         EXPECT_EQ(test::ReadFile(path), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "tarvil"),

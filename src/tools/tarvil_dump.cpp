@@ -140,7 +140,7 @@ public:
         }
     }
     void DisableCancel() override { EndProgress(); }
-    void Yield() override {}
+    void ProcessPendingEvents() override {}
     void LoadView(const std::string&) override {}
     platform::File* RowStream() override { return &output_.Stream(); }
 
