@@ -9,8 +9,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(TARVIL_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TARVIL_MINGW_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${TARVIL_MINGW_TRIPLE}-g++)
+# The POSIX thread model: with Debian's other one (win32) GCC 12 has no std::mutex, which
+# GoogleTest needs. Linked statically, its thread library adds no DLL.
+set(CMAKE_C_COMPILER ${TARVIL_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARVIL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARVIL_MINGW_TRIPLE}-windres)
 
 # Libraries and headers come from the cross toolchain's own tree (and a Windows Qt installed

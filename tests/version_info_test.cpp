@@ -1,18 +1,36 @@
 #include "shell/version_info.h"
 
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-
 #include "platform/environment.h"
-#include "platform/posix/version_block.h"
 #include "platform/version_resource.h"
 #include "test_support.h"
 
+#ifndef _WIN32
+#include <elf.h>
+
+#include <cstring>
+
+#include "platform/posix/version_block.h"
+#endif
+
 namespace tarvil {
 namespace {
+
+TEST(VersionInfo, ThisProgramsOwnBlock) {
+    // The tests link the version block (the version resource on Windows) that the build makes
+    // for the program.
+    const AboutTexts texts = ReadAboutTexts(platform::ProgramFilePath(), "Tarvil");
+    EXPECT_EQ(texts.caption, "About Tarvil");
+    EXPECT_EQ(texts.productName, "Tarvil");
+    EXPECT_EQ(texts.version, "Version 1.1 (1.1.0.0)");
+    EXPECT_EQ(texts.copyright, "Copyright (C) 2026 Tarvil developers");
+    EXPECT_EQ(ReadAboutTexts(platform::ProgramFilePath(), "Other").caption, "About Other");
+}
+
+#ifndef _WIN32
+// The block's layout in an ELF file is Linux's own; the Windows resource is tested in
+// win32/version_resource_win32_test.cpp.
 
 using platform::VersionEntries;
 
@@ -62,16 +80,6 @@ VersionEntries Entries() {
             {p + "LegalCopyright", Text("Copyright line")},
             {p + "ProductName", Text("Tarvil")},
             {p + "ProductVersion", Text("1.1")}};
-}
-
-TEST(VersionInfo, ThisProgramsOwnBlock) {
-    // The tests link the version block that the build generates for the program.
-    const AboutTexts texts = ReadAboutTexts(platform::ProgramFilePath(), "Tarvil");
-    EXPECT_EQ(texts.caption, "About Tarvil");
-    EXPECT_EQ(texts.productName, "Tarvil");
-    EXPECT_EQ(texts.version, "Version 1.1 (1.1.0.0)");
-    EXPECT_EQ(texts.copyright, "Copyright (C) 2026 Tarvil developers");
-    EXPECT_EQ(ReadAboutTexts(platform::ProgramFilePath(), "Other").caption, "About Other");
 }
 
 TEST(VersionInfo, QueriesTheBlock) {
@@ -136,6 +144,7 @@ TEST(VersionInfo, MissingInformationLeavesThePlaceholders) {
         EXPECT_EQ(texts.copyright, c.expected.copyright);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tarvil

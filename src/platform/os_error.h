@@ -19,7 +19,7 @@ enum class ErrorCondition {
     NameTaken,     // EEXIST; ERROR_FILE_EXISTS
     AccessDenied,  // EACCES; ERROR_ACCESS_DENIED
     NotFound,      // ENOENT; ERROR_FILE_NOT_FOUND
-    IsAFolder,     // EISDIR; ERROR_DIRECTORY_NOT_SUPPORTED
+    IsAFolder,     // EISDIR; ERROR_DIRECTORY
     DiskFull,      // ENOSPC; ERROR_DISK_FULL
     InputOutput,   // EIO; ERROR_IO_DEVICE
     Interrupted,   // EINTR; ERROR_OPERATION_ABORTED

@@ -76,6 +76,11 @@ std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char
     std::size_t inLeft = length;
     std::size_t outLeft = sizeof output;
     std::size_t result = ::iconv(converter, &in, &inLeft, &outp, &outLeft);
+    // The converters of 1255 and 1258 hold a letter back until they see whether a combining
+    // mark follows: the end of the input lets it out.
+    if (result != static_cast<std::size_t>(-1)) {
+        result = ::iconv(converter, nullptr, nullptr, &outp, &outLeft);
+    }
     // Exactly one character must come out of all the bytes given.
     if (result == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof output - outLeft != 4) {
         return std::nullopt;
