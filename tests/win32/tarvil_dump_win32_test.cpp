@@ -91,6 +91,7 @@ std::string NameOf(const std::string& setting) {
 // This process's environment with `settings` in place of the variables they name.
 std::string EnvironmentBlock(const std::vector<std::string>& settings) {
     std::vector<std::string> names;
+    names.reserve(settings.size());
     for (const std::string& setting : settings) {
         names.push_back(NameOf(setting));
     }
@@ -342,9 +343,9 @@ TEST_F(TarvilDump, OutputReplacement) {
         const Result r = Run({input, "-o", out});
         if (c.readOnly) {
             EXPECT_EQ(r.status, 1u);
-            EXPECT_EQ(r.err, "tarvil-dump: listing " + input + " failed: cannot write " + out +
-                                 ": " + test::Reason(platform::ErrorCondition::AccessDenied) +
-                                 "\n");
+            const std::string expected = "tarvil-dump: listing " + input + " failed: cannot write ";
+            EXPECT_EQ(r.err, expected + out + ": " +
+                                 test::Reason(platform::ErrorCondition::AccessDenied) + "\n");
             EXPECT_EQ(test::ReadFile(out), "old");
         } else {
             EXPECT_EQ(r.status, 0u) << r.err;

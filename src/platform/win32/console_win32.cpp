@@ -86,9 +86,11 @@ bool StandardErrorIsTerminal() noexcept {
 }
 
 bool IsTerminalOfStandardError(const File& file) noexcept {
-    // A process has one console: both are it when both are console handles.
-    return file.IsOpen() && StandardErrorIsTerminal() &&
-           IsConsole(reinterpret_cast<HANDLE>(file.NativeHandle()));
+    // A process has one console: both are it when both are console handles. (File keeps its
+    // handle as a number.)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto own = reinterpret_cast<HANDLE>(file.NativeHandle());
+    return file.IsOpen() && StandardErrorIsTerminal() && IsConsole(own);
 }
 
 void WriteStandardError(std::string_view text) noexcept {

@@ -12,8 +12,9 @@ namespace tarvil::platform {
 
 namespace {
 
+// File keeps a handle as a number, as it keeps a POSIX descriptor.
 HANDLE Handle(std::intptr_t h) {
-    return reinterpret_cast<HANDLE>(h);
+    return reinterpret_cast<HANDLE>(h);  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::intptr_t Number(HANDLE h) {
