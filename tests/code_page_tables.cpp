@@ -9,8 +9,8 @@
 #include "listing/code_page.h"
 
 int main() {
-    for (int codePage : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257,
-                         1258}) {
+    for (int codePage :
+         {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
         const tarvil::CodePageDecoder decoder(codePage);
         for (unsigned first = 0; first < 256; ++first) {
             const bool lead = decoder.LeadBytes().Contains(static_cast<std::uint8_t>(first));

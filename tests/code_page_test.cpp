@@ -96,9 +96,9 @@ TEST(CodePage, DecodesRowBytesToUnicode) {
         {1252, "\x80\xE9\xFF", u"\u20AC\u00E9\u00FF"},
         {1255, "\xE0\xF9", u"\u05D0\u05E9"},  // Hebrew letters, which may take marks
         {1258, "\xE0\xF5", u"\u00E0\u01A1"},  // Vietnamese letters, likewise
-        {1252, "\x81", u"\uFFFD"},     // undefined in the code page
-        {932, "AB\x82", u"AB\uFFFD"},  // a lead byte without its trail
-        {932, "\x82\x20", u"\uFFFD"},  // a pair that is no character
+        {1252, "\x81", u"\uFFFD"},            // undefined in the code page
+        {932, "AB\x82", u"AB\uFFFD"},         // a lead byte without its trail
+        {932, "\x82\x20", u"\uFFFD"},         // a pair that is no character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);

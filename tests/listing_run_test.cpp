@@ -187,7 +187,8 @@ TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
             platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         }
         if (exit == Exit::FailedRead) {
-            platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput, 1);
+            platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput,
+                                  1);
         }
         bool failed = false;
         try {
@@ -212,9 +213,8 @@ TEST_F(ListingRun, MissingFileReportsTheOpenError) {
     } catch (const platform::OsError& error) {
         EXPECT_EQ(error.code().value(),
                   platform::SystemErrorCode(platform::ErrorCondition::NotFound));
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open " + missing + ": " +
-                      test::Reason(platform::ErrorCondition::NotFound));
+        EXPECT_EQ(std::string(error.what()), "cannot open " + missing + ": " +
+                                                 test::Reason(platform::ErrorCondition::NotFound));
     }
     EXPECT_EQ(surface.view, "");
     EXPECT_EQ(surface.log.back(), "cursor restored");

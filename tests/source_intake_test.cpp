@@ -78,7 +78,8 @@ TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
 #endif
     for (const std::string& path : devices) {
         SCOPED_TRACE(path);
-        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);  // any probe fails
+        // Any probe fails.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         AcceptSourceFile(path, source, tempNames);
         EXPECT_EQ(source.SourceFileName, path);
         EXPECT_EQ(source.WorkCopyName, "");
@@ -126,12 +127,11 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
     test::ScratchFolder rootsOnly;  // a temporary folder an ordinary user may not write
     ::chmod(rootsOnly.Path().c_str(), 0555);
     test::GiveToNobody(files.Path());
-    cases.push_back({"temporary folder not writable", path, rootsOnly.WithSeparator(),
-                     std::nullopt,
+    cases.push_back({"temporary folder not writable", path, rootsOnly.WithSeparator(), std::nullopt,
                      cannotOpen + "cannot create " + rootsOnly.WithSeparator() +
                          "~TVL00077001.TMP: Permission denied (error 13)"});
-    cases.push_back({"the file cannot even be read", unreadable, temp.WithSeparator(),
-                     std::nullopt, ""});
+    cases.push_back(
+        {"the file cannot even be read", unreadable, temp.WithSeparator(), std::nullopt, ""});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,8 @@ std::string TempNames::MakeTempName(std::string_view extension) {
 
 platform::TemporaryFile TempNames::CreateTempFile(std::string_view extension) {
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
-        if (std::optional<platform::File> file = platform::File::CreateNew(MakeTempName(extension))) {
+        if (std::optional<platform::File> file =
+                platform::File::CreateNew(MakeTempName(extension))) {
             return platform::TemporaryFile(std::move(*file));
         }
     }

@@ -47,9 +47,9 @@ CodePageDecoder::CodePageDecoder(int codePage)
         const auto byte = static_cast<unsigned char>(b);
         // ASCII is the same in every code page; a byte the page leaves undefined shows as the
         // replacement character.
-        single_[b] = b < 0x80 ? static_cast<char32_t>(b)
-                              : platform::DecodeCodePageCharacter(codePage, &byte, 1)
-                                    .value_or(kReplacement);
+        single_[b] =
+            b < 0x80 ? static_cast<char32_t>(b)
+                     : platform::DecodeCodePageCharacter(codePage, &byte, 1).value_or(kReplacement);
     }
     // All pairs are decoded once, here, so that decoding a whole listing is a table look-up.
     std::size_t leads = 0;

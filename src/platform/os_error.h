@@ -8,8 +8,10 @@
 // where a header says so, an error derived from std::runtime_error such as NotRegularFile). Only
 // outcomes that are part of normal use come back as values: std::optional where something may
 // not be there (a variable not set, a name already taken, a value the block does not hold),
-// bool for a yes-or-no question. No call returns an error code or a sentinel value, and none
-// leaves a result in an out-parameter.
+// bool for a yes-or-no question, and in the version calls, which keep the Windows API's shape, a
+// size of 0 for a file without version information. No failure comes back as an error code, a
+// -1 or an out-parameter; a call marked noexcept that can fail says what it does instead
+// (DeleteFileQuietly ignores the failure, WriteStandardError gives up).
 
 namespace tarvil::platform {
 

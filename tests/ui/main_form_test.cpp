@@ -179,7 +179,8 @@ private slots:
 
     void fileThatCannotBeOpenedInPlaceIsListedFromAWorkCopy() {
         const std::string path = Write("locked.bin", "locked!");
-        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);  // the probe fails
+        // The probe fails.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         Start({path});
         QVERIFY(!state_->source.WorkCopyName.empty());
         QVERIFY(state_->source.WorkCopyName.rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
@@ -193,8 +194,9 @@ private slots:
 
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
         const std::string path = Write("locked.bin", "locked!");
-        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);    // the probe fails
-        platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::DiskFull);  // and so does the copy
+        // The probe fails, and so does the copy.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+        platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::DiskFull);
         Start({path});
         QCOMPARE(dialogs_->errors.size(), 1);
         const QString error = dialogs_->errors[0];

@@ -152,8 +152,9 @@ TEST(WindowsFiles, ReadOnlyAttributeIsHonoured) {
         (void)platform::File::OpenExisting(path);
         ADD_FAILURE() << "a read-only file was opened for writing";
     } catch (const platform::OsError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open " + path + ": " + test::Reason(platform::ErrorCondition::AccessDenied));
+        EXPECT_EQ(
+            std::string(error.what()),
+            "cannot open " + path + ": " + test::Reason(platform::ErrorCondition::AccessDenied));
     }
     EXPECT_NO_THROW((void)platform::File::OpenForReading(path));
 }

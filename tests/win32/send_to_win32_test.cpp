@@ -48,8 +48,8 @@ private:
 
 void Check(HRESULT result, const char* what) {
     if (FAILED(result)) {
-        throw std::runtime_error(std::string(what) + " failed: " +
-                                 platform::ErrorText(static_cast<int>(result)));
+        throw std::runtime_error(std::string(what) +
+                                 " failed: " + platform::ErrorText(static_cast<int>(result)));
     }
 }
 
@@ -101,7 +101,9 @@ void WriteOtherShortcut(const std::string& path, const std::string& target) {
 // COM for this thread, as the application initialises it for the user-interface thread.
 class SendToShortcut : public ::testing::Test {
 protected:
-    SendToShortcut() { initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+    SendToShortcut() {
+        initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
     ~SendToShortcut() override {
         if (initialised_) {
             CoUninitialize();

@@ -83,8 +83,9 @@ std::string QuoteArgument(const std::string& argument) {
 
 std::string NameOf(const std::string& setting) {
     std::string name = setting.substr(0, setting.find('=', 1));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
     return name;
 }
 
@@ -147,7 +148,7 @@ protected:
         outPath = (work.Path() / "stdout").string();
         errPath = (work.Path() / "stderr").string();
         // A missing stream is INVALID_HANDLE_VALUE: for a null one Wine passes its own on.
-        HANDLE out = launch.closeOutput ? INVALID_HANDLE_VALUE
+        HANDLE out = launch.closeOutput      ? INVALID_HANDLE_VALUE
                      : launch.out != nullptr ? launch.out
                                              : InheritableFile(outPath);
         HANDLE err = launch.closeError ? INVALID_HANDLE_VALUE : InheritableFile(errPath);
@@ -169,8 +170,8 @@ protected:
                 CloseHandle(h);
             }
         }
-        ASSERT_TRUE(started) << "cannot start " << commandLine << ": " << test::Reason(
-                                    static_cast<int>(code));
+        ASSERT_TRUE(started) << "cannot start " << commandLine << ": "
+                             << test::Reason(static_cast<int>(code));
     }
     // Waits for the run to end; one that takes longer than `seconds` is ended and fails.
     Result Wait(DWORD seconds = 60) {
@@ -258,8 +259,8 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          {files.WithSeparator() + "none.bin", "-o", out},
          {},
          "",
-         "tarvil-dump: cannot open " + files.WithSeparator() + "none.bin: " +
-             test::Reason(platform::ErrorCondition::NotFound) + "\n"},
+         "tarvil-dump: cannot open " + files.WithSeparator() +
+             "none.bin: " + test::Reason(platform::ErrorCondition::NotFound) + "\n"},
         {"folder",
          {files.Path().string(), "-o", out},
          {},
@@ -285,8 +286,8 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         {"read-only file, temporary folder missing",
          {readOnly, "-o", out},
          Launch().Env({"TEMP=" + missingFolder}),
-         "cannot open " + readOnly + " for writing: " +
-             test::Reason(platform::ErrorCondition::AccessDenied) +
+         "cannot open " + readOnly +
+             " for writing: " + test::Reason(platform::ErrorCondition::AccessDenied) +
              ", and its copy into the temporary folder failed: " + cannotCreateIn + "~TVL",
          ""},
     };

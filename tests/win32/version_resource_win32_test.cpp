@@ -54,13 +54,12 @@ TEST(VersionResource, TranslationAndEveryStringValue) {
         const char* key;
         const char* text;
     };
-    for (Value v : {Value{"CompanyName", ""}, Value{"FileDescription", "File tarvil utility"},
-                    Value{"FileVersion", "1.1.0.0"},
-                    Value{"InternalName", ""},
-                    Value{"LegalCopyright", "Copyright (C) 2026 Tarvil developers"},
-                    Value{"LegalTrademarks", ""}, Value{"OriginalFilename", "Tarvil.exe"},
-                    Value{"ProductName", "Tarvil"}, Value{"ProductVersion", "1.1"},
-                    Value{"Comments", ""}}) {
+    for (Value v :
+         {Value{"CompanyName", ""}, Value{"FileDescription", "File tarvil utility"},
+          Value{"FileVersion", "1.1.0.0"}, Value{"InternalName", ""},
+          Value{"LegalCopyright", "Copyright (C) 2026 Tarvil developers"},
+          Value{"LegalTrademarks", ""}, Value{"OriginalFilename", "Tarvil.exe"},
+          Value{"ProductName", "Tarvil"}, Value{"ProductVersion", "1.1"}, Value{"Comments", ""}}) {
         SCOPED_TRACE(v.key);
         const auto value = platform::QueryVersionValue(
             block.data(), std::string("StringFileInfo\\040904E4\\") + v.key);
@@ -68,14 +67,15 @@ TEST(VersionResource, TranslationAndEveryStringValue) {
         EXPECT_EQ(std::string(value->substr(0, value->find('\0'))), v.text);
     }
     EXPECT_FALSE(platform::QueryVersionValue(block.data(), "StringFileInfo\\040904E4\\Nothing"));
-    EXPECT_FALSE(platform::QueryVersionValue(block.data(), "StringFileInfo\\04090000\\ProductName"));
+    EXPECT_FALSE(
+        platform::QueryVersionValue(block.data(), "StringFileInfo\\04090000\\ProductName"));
 }
 
 TEST(VersionResource, FilesWithoutOneLeaveThePlaceholders) {
     test::ScratchFolder folder;
     const AboutTexts placeholders = PlaceholderAboutTexts();
-    for (const std::string& path : {folder.Write("plain.exe", "just text"),
-                                    folder.WithSeparator() + "missing.exe"}) {
+    for (const std::string& path :
+         {folder.Write("plain.exe", "just text"), folder.WithSeparator() + "missing.exe"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(platform::VersionInfoSize(path), 0u);
         const AboutTexts texts = ReadAboutTexts(path, "Tarvil");

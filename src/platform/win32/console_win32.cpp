@@ -53,8 +53,8 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept {
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     interruptFlag = &flag;
     if (routedThread == nullptr) {
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
-                        &routedThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &routedThread,
+                        0, FALSE, DUPLICATE_SAME_ACCESS);
     }
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
