@@ -64,14 +64,14 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 python3 - "$work" <<'PY'
 import os, random, sys
 folder = sys.argv[1]
-random.seed(12)
+rng = random.Random(12)  # the same files every run
 def write(name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 for size in (0, 1, 15, 16, 17, 4095, 4096, 4097):
-    write("size-%d.bin" % size, bytes(random.randrange(256) for _ in range(size)))
+    write("size-%d.bin" % size, bytes(rng.randrange(256) for _ in range(size)))
 write("every-byte.bin", bytes(range(256)) * 3)
-write("random.bin", random.randbytes(1 << 20))
+write("random.bin", rng.randbytes(1 << 20))
 text = "日本語のテキスト、半角ｶﾀｶﾅ、ＡＢＣ。".encode("cp932")
 write("sjis-text.bin", (b"x" + text * 300)[: 8192 + 7])
 write("sjis-lead-at-end.bin", b"A" * 31 + b"\x82")
