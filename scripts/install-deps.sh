@@ -12,6 +12,7 @@ packages=(
   xxd time locales
   clang clang-tidy libclang-rt-14-dev
   dpkg-dev lintian appstream man-db groff-base librsvg2-bin
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 missing=()

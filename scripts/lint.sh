@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The static checks: the whole project built with GCC's strict warnings as errors into
 # build-lint/, then clang-tidy with the repository's .clang-tidy on every source of the project
-# (src/, tests/, bench/; the fuzz targets from a clang configuration of their own), any finding
-# an error. Third-party and generated code are not checked.
+# (src/, tests/, bench/; the fuzz targets from a clang configuration of their own, the Windows
+# sources from mingw-w64's), any finding an error. Third-party and generated code are not
+# checked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
@@ -17,10 +18,14 @@ cmake --build "$build" --parallel
 # The fuzz targets build with clang only; clang-tidy needs no more than their compile commands.
 cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DTARVIL_WITH_FUZZ=ON >/dev/null
+# So do the Windows sources, with mingw-w64's compile commands (scripts/test-windows.sh builds
+# them with the strict warnings as errors).
+cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DTARVIL_WITH_UI=OFF >/dev/null
 
 echo "== clang-tidy"
-# Prints the project's own sources in the compile commands of build folder $1 under folder $2
-# (the Windows sources are not built here).
+# Prints the project's own sources in the compile commands of build folder $1 under the folders
+# $2 (comma-separated).
 sources_of() {
   python3 - "$1/compile_commands.json" "$root" "$2" <<'PY'
 import json, os, sys
@@ -39,17 +44,26 @@ log="$build/clang-tidy.log"
 count=0
 status=0
 # -Wno-error: the compiler's own warnings are GCC's to judge (above); clang-tidy reports its checks.
+# Further arguments go to clang-tidy.
 tidy() {
   local database=$1 folders=$2 files
+  shift 2
   files=$(sources_of "$database" "$folders")
   [ -n "$files" ] || { echo "lint: no sources of $folders in $database" >&2; exit 1; }
   count=$((count + $(printf '%s\n' "$files" | wc -l)))
   printf '%s\n' "$files" |
     xargs -P "$(nproc)" -n 1 clang-tidy -p "$database" --quiet --warnings-as-errors='*' \
-      --extra-arg=-Wno-error >>"$log" 2>&1 || status=1
+      --extra-arg=-Wno-error "$@" >>"$log" 2>&1 || status=1
 }
 tidy "$build" src,bench,tests
 tidy "$build/fuzz" tests/fuzz
+# clang as the Windows compiler, with mingw-w64's C++ library (Debian's GCC folder is not the
+# one clang looks for).
+mingw=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+tidy "$build/windows" src/platform/win32,tests/win32 --extra-arg=--target=x86_64-w64-mingw32 \
+  --extra-arg=-nostdinc++ --extra-arg=-isystem"$mingw/include/c++" \
+  --extra-arg=-isystem"$mingw/include/c++/x86_64-w64-mingw32" \
+  --extra-arg=-isystem"$mingw/include/c++/backward"
 if [ "$status" -ne 0 ]; then
   grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' "$log" >&2 || true
   echo "lint: clang-tidy found problems (above)" >&2

@@ -94,12 +94,43 @@ TEST(CodePage, DecodesRowBytesToUnicode) {
         {949, "\xC7\xD1", u"\uD55C"},                // 한
         {950, "\xA4\xA4", u"\u4E2D"},                // 中
         {1252, "\x80\xE9\xFF", u"\u20AC\u00E9\u00FF"},
-        {1252, "\x81", u"\uFFFD"},     // undefined in the code page
-        {932, "AB\x82", u"AB\uFFFD"},  // a lead byte without its trail
-        {932, "\x82\x20", u"\uFFFD"},  // a pair that is no character
+        {1255, "\xE0\xF9", u"\u05D0\u05E9"},  // Hebrew letters, which may take marks
+        {1258, "\xE0\xF5", u"\u00E0\u01A1"},  // Vietnamese letters, likewise
+        {1252, "\x81", u"\uFFFD"},            // undefined in the code page
+        {932, "AB\x82", u"AB\uFFFD"},         // a lead byte without its trail
+        {932, "\x82\x20", u"\uFFFD"},         // a pair that is no character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(Decode(c.codePage, c.bytes), c.text);
+    }
+}
+
+TEST(CodePage, UndefinedAndUserDefinedCharactersAreTheSameEverywhere) {
+    // Windows turns the holes of its single-byte pages into C1 controls and the user-defined
+    // ranges of the double-byte pages into the Private Use Area; iconv rejects most of them.
+    // Both systems show every one of them as U+FFFD.
+    struct Case {
+        const char* name;
+        int codePage;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"the five holes of 1252", 1252, "\x81\x8D\x8F\x90\x9D", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"defined neighbours in 1252", 1252, "\x80\x8E\x9F", u"\u20AC\u017D\u0178"},
+        {"holes of 1250", 1250, "\x81\x83\x88\x90\x98", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a hole of 1251", 1251, "\x98", u"\uFFFD"},
+        {"holes of 874", 874, "\x81\xDB\xFC", u"\uFFFD\uFFFD\uFFFD"},
+        {"1255 0xCA, which Windows defines", 1255, "\xCA", u"\u05BA"},
+        {"932 user-defined", 932, "\xF0\x40\xF9\xFC", u"\uFFFD\uFFFD"},
+        {"932 NEC special", 932, "\x87\x40", u"\u2460"},
+        {"936 user-defined", 936, "\xA1\x40\xAA\xA1", u"\uFFFD\uFFFD"},
+        {"949 user-defined", 949, "\xC9\xA1", u"\uFFFD"},
+        {"950 user-defined", 950, "\x81\x40", u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(Decode(c.codePage, c.bytes), c.text);
     }
 }

@@ -1,9 +1,7 @@
 #include "listing/listing_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -38,7 +36,7 @@ public:
         cancelDisabled = true;
         log.push_back("cancel disabled");
     }
-    void Yield() override {
+    void ProcessPendingEvents() override {
         ++yields;
         if (onYield) {
             onYield();
@@ -186,10 +184,11 @@ TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
         CancelRequested = exit == Exit::Cancelled;
         WorkCopyName = temp.Write("~TVL04321999.TMP", std::string(5000, 'c'));
         if (exit == Exit::FailedOpen) {
-            platform::InjectFault(platform::SysCall::Open, EACCES);
+            platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         }
         if (exit == Exit::FailedRead) {
-            platform::InjectFault(platform::SysCall::Read, EIO, 1);
+            platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput,
+                                  1);
         }
         bool failed = false;
         try {
@@ -212,9 +211,10 @@ TEST_F(ListingRun, MissingFileReportsTheOpenError) {
         Run(missing);
         FAIL() << "no error";
     } catch (const platform::OsError& error) {
-        EXPECT_EQ(error.code().value(), ENOENT);
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open " + missing + ": No such file or directory (error 2)");
+        EXPECT_EQ(error.code().value(),
+                  platform::SystemErrorCode(platform::ErrorCondition::NotFound));
+        EXPECT_EQ(std::string(error.what()), "cannot open " + missing + ": " +
+                                                 test::Reason(platform::ErrorCondition::NotFound));
     }
     EXPECT_EQ(surface.view, "");
     EXPECT_EQ(surface.log.back(), "cursor restored");
@@ -242,7 +242,7 @@ TEST_F(ListingRun, FailuresAfterReadingLeaveNoTransferFile) {
         surface = RecordingSurface();
         surface.failLoad = c.failLoad;
         if (c.call) {
-            platform::InjectFault(*c.call, ENOSPC, c.passFirst);
+            platform::InjectFault(*c.call, platform::ErrorCondition::DiskFull, c.passFirst);
         }
         EXPECT_ANY_THROW(Run(path));
         platform::ClearInjectedFaults();
@@ -253,6 +253,7 @@ TEST_F(ListingRun, FailuresAfterReadingLeaveNoTransferFile) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
     // Files under /proc report 0 bytes and have content.
     const std::string content = test::ReadFile("/proc/version");
@@ -265,6 +266,7 @@ TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
     EXPECT_NE(std::find(surface.log.begin(), surface.log.end(), "max 0"), surface.log.end());
     ExpectTempFolderEmpty();
 }
+#endif
 
 TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');
@@ -296,7 +298,7 @@ TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
 
 TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
     std::string path = files.Write("huge", "");
-    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 31), 0);  // sparse: no disk used
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 31);  // sparse: no disk used
     try {
         Run(path);
         FAIL() << "no error";
@@ -312,7 +314,7 @@ TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
     ExpectTempFolderEmpty();
 
     // One byte less is listed.
-    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    std::filesystem::resize_file(path, 100);
     surface = RecordingSurface();
     Run(path);
     EXPECT_FALSE(surface.view.empty());

@@ -109,7 +109,7 @@ TEST_F(SendToFile, ReplacesAnEntryThatIsThere) {
 
 TEST_F(SendToFile, FailedWriteLeavesNothingBehind) {
     for (platform::SysCall call : {platform::SysCall::Write, platform::SysCall::Rename}) {
-        platform::InjectFault(call, ENOSPC);
+        platform::InjectFault(call, platform::ErrorCondition::DiskFull);
         EXPECT_THROW(CreateSendToShortcut(path), platform::OsError);
         EXPECT_FALSE(std::filesystem::exists(path));
         if (std::filesystem::exists(dir)) {

@@ -1,16 +1,19 @@
 #include "files/source_intake.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 
 #include "files/temp_names.h"
 #include "platform/fault_injection.h"
+#include "platform/file_io.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tarvil {
 namespace {
@@ -38,25 +41,27 @@ TEST_F(SourceIntake, WritableFileIsListedInPlace) {
 TEST_F(SourceIntake, FileThatFailsTheProbeIsCopied) {
     std::string path = files.Write("locked.bin", "locked content");
     // As when another program holds the file without sharing write access.
-    platform::InjectFault(platform::SysCall::Open, EACCES);
+    platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
     AcceptSourceFile(path, source, tempNames);
     EXPECT_EQ(source.SourceFileName, path);
     EXPECT_EQ(source.WorkCopyName, temp.WithSeparator() + "~TVL00077001.TMP");
     EXPECT_EQ(test::ReadFile(source.WorkCopyName), "locked content");
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(::stat(source.WorkCopyName.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 }
 
 TEST_F(SourceIntake, ReadOnlyFileIsCopiedToAWritableCopy) {
     std::string path = files.Write("ro.bin", "read only");
-    ::chmod(path.c_str(), 0444);
+    test::MakeReadOnly(path);
     test::GiveToNobody(files.Path());
     test::GiveToNobody(temp.Path());
     test::RunAsOrdinaryUser([&] {
         AcceptSourceFile(path, source, tempNames);
         ASSERT_NE(source.WorkCopyName, "");
-        EXPECT_EQ(::access(source.WorkCopyName.c_str(), R_OK | W_OK), 0);
+        EXPECT_NO_THROW((void)platform::File::OpenExisting(source.WorkCopyName));
         EXPECT_EQ(test::ReadFile(source.WorkCopyName), "read only");
     });
 }
@@ -64,11 +69,17 @@ TEST_F(SourceIntake, ReadOnlyFileIsCopiedToAWritableCopy) {
 TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
     // A probe would open a device (which can set it going), a copy would wait on a FIFO for a
     // writer: both are left to the listing run, which refuses them.
+#ifdef _WIN32
+    const std::vector<std::string> devices = {"NUL", files.WithSeparator() + "NUL.bin"};
+#else
     const std::string fifo = files.WithSeparator() + "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {std::string("/dev/null"), fifo}) {
+    const std::vector<std::string> devices = {"/dev/null", fifo};
+#endif
+    for (const std::string& path : devices) {
         SCOPED_TRACE(path);
-        platform::InjectFault(platform::SysCall::Open, EACCES);  // any probe fails
+        // Any probe fails.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         AcceptSourceFile(path, source, tempNames);
         EXPECT_EQ(source.SourceFileName, path);
         EXPECT_EQ(source.WorkCopyName, "");
@@ -80,16 +91,22 @@ TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
 
 TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
     const std::string path = files.Write("ro.bin", "content");
-    ::chmod(path.c_str(), 0444);
-    const std::string unreadable = files.Write("unreadable.bin", "secret");
-    ::chmod(unreadable.c_str(), 0);
-    test::ScratchFolder rootsOnly;  // a temporary folder an ordinary user may not write
-    ::chmod(rootsOnly.Path().c_str(), 0555);
+    test::MakeReadOnly(path);
+    const std::string missingFolder = files.WithSeparator() + "none" +
+                                      static_cast<char>(std::filesystem::path::preferred_separator);
     test::GiveToNobody(files.Path());
     test::GiveToNobody(temp.Path());
-    const std::string cannotOpen = "cannot open " + path +
-                                   " for writing: Permission denied (error 13), and its copy into "
-                                   "the temporary folder failed: ";
+    const std::string cannotOpen = "cannot open " + path + " for writing: " +
+                                   test::Reason(platform::ErrorCondition::AccessDenied) +
+                                   ", and its copy into the temporary folder failed: ";
+    // What the system says when a file is made in a folder that is not there.
+    std::string noFolder;
+    try {
+        (void)platform::File::CreateNew(missingFolder + "~TVL00077001.TMP");
+    } catch (const platform::OsError& error) {
+        noFolder = error.what();
+    }
+    ASSERT_NE(noFolder, "");
     struct Case {
         const char* name;
         std::string file;
@@ -97,19 +114,25 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
         std::optional<platform::SysCall> fault;  // besides the failing probe
         std::string message;                     // empty: no error here, the run reports
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"temporary folder full", path, temp.WithSeparator(), platform::SysCall::Copy,
          cannotOpen + "cannot write " + temp.WithSeparator() +
-             "~TVL00077001.TMP: No space left on device (error 28)"},
-        {"temporary folder missing", path, "/nonexistent/tarvil/", std::nullopt,
-         cannotOpen +
-             "cannot create /nonexistent/tarvil/~TVL00077001.TMP: No such file or directory "
-             "(error 2)"},
-        {"temporary folder not writable", path, rootsOnly.WithSeparator(), std::nullopt,
-         cannotOpen + "cannot create " + rootsOnly.WithSeparator() +
-             "~TVL00077001.TMP: Permission denied (error 13)"},
-        {"the file cannot even be read", unreadable, temp.WithSeparator(), std::nullopt, ""},
+             "~TVL00077001.TMP: " + test::Reason(platform::ErrorCondition::DiskFull)},
+        {"temporary folder missing", path, missingFolder, std::nullopt, cannotOpen + noFolder},
     };
+#ifndef _WIN32
+    // Folders and files that an ordinary user may not use at all: POSIX modes.
+    const std::string unreadable = files.Write("unreadable.bin", "secret");
+    ::chmod(unreadable.c_str(), 0);
+    test::ScratchFolder rootsOnly;  // a temporary folder an ordinary user may not write
+    ::chmod(rootsOnly.Path().c_str(), 0555);
+    test::GiveToNobody(files.Path());
+    cases.push_back({"temporary folder not writable", path, rootsOnly.WithSeparator(), std::nullopt,
+                     cannotOpen + "cannot create " + rootsOnly.WithSeparator() +
+                         "~TVL00077001.TMP: Permission denied (error 13)"});
+    cases.push_back(
+        {"the file cannot even be read", unreadable, temp.WithSeparator(), std::nullopt, ""});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::RunAsOrdinaryUser([&] {
@@ -117,7 +140,7 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
             names.TempDir = c.tempDir;
             SourceFiles taken;
             if (c.fault) {
-                platform::InjectFault(*c.fault, ENOSPC);
+                platform::InjectFault(*c.fault, platform::ErrorCondition::DiskFull);
             }
             try {
                 AcceptSourceFile(c.file, taken, names);
@@ -132,7 +155,9 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
             platform::ClearInjectedFaults();
         });
         EXPECT_TRUE(temp.Entries().empty());
+#ifndef _WIN32
         EXPECT_TRUE(rootsOnly.Entries().empty());
+#endif
     }
 }
 
@@ -152,7 +177,11 @@ TEST_F(SourceIntake, CommandLine) {
         {{missing}, missing + " is not exist.", ""},
         {{folder}, folder + " is not exist.", ""},
         {{"relative/none"}, "relative/none is not exist.", ""},
+#ifdef _WIN32
+        {{"NUL"}, "NUL is not a regular file.", ""},
+#else
         {{"/dev/null"}, "/dev/null is not a regular file.", ""},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.size());

@@ -1,16 +1,18 @@
 #include "files/temp_names.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tarvil {
 namespace {
@@ -65,7 +67,12 @@ TEST(TempNames, NameFormat) {
 TEST(TempNames, ExistingNamesAreSkippedAndSerialsNeverReturn) {
     test::ScratchFolder folder;
     (void)folder.Write("~TVL01234001.TMP", "left over");
+#ifdef _WIN32
+    std::filesystem::create_directory(folder.Path() / "~TVL01234002.TMP");
+#else
+    // A dangling link counts as taken.
     std::filesystem::create_symlink(folder.Path() / "nowhere", folder.Path() / "~TVL01234002.TMP");
+#endif
     TempNames names(1234);
     names.TempDir = folder.WithSeparator();
     EXPECT_EQ(names.MakeTempName("TMP"), folder.WithSeparator() + "~TVL01234003.TMP");
@@ -83,9 +90,11 @@ TEST(TempNames, CreateTempFileIsExclusiveAndPrivate) {
         platform::TemporaryFile file = names.CreateTempFile("TMP");
         path = file.Path();
         EXPECT_EQ(path, folder.WithSeparator() + "~TVL01234001.TMP");
+#ifndef _WIN32
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
         file.Handle().WriteAll("x", 1);
         file.Handle().Close();
         EXPECT_EQ(test::ReadFile(path), "x");
@@ -98,25 +107,59 @@ TEST(TempNames, CreateTempFileIsExclusiveAndPrivate) {
     EXPECT_TRUE(std::filesystem::exists(keptPath));
 }
 
+TEST(TempNames, CreateNewRefusesATakenName) {
+    test::ScratchFolder folder;
+    const std::string taken = folder.Write("~TVL01234001.TMP", "someone else's");
+    EXPECT_FALSE(platform::File::CreateNew(taken));
+    EXPECT_EQ(test::ReadFile(taken), "someone else's");
+    EXPECT_FALSE(platform::File::CreateNew(folder.Path().string()));  // a folder's name
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"~TVL01234001.TMP"});
+}
+
+TEST(TempNames, AFolderWhereEveryNameIsTakenEndsInAnError) {
+    test::ScratchFolder folder;
+    TempNames names(1234);
+    names.TempDir = folder.WithSeparator();
+    // Every name it hands out is taken before it can be created (as every name in a folder of
+    // a device is on Windows): the search ends, with an error.
+    for (int i = 0; i < 10000; ++i) {
+        platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::NameTaken);
+    }
+    try {
+        (void)names.CreateTempFile("TMP");
+        ADD_FAILURE() << "a file was created";
+    } catch (const platform::OsError& error) {
+        EXPECT_EQ(error.code().value(),
+                  platform::SystemErrorCode(platform::ErrorCondition::NameTaken));
+        EXPECT_EQ(error.Path(), names.TempDir);
+    }
+    platform::ClearInjectedFaults();
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+#ifndef _WIN32
 TEST(TempNames, CreateNeverWritesThroughAPlantedLink) {
     test::ScratchFolder folder;
     std::string victim = folder.Write("victim", "keep me");
     std::string planted = (folder.Path() / "~TVL01234001.TMP").string();
     std::filesystem::create_symlink(victim, planted);
-    platform::File file;
-    EXPECT_FALSE(platform::File::CreateNew(planted, file));
+    EXPECT_FALSE(platform::File::CreateNew(planted));
     EXPECT_EQ(test::ReadFile(victim), "keep me");
 }
+#endif
 
 TEST(TempNames, NameTakenBetweenTestAndCreateIsSkipped) {
     test::ScratchFolder folder;
     TempNames names(1234);
     names.TempDir = folder.WithSeparator();
     // Another process creates the first name right after it was tested.
-    platform::InjectFault(platform::SysCall::Create, EEXIST);
+    platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::NameTaken);
     EXPECT_EQ(names.CreateTempFile("TMP").Path(), folder.WithSeparator() + "~TVL01234002.TMP");
     platform::ClearInjectedFaults();
 }
+
+#ifndef _WIN32
+// A folder that only its owner may write: POSIX modes.
 
 TEST(TempNames, UnwritableFolderFailsOnCreate) {
     test::ScratchFolder folder;
@@ -137,6 +180,7 @@ TEST(TempNames, UnwritableFolderFailsOnCreate) {
     });
     EXPECT_TRUE(folder.Entries().empty());
 }
+#endif
 
 }  // namespace
 }  // namespace tarvil

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_error.h"
+
 namespace tarvil::test {
 
 // A fresh, empty folder that is removed with everything in it at the end of the test.
@@ -18,7 +20,9 @@ public:
 
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
     // The folder's path with a trailing separator, as TempDir holds it.
-    [[nodiscard]] std::string WithSeparator() const { return path_.string() + "/"; }
+    [[nodiscard]] std::string WithSeparator() const {
+        return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+    }
     [[nodiscard]] std::string Write(const std::string& name, const std::string& content) const;
     [[nodiscard]] std::vector<std::string> Entries() const;
 
@@ -28,11 +32,17 @@ private:
 
 [[nodiscard]] std::string ReadFile(const std::filesystem::path& path);
 
+// How OsError's message gives the reason for `condition` on this system: the system's text and
+// its code, "Permission denied (error 13)" on Linux, "Access is denied (error 5)" on Windows.
+[[nodiscard]] std::string Reason(platform::ErrorCondition condition);
+[[nodiscard]] std::string Reason(int code);
+
 // The user and group id of "nobody", the ordinary user that tests run as where they check what
 // such a user may not do.
 inline constexpr unsigned kNobody = 65534;
 
-// True when this process may become another user (it runs as root, as CI does).
+// True when this process may become another user (it runs as root, as CI does). Never on
+// Windows, where the tests run under Wine as an ordinary user already (scripts/wine-run.sh).
 [[nodiscard]] bool CanBecomeNobody();
 
 // Runs `body` as an ordinary user, so that a check of what such a user may not do also runs as
@@ -43,8 +53,11 @@ inline constexpr unsigned kNobody = 65534;
 void RunAsOrdinaryUser(const std::function<void()>& body);
 
 // Makes nobody the owner of `path` and of everything below it, where this process may; the
-// folders above it must let others pass (/tmp does).
+// folders above it must let others pass (/tmp does). Nothing to do on Windows.
 void GiveToNobody(const std::filesystem::path& path);
+
+// Makes the file read-only for everyone (mode 0444; the read-only attribute on Windows).
+void MakeReadOnly(const std::filesystem::path& path);
 [[nodiscard]] std::string Bytes(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace tarvil::test

@@ -1,18 +1,36 @@
 #include "shell/version_info.h"
 
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-
 #include "platform/environment.h"
-#include "platform/posix/version_block.h"
 #include "platform/version_resource.h"
 #include "test_support.h"
 
+#ifndef _WIN32
+#include <elf.h>
+
+#include <cstring>
+
+#include "platform/posix/version_block.h"
+#endif
+
 namespace tarvil {
 namespace {
+
+TEST(VersionInfo, ThisProgramsOwnBlock) {
+    // The tests link the version block (the version resource on Windows) that the build makes
+    // for the program.
+    const AboutTexts texts = ReadAboutTexts(platform::ProgramFilePath(), "Tarvil");
+    EXPECT_EQ(texts.caption, "About Tarvil");
+    EXPECT_EQ(texts.productName, "Tarvil");
+    EXPECT_EQ(texts.version, "Version 1.1 (1.1.0.0)");
+    EXPECT_EQ(texts.copyright, "Copyright (C) 2026 Tarvil developers");
+    EXPECT_EQ(ReadAboutTexts(platform::ProgramFilePath(), "Other").caption, "About Other");
+}
+
+#ifndef _WIN32
+// The block's layout in an ELF file is Linux's own; the Windows resource is tested in
+// win32/version_resource_win32_test.cpp.
 
 using platform::VersionEntries;
 
@@ -64,30 +82,18 @@ VersionEntries Entries() {
             {p + "ProductVersion", Text("1.1")}};
 }
 
-TEST(VersionInfo, ThisProgramsOwnBlock) {
-    // The tests link the version block that the build generates for the program.
-    const AboutTexts texts = ReadAboutTexts(platform::ProgramFilePath(), "Tarvil");
-    EXPECT_EQ(texts.caption, "About Tarvil");
-    EXPECT_EQ(texts.productName, "Tarvil");
-    EXPECT_EQ(texts.version, "Version 1.1 (1.1.0.0)");
-    EXPECT_EQ(texts.copyright, "Copyright (C) 2026 Tarvil developers");
-    EXPECT_EQ(ReadAboutTexts(platform::ProgramFilePath(), "Other").caption, "About Other");
-}
-
 TEST(VersionInfo, QueriesTheBlock) {
     test::ScratchFolder folder;
     const std::string path = WriteElfWithVersion(folder, platform::BuildVersionBlock(Entries()));
-    const std::uint32_t size = platform::GetFileVersionInfoSize(path);
+    const std::uint32_t size = platform::VersionInfoSize(path);
     ASSERT_GT(size, 0u);
     std::string block(size, '\0');
-    ASSERT_TRUE(platform::GetFileVersionInfo(path, size, block.data()));
-    const void* value = nullptr;
-    std::uint32_t length = 0;
-    ASSERT_TRUE(platform::VerQueryValue(block.data(), "\\stringfileinfo\\040904e4\\productname",
-                                        value, length));
-    EXPECT_EQ(std::string(static_cast<const char*>(value), length), Text("Tarvil"));
-    EXPECT_FALSE(
-        platform::VerQueryValue(block.data(), "StringFileInfo\\040904E4\\Comments", value, length));
+    ASSERT_TRUE(platform::ReadVersionInfo(path, size, block.data()));
+    const auto value =
+        platform::QueryVersionValue(block.data(), "\\stringfileinfo\\040904e4\\productname");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, Text("Tarvil"));
+    EXPECT_FALSE(platform::QueryVersionValue(block.data(), "StringFileInfo\\040904E4\\Comments"));
     EXPECT_EQ(ReadAboutTexts(path, "Tarvil").version, "Version 1.1 (1.1.0.0)");
 }
 
@@ -138,6 +144,7 @@ TEST(VersionInfo, MissingInformationLeavesThePlaceholders) {
         EXPECT_EQ(texts.copyright, c.expected.copyright);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tarvil

@@ -1,10 +1,7 @@
 #include "files/window_settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -12,6 +9,13 @@
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace tarvil {
 namespace {
@@ -182,7 +186,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndSavingCreatesTheFolder) {
 
 TEST_F(SettingsFile, UnreadableFileThrows) {
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
-    platform::InjectFault(platform::SysCall::Read, EIO);
+    platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput);
     EXPECT_THROW((void)LoadWindowSettingsFile(path), platform::OsError);
 }
 
@@ -190,7 +194,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
     const std::string before = test::ReadFile(path);
     for (platform::SysCall call : {platform::SysCall::Write, platform::SysCall::Rename}) {
-        platform::InjectFault(call, ENOSPC);
+        platform::InjectFault(call, platform::ErrorCondition::DiskFull);
         EXPECT_THROW(SaveWindowSettingsFile(path, {1, 2, 3, 4}), platform::OsError);
         EXPECT_EQ(test::ReadFile(path), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "tarvil"),
@@ -201,7 +205,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
 
 TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
     SaveWindowSettingsFile(path, {300, 600, 5, 6});
-    ::chmod(path.c_str(), 0444);
+    test::MakeReadOnly(path);
     test::GiveToNobody(folder.Path());
     test::RunAsOrdinaryUser([&] {
         try {
@@ -209,7 +213,8 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
             ADD_FAILURE() << "a file the user may not write was replaced";
         } catch (const platform::OsError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "cannot write " + path + ": Permission denied (error 13)");
+                      "cannot write " + path + ": " +
+                          test::Reason(platform::ErrorCondition::AccessDenied));
         }
     });
     EXPECT_EQ(LoadWindowSettingsFile(path), (WindowSettings{300, 600, 5, 6}));
@@ -218,6 +223,8 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
               1);
 }
 
+#ifndef _WIN32
+// Modes and symbolic links: POSIX's.
 TEST_F(SettingsFile, SavingKeepsWhatTheUserSetUp) {
     // Dotfile managers keep the settings file elsewhere and link it into place.
     namespace fs = std::filesystem;
@@ -287,6 +294,7 @@ TEST_F(SettingsFile, SavingKeepsWhatTheUserSetUp) {
     }
     EXPECT_TRUE(fs::is_symlink(path));
 }
+#endif
 
 }  // namespace
 }  // namespace tarvil

@@ -20,10 +20,15 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
     if (!platform::IsRegularFile(path)) {
         return;
     }
-    platform::File probe;  // closed as it goes: only whether the open succeeded matters
-    const int probeCode = platform::File::TryOpenExisting(path, probe);
-    if (probeCode == 0) {
+    int probeCode = 0;
+    try {
+        // Closed as it goes: only whether the open succeeded matters.
+        (void)platform::File::OpenExisting(path);
         return;
+    } catch (const platform::OsError& refused) {
+        probeCode = refused.code().value();
+    } catch (const platform::NotRegularFile&) {
+        return;  // swapped for something else meanwhile: the run refuses it
     }
     try {
         // A missing or partial copy is deleted by its owner, never listed as if it were the file.

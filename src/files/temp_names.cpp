@@ -1,6 +1,5 @@
 #include "files/temp_names.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/environment.h"
@@ -15,8 +14,11 @@ bool HasText(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-// Bounds the search for a free name, so a folder flooded with planted names ends in an error
-// rather than a loop through every serial number.
+// Bound the search for a free name, so that a folder flooded with planted names, or a folder
+// that answers for every name (a device's, on Windows), ends in an error rather than a loop
+// through every serial number: the names tested for one name handed out, and the names handed
+// out that are taken before they can be created.
+constexpr int kMaxNameTests = 10000;
 constexpr int kMaxCreateAttempts = 10000;
 
 }  // namespace
@@ -43,7 +45,7 @@ void TempNames::ResolveFromEnvironment() {
 }
 
 std::string TempNames::MakeTempName(std::string_view extension) {
-    for (;;) {
+    for (int attempt = 0; attempt < kMaxNameTests; ++attempt) {
         ++TempSerial;
         char digits[32];
         std::snprintf(digits, sizeof digits, "%.5d%.3d", static_cast<int>(instanceNumber_),
@@ -53,17 +55,19 @@ std::string TempNames::MakeTempName(std::string_view extension) {
             return candidate;
         }
     }
+    throw platform::OsError(platform::ErrorCondition::NameTaken, "find a free temporary name in",
+                            TempDir);
 }
 
 platform::TemporaryFile TempNames::CreateTempFile(std::string_view extension) {
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
-        std::string name = MakeTempName(extension);
-        platform::File file;
-        if (platform::File::CreateNew(name, file)) {
-            return platform::TemporaryFile(std::move(file));
+        if (std::optional<platform::File> file =
+                platform::File::CreateNew(MakeTempName(extension))) {
+            return platform::TemporaryFile(std::move(*file));
         }
     }
-    throw platform::OsError(EEXIST, "create a temporary file in", TempDir);
+    throw platform::OsError(platform::ErrorCondition::NameTaken, "create a temporary file in",
+                            TempDir);
 }
 
 }  // namespace tarvil

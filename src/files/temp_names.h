@@ -25,7 +25,8 @@ public:
     // Sets TempDir from this process's environment (see README.md for the rules).
     void ResolveFromEnvironment();
 
-    // A full path in TempDir whose file did not exist when it was tested.
+    // A full path in TempDir whose file did not exist when it was tested. Throws OsError
+    // (ErrorCondition::NameTaken) when ten thousand names in a row exist.
     [[nodiscard]] std::string MakeTempName(std::string_view extension);
     // Creates a fresh temporary file exclusively, open for reading and writing, and returns its
     // owner, which deletes it unless released; a name taken in the meantime (a file or a link

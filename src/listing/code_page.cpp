@@ -50,13 +50,11 @@ CodePageDecoder::CodePageDecoder(int codePage)
     : codePage_(codePage), leadBytes_(LeadBytesOf(codePage)) {
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        char32_t c = kReplacement;
-        if (b < 0x80 || !platform::DecodeCodePageCharacter(codePage, &byte, 1, c)) {
-            // ASCII is the same in every code page; a byte the page leaves undefined shows as
-            // the replacement character.
-            c = b < 0x80 ? static_cast<char32_t>(b) : kReplacement;
-        }
-        single_[b] = c;
+        // ASCII is the same in every code page; a byte the page leaves undefined shows as the
+        // replacement character.
+        single_[b] =
+            b < 0x80 ? static_cast<char32_t>(b)
+                     : platform::DecodeCodePageCharacter(codePage, &byte, 1).value_or(kReplacement);
     }
     // All pairs are decoded once, here, so that decoding a whole listing is a table look-up.
     std::size_t leads = 0;
@@ -73,10 +71,8 @@ CodePageDecoder::CodePageDecoder(int codePage)
         for (unsigned trail = 0; trail < 256; ++trail) {
             const unsigned char pair[2] = {static_cast<unsigned char>(lead),
                                            static_cast<unsigned char>(trail)};
-            char32_t c = kReplacement;
-            if (platform::DecodeCodePageCharacter(codePage, pair, 2, c)) {
-                pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail] = c;
-            }
+            pairs_[static_cast<std::size_t>(leadIndex_[lead]) * 256 + trail] =
+                platform::DecodeCodePageCharacter(codePage, pair, 2).value_or(kReplacement);
         }
     }
 }

@@ -70,7 +70,7 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         const bool sizeReported = size > 0;
         const auto& cancel = state.CancelRequested;
         auto stop = [&cancel] { return cancel.load(std::memory_order_relaxed); };
-        auto yield = [&surface] { surface.Yield(); };
+        auto yield = [&surface] { surface.ProcessPendingEvents(); };
         for (;;) {
             // The end-of-file test compares with the file's current size; it is asked of the
             // system again only once the size last seen has been reached, so that a file that

@@ -31,8 +31,9 @@ public:
     virtual void SetProgressMax(std::uint32_t max) = 0;
     virtual void SetProgressPosition(std::uint32_t position) = 0;
     virtual void DisableCancel() = 0;
-    // Called after every row: lets pending events (a Cancel click) through. Must be cheap.
-    virtual void Yield() = 0;
+    // Called after every row, the yield to the message loop: lets pending events (a Cancel
+    // click) through. Must be cheap.
+    virtual void ProcessPendingEvents() = 0;
     // Replaces the view's content with the listing in `transferFile` (rows ended by CR LF). The
     // file is deleted once this returns.
     virtual void LoadView(const std::string& transferFile) = 0;

@@ -23,7 +23,7 @@ namespace detail {
 
 bool anyFaultArmed = false;
 
-bool TakeFault(SysCall call, int& errorCode) noexcept {
+std::optional<int> TakeFault(SysCall call) noexcept {
     auto& pending = Pending();
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (it->call != call) {
@@ -31,20 +31,20 @@ bool TakeFault(SysCall call, int& errorCode) noexcept {
         }
         if (it->passFirst > 0) {
             --it->passFirst;
-            return false;
+            return std::nullopt;
         }
-        errorCode = it->errorCode;
+        const int errorCode = it->errorCode;
         pending.erase(it);
         anyFaultArmed = !pending.empty();
-        return true;
+        return errorCode;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace detail
 
-void InjectFault(SysCall call, int errorCode, int passFirst) {
-    Pending().push_back({call, errorCode, passFirst});
+void InjectFault(SysCall call, ErrorCondition condition, int passFirst) {
+    Pending().push_back({call, SystemErrorCode(condition), passFirst});
     detail::anyFaultArmed = true;
 }
 

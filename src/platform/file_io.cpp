@@ -1,13 +1,73 @@
-// The file helpers that need nothing but the File class itself, for every system.
+// The file code that is the same on every system; each system's own calls are in posix/ and
+// win32/ (file_io_posix.cpp, file_io_win32.cpp).
 
 #include "platform/file_io.h"
 
+#include "platform/environment.h"
+#include "platform/fault_injection.h"
 #include "platform/os_error.h"
 
 namespace tarvil::platform {
 
+namespace {
+
+// How many names FileReplacement tries beside its target before it gives up: every one of them
+// can be taken only when something answers for names that are not there (NUL.* on Windows).
+constexpr int kMaxReplacementNames = 1000;
+
+}  // namespace
+
 NotRegularFile::NotRegularFile(const std::string& path)
     : std::runtime_error(QuotedPath(path) + " is not a regular file"), path_(path) {}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      path_(std::move(other.path_)),
+      owned_(other.owned_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (IsOpen() && owned_) {
+            (void)CloseNative(handle_);
+        }
+        handle_ = std::exchange(other.handle_, kNoHandle);
+        path_ = std::move(other.path_);
+        owned_ = other.owned_;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (IsOpen() && owned_) {
+        (void)CloseNative(handle_);
+    }
+}
+
+File File::OpenExisting(const std::string& path) {
+    return OpenRegular(path, true);
+}
+
+File File::OpenForReading(const std::string& path) {
+    return OpenRegular(path, false);
+}
+
+void File::Close() {
+    if (!IsOpen()) {
+        return;
+    }
+    const std::intptr_t handle = std::exchange(handle_, kNoHandle);
+    if (!owned_) {
+        return;
+    }
+    // The handle is gone whatever the close says, so it is never closed twice.
+    if (auto code = FaultDue(SysCall::Close)) {
+        (void)CloseNative(handle);
+        throw OsError(*code, "close", path_);
+    }
+    if (!CloseNative(handle)) {
+        ThrowLastError("close", path_);
+    }
+}
 
 TemporaryFile::TemporaryFile(File file) noexcept : file_(std::move(file)), path_(file_.Path()) {}
 
@@ -32,9 +92,21 @@ std::string TemporaryFile::Release() noexcept {
 }
 
 void TemporaryFile::Remove() noexcept {
-    // The file is closed first: some systems delete no file that is still open.
+    // Closed first: Windows deletes no file that is still open.
     file_ = File();
     DeleteFileQuietly(std::exchange(path_, {}));
+}
+
+FileReplacement::FileReplacement(const std::string& path) : target_(CheckedTarget(path)) {
+    const std::string prefix = target_ + ".new-" + std::to_string(InstanceNumber()) + "-";
+    for (int n = 1; n <= kMaxReplacementNames; ++n) {
+        if (std::optional<File> file = File::CreateNew(prefix + std::to_string(n))) {
+            temporary_ = TemporaryFile(std::move(*file));
+            TakeOverAccess(temporary_.Handle(), target_);
+            return;
+        }
+    }
+    throw OsError(ErrorCondition::NameTaken, "create a file beside", target_);
 }
 
 void FileReplacement::Commit() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,18 +34,16 @@ public:
     ~File();
 
     // Opens an existing regular file for reading and writing, letting others read and write it
-    // meanwhile: the access with which files are listed in place. The type is checked on the
-    // path before the open and again on the open file, so a swap in between is caught too; a
-    // folder gives OsError (EISDIR), anything else that is no regular file NotRegularFile.
+    // meanwhile: the access with which files are listed in place. The type is checked before the
+    // open and again on the open file, so a swap in between is caught too; a folder gives
+    // OsError (ErrorCondition::IsAFolder), anything else that is no regular file (a device, a
+    // FIFO, a pipe) NotRegularFile.
     [[nodiscard]] static File OpenExisting(const std::string& path);
-    // The same open, reporting a failure as its error code (0 when the file was opened; EINVAL
-    // for something that is no regular file).
-    [[nodiscard]] static int TryOpenExisting(const std::string& path, File& out);
     // Opens an existing regular file for reading only; refuses the same as OpenExisting.
     [[nodiscard]] static File OpenForReading(const std::string& path);
     // Creates a file that does not exist yet, readable and writable by its owner only, never
-    // through a symbolic link. Returns false when the name is already taken; other failures throw.
-    [[nodiscard]] static bool CreateNew(const std::string& path, File& out);
+    // through a symbolic link. nullopt when the name is already taken; other failures throw.
+    [[nodiscard]] static std::optional<File> CreateNew(const std::string& path);
     // Creates the file, or empties an existing one, for writing (others may read it). Also
     // opens a device or a FIFO for writing, never making a terminal the controlling one.
     [[nodiscard]] static File CreateOrTruncate(const std::string& path);
@@ -72,6 +71,11 @@ private:
     static constexpr std::intptr_t kNoHandle = -1;
     File(std::intptr_t handle, std::string path, bool owned) noexcept
         : handle_(handle), path_(std::move(path)), owned_(owned) {}
+    // This system's open of an existing regular file, for reading and writing or for reading.
+    [[nodiscard]] static File OpenRegular(const std::string& path, bool forWriting);
+    // This system's close of a handle: false when it failed, the reason left as the last error
+    // (the handle is gone either way).
+    static bool CloseNative(std::intptr_t handle) noexcept;
 
     std::intptr_t handle_ = kNoHandle;
     std::string path_;
@@ -129,7 +133,9 @@ private:
 // its target is replaced (the new file is made beside the target, which a dangling link makes).
 // An existing file keeps its access mode (and its owner and group where this process may set
 // them); one that this process may not write is refused, as the shell's ">" would refuse it.
-// Throws OsError (EISDIR for a folder) or NotRegularFile.
+// The new file is named after the target, ".new-", the instance number and a serial number; a
+// name that is taken is skipped, and when a thousand are, OsError (ErrorCondition::NameTaken)
+// is thrown. Throws OsError (ErrorCondition::IsAFolder for a folder) or NotRegularFile.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -142,6 +148,12 @@ public:
     void Commit();
 
 private:
+    // This system's part: the file that is replaced (its symbolic links followed, where the
+    // system has them), refused as said above; and the new file given the access mode (owner
+    // and group) of the file it replaces, or the access a new file gets.
+    [[nodiscard]] static std::string CheckedTarget(const std::string& path);
+    static void TakeOverAccess(File& replacement, const std::string& target);
+
     std::string target_;
     TemporaryFile temporary_;
 };

@@ -15,7 +15,8 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
     ~MappedFile();
 
-    // Maps the file at `path`. Throws OsError (an empty file maps to an empty view).
+    // Maps the file at `path`. Throws OsError, or NotRegularFile for anything that is no
+    // regular file (an empty file maps to an empty view).
     [[nodiscard]] static MappedFile Open(const std::string& path);
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&& other) noexcept;

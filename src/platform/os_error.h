@@ -4,7 +4,32 @@
 #include <string_view>
 #include <system_error>
 
+// How the platform layer reports failure, in every header: a call that fails throws OsError (or,
+// where a header says so, an error derived from std::runtime_error such as NotRegularFile). Only
+// outcomes that are part of normal use come back as values: std::optional where something may
+// not be there (a variable not set, a name already taken, a value the block does not hold),
+// bool for a yes-or-no question, and in the version calls, which keep the Windows API's shape, a
+// size of 0 for a file without version information. No failure comes back as an error code, a
+// -1 or an out-parameter; a call marked noexcept that can fail says what it does instead
+// (DeleteFileQuietly ignores the failure, WriteStandardError gives up).
+
 namespace tarvil::platform {
+
+// The failures that the project's own code raises, looks for or injects through the fault seam,
+// named once for every system. SystemErrorCode gives this system's code of each.
+enum class ErrorCondition {
+    NameTaken,     // EEXIST; ERROR_FILE_EXISTS
+    AccessDenied,  // EACCES; ERROR_ACCESS_DENIED
+    NotFound,      // ENOENT; ERROR_FILE_NOT_FOUND
+    IsAFolder,     // EISDIR; ERROR_DIRECTORY
+    DiskFull,      // ENOSPC; ERROR_DISK_FULL
+    InputOutput,   // EIO; ERROR_IO_DEVICE
+    Interrupted,   // EINTR; ERROR_OPERATION_ABORTED
+    BrokenPipe,    // EPIPE; ERROR_NO_DATA
+};
+
+// This system's error code for `condition`.
+[[nodiscard]] int SystemErrorCode(ErrorCondition condition) noexcept;
 
 // A failed call of the operating system, carrying the system's own error code.
 // what() names the operation, the path, the system's text and the code, e.g.
@@ -12,6 +37,8 @@ namespace tarvil::platform {
 class OsError : public std::system_error {
 public:
     OsError(int code, std::string_view operation, std::string_view path);
+    OsError(ErrorCondition condition, std::string_view operation, std::string_view path)
+        : OsError(SystemErrorCode(condition), operation, path) {}
 
     [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
     [[nodiscard]] const std::string& Operation() const noexcept { return operation_; }

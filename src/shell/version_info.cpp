@@ -1,8 +1,9 @@
 #include "shell/version_info.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/version_resource.h"
 
@@ -11,15 +12,12 @@ namespace tarvil {
 namespace {
 
 // A string value of the block: the text up to its terminating NUL, never past its length.
-bool QueryString(const void* block, const std::string& path, std::string& out) {
-    const void* value = nullptr;
-    std::uint32_t length = 0;
-    if (!platform::VerQueryValue(block, path, value, length) || value == nullptr) {
-        return false;
+std::optional<std::string> QueryString(const void* block, const std::string& path) {
+    const std::optional<std::string_view> value = platform::QueryVersionValue(block, path);
+    if (!value) {
+        return std::nullopt;
     }
-    const char* text = static_cast<const char*>(value);
-    out.assign(text, strnlen(text, length));
-    return true;
+    return std::string(value->substr(0, value->find('\0')));
 }
 
 }  // namespace
@@ -31,38 +29,36 @@ AboutTexts PlaceholderAboutTexts() {
 AboutTexts ReadAboutTexts(const std::string& programPath, const std::string& title) {
     AboutTexts texts = PlaceholderAboutTexts();
     texts.caption = "About " + title;
-    const std::uint32_t size = platform::GetFileVersionInfoSize(programPath);
+    const std::uint32_t size = platform::VersionInfoSize(programPath);
     if (size == 0) {
         return texts;
     }
     auto block = std::make_unique<char[]>(size);  // zero-filled
-    if (!platform::GetFileVersionInfo(programPath, size, block.get())) {
+    if (!platform::ReadVersionInfo(programPath, size, block.get())) {
         return texts;
     }
-    const void* translation = nullptr;
-    std::uint32_t length = 0;
-    if (!platform::VerQueryValue(block.get(), "VarFileInfo\\Translation", translation, length) ||
-        length < 4) {
+    const std::optional<std::string_view> translation =
+        platform::QueryVersionValue(block.get(), "VarFileInfo\\Translation");
+    if (!translation || translation->size() < 4) {
         return texts;
     }
-    const auto* entry = static_cast<const unsigned char*>(translation);
+    const auto* entry = reinterpret_cast<const unsigned char*>(translation->data());
     const unsigned language = entry[0] | (unsigned{entry[1]} << 8);
     const unsigned codePage = entry[2] | (unsigned{entry[3]} << 8);
     char prefix[40];
     std::snprintf(prefix, sizeof prefix, "StringFileInfo\\%04X%04X\\", language, codePage);
 
-    std::string value;
-    if (QueryString(block.get(), prefix + std::string("ProductName"), value)) {
-        texts.productName = value;
+    if (auto value = QueryString(block.get(), prefix + std::string("ProductName"))) {
+        texts.productName = *value;
     }
-    if (QueryString(block.get(), prefix + std::string("ProductVersion"), value)) {
-        texts.version = "Version " + value;
-        if (QueryString(block.get(), prefix + std::string("FileVersion"), value)) {
-            texts.version += " (" + value + ")";
+    if (auto product = QueryString(block.get(), prefix + std::string("ProductVersion"))) {
+        texts.version = "Version " + *product;
+        if (auto file = QueryString(block.get(), prefix + std::string("FileVersion"))) {
+            texts.version += " (" + *file + ")";
         }
     }
-    if (QueryString(block.get(), prefix + std::string("LegalCopyright"), value)) {
-        texts.copyright = value;
+    if (auto value = QueryString(block.get(), prefix + std::string("LegalCopyright"))) {
+        texts.copyright = *value;
     }
     return texts;
 }

@@ -25,17 +25,39 @@ namespace {
 
 using namespace tarvil;
 
+// The parts of the help that differ between the systems.
+#ifdef _WIN32
+#define TARVIL_DUMP_CODE_PAGE \
+    "page of the system (932, on a Japanese system, gives Shift-JIS, whose\n"
+#define TARVIL_DUMP_OUT_RULES \
+    "a read-only\n"           \
+    "              OUT is refused, and a device such as NUL is written as it is\n"
+#define TARVIL_DUMP_TEMP_RULES        \
+    "Temporary files go to %TEMP%,\n" \
+    "else the current directory.\n"
+#else
+#define TARVIL_DUMP_CODE_PAGE \
+    "page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, whose\n"
+#define TARVIL_DUMP_OUT_RULES \
+    "it keeps its\n"          \
+    "              permissions, and a symbolic link stays one (its target is replaced)\n"
+#define TARVIL_DUMP_TEMP_RULES                     \
+    "Temporary files go to $TEMP, else $TMPDIR,\n" \
+    "else /tmp.\n"
+#endif
+
 constexpr std::string_view kUsage =
     "Usage: tarvil-dump FILE [-o OUT]\n"
     "\n"
     "Writes the hex listing of FILE, exactly as the Tarvil viewer shows it: one row per 16\n"
     "bytes with the offset, the bytes in hexadecimal and a character column in the ANSI code\n"
-    "page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, whose\n"
+    // clang-format off
+    TARVIL_DUMP_CODE_PAGE
+    // clang-format on
     "double-byte characters are kept whole). Each row ends in CR LF.\n"
     "\n"
     "  -o OUT      write the listing to OUT instead of standard output; OUT is replaced only\n"
-    "              when the listing is complete, never left partly written; it keeps its\n"
-    "              permissions, and a symbolic link stays one (its target is replaced)\n"
+    "              when the listing is complete, never left partly written; " TARVIL_DUMP_OUT_RULES
     "  -h, --help  show this text\n"
     "\n"
     "Rows go to standard output as they are made, so a pipe gets the first ones at once. A\n"
@@ -44,8 +66,7 @@ constexpr std::string_view kUsage =
     "OUT (rows already on standard output stay there), and the exit status is 130; a reader\n"
     "that goes away ends it quietly. On an error (a missing or unreadable file, a device, a\n"
     "file of 2 GiB or more, a full disk) one line naming the file and the reason goes to\n"
-    "standard error and the exit status is 1. Temporary files go to $TEMP, else $TMPDIR,\n"
-    "else /tmp.\n";
+    "standard error and the exit status is 1. " TARVIL_DUMP_TEMP_RULES;
 
 struct Options {
     std::string input;
@@ -140,7 +161,7 @@ public:
         }
     }
     void DisableCancel() override { EndProgress(); }
-    void Yield() override {}
+    void ProcessPendingEvents() override {}
     void LoadView(const std::string&) override {}
     platform::File* RowStream() override { return &output_.Stream(); }
 

@@ -47,7 +47,7 @@ public:
         form_.CancelButton->setEnabled(false);
         form_.CancelButton->repaint();
     }
-    void Yield() override {
+    void ProcessPendingEvents() override {
         // One pass of the event loop costs as much as formatting a hundred rows, so it is given
         // only every few milliseconds; a Cancel click is still seen at once.
         if (++rowsSinceCheck_ < kRowsPerClockRead) {

@@ -184,7 +184,8 @@ private slots:
 
     void fileThatCannotBeOpenedInPlaceIsListedFromAWorkCopy() {
         const std::string path = Write("locked.bin", "locked!");
-        platform::InjectFault(platform::SysCall::Open, EACCES);  // the probe fails
+        // The probe fails.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         Start({path});
         QVERIFY(!state_->source.WorkCopyName.empty());
         QVERIFY(state_->source.WorkCopyName.rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
@@ -198,8 +199,9 @@ private slots:
 
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
         const std::string path = Write("locked.bin", "locked!");
-        platform::InjectFault(platform::SysCall::Open, EACCES);    // the probe fails
-        platform::InjectFault(platform::SysCall::Create, ENOSPC);  // and so does the copy
+        // The probe fails, and so does the copy.
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+        platform::InjectFault(platform::SysCall::Create, platform::ErrorCondition::DiskFull);
         Start({path});
         QCOMPARE(dialogs_->errors.size(), 1);
         const QString error = dialogs_->errors[0];
@@ -432,7 +434,7 @@ private slots:
         std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
         (void)files_->Write("config/tarvil/TARVIL.INI", "HEIGHT = 300\r\nTOP = 5\r\nLEFT = 5\r\n");
         const std::string path = Write("pending.bin", "x");
-        platform::InjectFault(platform::SysCall::Read, EIO);
+        platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput);
         Start({path});
         QCOMPARE(dialogs_->errors.size(), 1);
         QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("cannot read")),
@@ -478,7 +480,7 @@ private slots:
 
     void failedShortcutIsReportedAndTheMarkShowsTheTruth() {
         Start({});
-        platform::InjectFault(platform::SysCall::Rename, EACCES);
+        platform::InjectFault(platform::SysCall::Rename, platform::ErrorCondition::AccessDenied);
         // Through the event loop, as a menu click comes, so the error reaches the error box.
         QMetaObject::invokeMethod(form_->AddSendTo1, &QAction::trigger, Qt::QueuedConnection);
         QTRY_COMPARE(dialogs_->errors.size(), 1);

@@ -21,9 +21,8 @@ int Fd(std::intptr_t handle) {
 
 // Every system call goes through here first, so tests can make it fail.
 bool Injected(SysCall call) {
-    int code = 0;
-    if (FaultDue(call, code)) {
-        errno = code;
+    if (auto code = FaultDue(call)) {
+        errno = *code;
         return true;
     }
     return false;
@@ -37,56 +36,15 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// What OpenRegular found when it refused the path.
-enum class Refusal { None, SystemError, NotRegular };
-
-// Opens `path` with `flags`; only a regular file is accepted. The type is looked at before the
-// open, so that no device is opened (which can set it going) and no FIFO is waited on, and again
-// on the open file, in case the path was swapped in between. Returns the fd, or -1 with `refusal`
-// saying why (errno set for a system error; EISDIR for a folder).
-int OpenRegular(const std::string& path, int flags, Refusal& refusal) {
-    refusal = Refusal::SystemError;
-    if (Injected(SysCall::Open)) {
-        return -1;
+// Throws for anything at `path` that is no regular file: OsError for a folder, NotRegularFile
+// for the rest.
+void RefuseUnlessRegular(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) {
+        throw OsError(EISDIR, "open", path);
     }
-    auto refuse = [&refusal](const struct stat& st) {
-        if (S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            return true;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            refusal = Refusal::NotRegular;
-            errno = EINVAL;
-            return true;
-        }
-        return false;
-    };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || refuse(st)) {
-        return -1;
-    }
-    // O_NONBLOCK keeps a FIFO swapped in meanwhile from stalling the open; O_NOCTTY keeps a
-    // terminal from becoming the process's controlling one.
-    int fd = OpenRetrying(path.c_str(), flags | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
-    if (::fstat(fd, &st) != 0 || refuse(st)) {
-        const int code = errno;
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    refusal = Refusal::None;
-    return fd;
-}
-
-[[noreturn]] void ThrowRefusal(Refusal refusal, const std::string& path) {
-    if (refusal == Refusal::NotRegular) {
+    if (!S_ISREG(st.st_mode)) {
         throw NotRegularFile(path);
     }
-    ThrowLastError("open", path);
 }
 
 // `path` with its symbolic links followed, as far as they lead: a dangling link gives the name it
@@ -122,70 +80,50 @@ std::string FollowSymbolicLinks(std::string path) {
 
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), owned_(other.owned_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen() && owned_) {
-            ::close(Fd(handle_));
-        }
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        owned_ = other.owned_;
-        other.handle_ = kNoHandle;
+// Only a regular file is opened. Its type is looked at before the open, so that no device is
+// opened (which can set it going) and no FIFO is waited on, and again on the open file, in case
+// the path was swapped in between.
+File File::OpenRegular(const std::string& path, bool forWriting) {
+    if (Injected(SysCall::Open)) {
+        ThrowLastError("open", path);
     }
-    return *this;
-}
-
-File::~File() {
-    if (IsOpen() && owned_) {
-        ::close(Fd(handle_));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        ThrowLastError("open", path);
     }
-}
-
-int File::TryOpenExisting(const std::string& path, File& out) {
-    Refusal refusal;
-    int fd = OpenRegular(path, O_RDWR, refusal);
+    RefuseUnlessRegular(st, path);
+    // O_NONBLOCK keeps a FIFO swapped in meanwhile from stalling the open; O_NOCTTY keeps a
+    // terminal from becoming the process's controlling one.
+    const int fd =
+        OpenRetrying(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return errno;
+        ThrowLastError("open", path);
     }
-    out = File(fd, path, true);
-    return 0;
+    File file(fd, path, true);
+    if (::fstat(fd, &st) != 0) {
+        ThrowLastError("open", path);
+    }
+    RefuseUnlessRegular(st, path);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file;
 }
 
-File File::OpenExisting(const std::string& path) {
-    Refusal refusal;
-    int fd = OpenRegular(path, O_RDWR, refusal);
-    if (fd < 0) {
-        ThrowRefusal(refusal, path);
-    }
-    return File(fd, path, true);
+bool File::CloseNative(std::intptr_t handle) noexcept {
+    // After EINTR the descriptor is closed all the same (Linux).
+    return ::close(Fd(handle)) == 0 || errno == EINTR;
 }
 
-File File::OpenForReading(const std::string& path) {
-    Refusal refusal;
-    int fd = OpenRegular(path, O_RDONLY, refusal);
-    if (fd < 0) {
-        ThrowRefusal(refusal, path);
-    }
-    return File(fd, path, true);
-}
-
-bool File::CreateNew(const std::string& path, File& out) {
-    int fd = Injected(SysCall::Create)
-                 ? -1
-                 : OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+std::optional<File> File::CreateNew(const std::string& path) {
+    const int fd = Injected(SysCall::Create)
+                       ? -1
+                       : OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (errno == EEXIST) {
-            return false;
+            return std::nullopt;
         }
         ThrowLastError("create", path);
     }
-    out = File(fd, path, true);
-    return true;
+    return File(fd, path, true);
 }
 
 File File::CreateOrTruncate(const std::string& path) {
@@ -306,25 +244,6 @@ void File::CopyRestTo(File& target) {
     }
 }
 
-void File::Close() {
-    if (!IsOpen()) {
-        return;
-    }
-    int fd = Fd(handle_);
-    handle_ = kNoHandle;
-    if (!owned_) {
-        return;
-    }
-    // The descriptor is gone whatever close() says, so it is never closed twice.
-    if (Injected(SysCall::Close)) {
-        ::close(fd);
-        ThrowLastError("close", path_);
-    }
-    if (::close(fd) != 0 && errno != EINTR) {
-        ThrowLastError("close", path_);
-    }
-}
-
 bool PathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -385,32 +304,28 @@ void RenameFile(const std::string& from, const std::string& to) {
     }
 }
 
-FileReplacement::FileReplacement(const std::string& path) : target_(FollowSymbolicLinks(path)) {
+std::string FileReplacement::CheckedTarget(const std::string& path) {
+    std::string target = FollowSymbolicLinks(path);
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    if (exists) {
+    if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            throw OsError(EISDIR, "write", target_);
+            throw OsError(EISDIR, "write", target);
         }
         if (!S_ISREG(st.st_mode)) {
-            throw NotRegularFile(target_);
+            throw NotRegularFile(target);
         }
-        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-            ThrowLastError("write", target_);
-        }
-    }
-    File file;
-    for (int n = 1;; ++n) {
-        const std::string name =
-            target_ + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
-        if (File::CreateNew(name, file)) {
-            break;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            ThrowLastError("write", target);
         }
     }
-    temporary_ = TemporaryFile(std::move(file));
-    const int fd = Fd(temporary_.Handle().NativeHandle());
+    return target;
+}
+
+void FileReplacement::TakeOverAccess(File& replacement, const std::string& target) {
+    const int fd = Fd(replacement.NativeHandle());
+    struct stat st {};
     mode_t mode;
-    if (exists) {
+    if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 0777;
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
             // Only a process that may give files away manages this; others keep their own.
@@ -422,7 +337,7 @@ FileReplacement::FileReplacement(const std::string& path) : target_(FollowSymbol
         mode = 0666 & ~mode;
     }
     if (::fchmod(fd, mode) != 0) {
-        ThrowLastError("set the permissions of", temporary_.Path());
+        ThrowLastError("set the permissions of", replacement.Path());
     }
 }
 

@@ -55,9 +55,8 @@ MappedFile MappedFile::Open(const std::string& path) {
     if (size == 0) {
         return mapped;
     }
-    int code = 0;
-    if (FaultDue(SysCall::Map, code)) {
-        throw OsError(code, "map", path);
+    if (auto code = FaultDue(SysCall::Map)) {
+        throw OsError(*code, "map", path);
     }
     void* data = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED,
                         static_cast<int>(file.NativeHandle()), 0);

@@ -52,11 +52,17 @@ Converter& ConverterFor(int codePage) {
 
 }  // namespace
 
-bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size_t length,
-                             char32_t& out) {
+namespace detail {
+
+std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char* bytes,
+                                               std::size_t length) {
+    // glibc's table of 1255 lacks one character that Windows defines.
+    if (codePage == 1255 && length == 1 && bytes[0] == 0xCA) {
+        return U'\u05BA';  // HEBREW POINT HOLAM HASER FOR VAV
+    }
     Converter& owner = ConverterFor(codePage);
     if (!owner.IsOpen()) {
-        return false;
+        return std::nullopt;
     }
     iconv_t converter = owner.Handle();
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -70,15 +76,21 @@ bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size
     std::size_t inLeft = length;
     std::size_t outLeft = sizeof output;
     std::size_t result = ::iconv(converter, &in, &inLeft, &outp, &outLeft);
+    // The converters of 1255 and 1258 hold a letter back until they see whether a combining
+    // mark follows: the end of the input lets it out.
+    if (result != static_cast<std::size_t>(-1)) {
+        result = ::iconv(converter, nullptr, nullptr, &outp, &outLeft);
+    }
     // Exactly one character must come out of all the bytes given.
     if (result == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof output - outLeft != 4) {
-        return false;
+        return std::nullopt;
     }
-    out =
-        static_cast<char32_t>(output[0] | (std::uint32_t{output[1]} << 8) |
-                              (std::uint32_t{output[2]} << 16) | (std::uint32_t{output[3]} << 24));
-    return true;
+    return static_cast<char32_t>(output[0] | (std::uint32_t{output[1]} << 8) |
+                                 (std::uint32_t{output[2]} << 16) |
+                                 (std::uint32_t{output[3]} << 24));
 }
+
+}  // namespace detail
 
 int SystemAnsiCodePage() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -65,39 +65,36 @@ std::uint32_t VersionBlockSize(const char* block) {
     return GetLittleEndian(block + 4, 4);
 }
 
-bool FindVersionValue(const char* block, std::string_view subBlock, const char*& value,
-                      std::uint32_t& length) {
+std::optional<std::string_view> FindVersionValue(const char* block, std::string_view subBlock) {
     const std::size_t size = VersionBlockSize(block);
     if (size < 12) {
-        return false;
+        return std::nullopt;
     }
     const std::string_view wanted = WithoutLeadingBackslash(subBlock);
     const std::uint32_t count = GetLittleEndian(block + 8, 4);
     std::size_t at = 12;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (at + 2 > size) {
-            return false;
+            return std::nullopt;
         }
         const std::size_t keyLength = GetLittleEndian(block + at, 2);
         at += 2;
         if (at + keyLength + 4 > size) {
-            return false;
+            return std::nullopt;
         }
         const std::string_view key(block + at, keyLength);
         at += keyLength;
         const std::size_t valueLength = GetLittleEndian(block + at, 4);
         at += 4;
         if (valueLength > size - at) {
-            return false;
+            return std::nullopt;
         }
         if (SameKey(key, wanted)) {
-            value = block + at;
-            length = static_cast<std::uint32_t>(valueLength);
-            return true;
+            return std::string_view(block + at, valueLength);
         }
         at += valueLength;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace tarvil::platform

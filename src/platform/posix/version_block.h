@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,7 @@ using VersionEntries = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] std::uint32_t VersionBlockSize(const char* block);
 
 // Finds `subBlock` (case-insensitively, a leading backslash ignored) within the block's length.
-[[nodiscard]] bool FindVersionValue(const char* block, std::string_view subBlock,
-                                    const char*& value, std::uint32_t& length);
+[[nodiscard]] std::optional<std::string_view> FindVersionValue(const char* block,
+                                                               std::string_view subBlock);
 
 }  // namespace tarvil::platform

@@ -66,13 +66,13 @@ bool FindSection(const std::string& path, std::uint64_t& offset, std::uint64_t& 
 
 }  // namespace
 
-std::uint32_t GetFileVersionInfoSize(const std::string& path) {
+std::uint32_t VersionInfoSize(const std::string& path) {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
     return FindSection(path, offset, size) ? static_cast<std::uint32_t>(size) : 0;
 }
 
-bool GetFileVersionInfo(const std::string& path, std::uint32_t size, void* block) {
+bool ReadVersionInfo(const std::string& path, std::uint32_t size, void* block) {
     std::uint64_t offset = 0;
     std::uint64_t sectionSize = 0;
     if (!FindSection(path, offset, sectionSize) || sectionSize > size || sectionSize < 12) {
@@ -88,15 +88,9 @@ bool GetFileVersionInfo(const std::string& path, std::uint32_t size, void* block
     }
 }
 
-bool VerQueryValue(const void* block, std::string_view subBlock, const void*& value,
-                   std::uint32_t& length) {
+std::optional<std::string_view> QueryVersionValue(const void* block, std::string_view subBlock) {
     // As on Windows the block carries its own length, checked when it was read.
-    const char* found = nullptr;
-    if (!FindVersionValue(static_cast<const char*>(block), subBlock, found, length)) {
-        return false;
-    }
-    value = found;
-    return true;
+    return FindVersionValue(static_cast<const char*>(block), subBlock);
 }
 
 }  // namespace tarvil::platform

@@ -1,7 +1,4 @@
-#include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/file_io.h"
@@ -13,12 +10,22 @@ namespace {
 std::atomic<bool>* interruptFlag = nullptr;
 std::atomic<int> interruptSignal{0};
 std::atomic<bool> interruptsHeld{false};
+// The thread that set up the routing, whose blocked write an interrupt cancels.
+HANDLE routedThread = nullptr;
 
+// The number of SIGINT, so that the exit status after Ctrl+C is 130 here too.
+constexpr int kInterruptNumber = 2;
+
+// Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-        interruptSignal = 2;
+        interruptSignal = kInterruptNumber;
         if (interruptFlag != nullptr) {
             interruptFlag->store(true, std::memory_order_relaxed);
+        }
+        // A write that waits for a reader that does not read ends, as a signal ends it on POSIX.
+        if (routedThread != nullptr && !interruptsHeld) {
+            CancelSynchronousIo(routedThread);
         }
         return TRUE;
     }
@@ -28,6 +35,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 bool IsMissing(DWORD which) {
     HANDLE h = GetStdHandle(which);
     return h == nullptr || h == INVALID_HANDLE_VALUE;
+}
+
+bool IsConsole(HANDLE h) {
+    DWORD mode = 0;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
 }  // namespace
@@ -40,6 +52,10 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept {
 
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     interruptFlag = &flag;
+    if (routedThread == nullptr) {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &routedThread,
+                        0, FALSE, DUPLICATE_SAME_ACCESS);
+    }
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -58,31 +74,40 @@ bool HoldInterrupts() noexcept {
 
 void ReleaseHeldInterrupts() noexcept {
     if (interruptsHeld && interruptSignal != 0) {
-        ExitProcess(128 + 2);
+        ExitProcess(128 + kInterruptNumber);
     }
     interruptsHeld = false;
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 }
 
 bool StandardErrorIsTerminal() noexcept {
-    return _isatty(_fileno(stderr)) != 0;
+    // A console, not merely a character device: NUL is one of those too.
+    return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 bool IsTerminalOfStandardError(const File& file) noexcept {
-    // Both are the one console when both are character devices of the console.
-    DWORD mode = 0;
-    HANDLE own = reinterpret_cast<HANDLE>(file.NativeHandle());
-    return file.IsOpen() && StandardErrorIsTerminal() && GetConsoleMode(own, &mode) != 0;
+    // A process has one console: both are it when both are console handles. (File keeps its
+    // handle as a number.)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto own = reinterpret_cast<HANDLE>(file.NativeHandle());
+    return file.IsOpen() && StandardErrorIsTerminal() && IsConsole(own);
 }
 
 void WriteStandardError(std::string_view text) noexcept {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()),
-              &written, nullptr);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+            written == 0) {
+            return;
+        }
+        text.remove_prefix(written);
+    }
 }
 
 bool IsBrokenPipe(int code) noexcept {
-    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA;
+    // 233 (no process at the other end) is what Wine reports for a closed pipe.
+    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace tarvil::platform

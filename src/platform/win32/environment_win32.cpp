@@ -58,7 +58,7 @@ std::string ProgramFilePath() {
 
 std::string SettingsFolder() {
     std::string program = ProgramFilePath();
-    return program.substr(0, program.find_last_of("\\") + 1);
+    return program.substr(0, program.find_last_of('\\') + 1);
 }
 
 std::optional<std::string> SendToFolder() {

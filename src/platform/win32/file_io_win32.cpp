@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/console.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
@@ -12,114 +12,105 @@ namespace tarvil::platform {
 
 namespace {
 
+// File keeps a handle as a number, as it keeps a POSIX descriptor.
 HANDLE Handle(std::intptr_t h) {
-    return reinterpret_cast<HANDLE>(h);
+    return reinterpret_cast<HANDLE>(h);  // NOLINT(performance-no-int-to-ptr)
 }
 
+std::intptr_t Number(HANDLE h) {
+    return reinterpret_cast<std::intptr_t>(h);
+}
+
+// Every system call goes through here first, so tests can make it fail.
 bool Injected(SysCall call) {
-    int code = 0;
-    if (FaultDue(call, code)) {
-        SetLastError(static_cast<DWORD>(code));
+    if (auto code = FaultDue(call)) {
+        SetLastError(static_cast<DWORD>(*code));
         return true;
     }
     return false;
 }
 
-std::intptr_t Open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
-                   DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-    if (Injected(SysCall::Open)) {
-        return -1;
-    }
-    HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
-    return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
-}
+enum class Kind { Missing, Folder, DiskFile, Other };
 
-// Devices (NUL, COM1, CON) and pipes are opened by name like files; only a disk file is kept.
-std::intptr_t OpenRegular(const std::string& path, DWORD access, bool& notRegular) {
-    notRegular = false;
-    std::intptr_t h = Open(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (h != -1 && GetFileType(Handle(h)) != FILE_TYPE_DISK) {
-        CloseHandle(Handle(h));
-        SetLastError(ERROR_BAD_FILE_TYPE);
-        notRegular = true;
-        return -1;
+// What is at `path`. Devices (NUL, CON, COM1, and NUL.txt or C:\any\NUL as well) and pipes are
+// opened by name like files and have attributes like files: only the type of an open handle
+// tells them apart. The handle asks for no access, so it neither reads nor writes, and shares
+// everything, so a file that another program holds is still told apart.
+Kind KindOf(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return Kind::Missing;
+        }
+        // There, but not to be opened even so: the open that follows says why.
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Folder : Kind::DiskFile;
     }
-    return h;
+    Kind kind = Kind::Other;
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        kind = GetFileInformationByHandle(h, &info) != 0 &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? Kind::Folder
+                   : Kind::DiskFile;
+    }
+    CloseHandle(h);
+    return kind;
 }
 
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), owned_(other.owned_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen() && owned_) {
-            CloseHandle(Handle(handle_));
-        }
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        owned_ = other.owned_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (IsOpen() && owned_) {
-        CloseHandle(Handle(handle_));
-    }
-}
-
-int File::TryOpenExisting(const std::string& path, File& out) {
-    bool notRegular = false;
-    std::intptr_t h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, notRegular);
-    if (h == -1) {
-        return static_cast<int>(GetLastError());
-    }
-    out = File(h, path, true);
-    return 0;
-}
-
-File File::OpenExisting(const std::string& path) {
-    bool notRegular = false;
-    std::intptr_t h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, notRegular);
-    if (h == -1) {
-        if (notRegular) {
-            throw NotRegularFile(path);
-        }
+File File::OpenRegular(const std::string& path, bool forWriting) {
+    if (Injected(SysCall::Open)) {
         ThrowLastError("open", path);
     }
-    return File(h, path, true);
-}
-
-File File::OpenForReading(const std::string& path) {
-    bool notRegular = false;
-    std::intptr_t h = OpenRegular(path, GENERIC_READ, notRegular);
-    if (h == -1) {
-        if (notRegular) {
+    switch (KindOf(path)) {
+        case Kind::Folder:
+            throw OsError(ErrorCondition::IsAFolder, "open", path);
+        case Kind::Other:
             throw NotRegularFile(path);
-        }
+        case Kind::Missing:
+        case Kind::DiskFile:
+            break;
+    }
+    HANDLE h = CreateFileA(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
         ThrowLastError("open", path);
     }
-    return File(h, path, true);
+    File file(Number(h), path, true);
+    // In case the path was swapped for a device in between.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        throw NotRegularFile(path);
+    }
+    return file;
 }
 
-bool File::CreateNew(const std::string& path, File& out) {
+bool File::CloseNative(std::intptr_t handle) noexcept {
+    return CloseHandle(Handle(handle)) != 0;
+}
+
+std::optional<File> File::CreateNew(const std::string& path) {
     HANDLE h = Injected(SysCall::Create)
                    ? INVALID_HANDLE_VALUE
                    : CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) {
-            return false;
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+            return std::nullopt;
         }
         ThrowLastError("create", path);
     }
-    out = File(reinterpret_cast<std::intptr_t>(h), path, true);
-    return true;
+    // A device answers for names that are not there (NUL.TMP is the null device): the name is
+    // taken.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return std::nullopt;
+    }
+    return File(Number(h), path, true);
 }
 
 File File::CreateOrTruncate(const std::string& path) {
@@ -130,12 +121,11 @@ File File::CreateOrTruncate(const std::string& path) {
     if (h == INVALID_HANDLE_VALUE) {
         ThrowLastError("create", path);
     }
-    return File(reinterpret_cast<std::intptr_t>(h), path, true);
+    return File(Number(h), path, true);
 }
 
 File File::StandardOutput() {
-    return File(reinterpret_cast<std::intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE)), "standard output",
-                false);
+    return File(Number(GetStdHandle(STD_OUTPUT_HANDLE)), "standard output", false);
 }
 
 std::uint64_t File::Size() const {
@@ -159,7 +149,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         DWORD got = 0;
-        DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         if (Injected(SysCall::Read) || !ReadFile(Handle(handle_), out + done, ask, &got, nullptr)) {
             ThrowLastError("read", path_);
         }
@@ -175,7 +165,8 @@ void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
     while (count > 0) {
         DWORD written = 0;
-        DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        // Ctrl+C cancels a write that waits for a reader (console_win32.cpp): it fails here.
         if (Injected(SysCall::Write) || !WriteFile(Handle(handle_), in, ask, &written, nullptr)) {
             ThrowLastError("write", path_);
         }
@@ -190,29 +181,14 @@ void File::CopyRestTo(File& target) {
     }
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        std::size_t got = Read(buffer.data(), buffer.size());
+        if (InterruptRequested()) {
+            throw OsError(ErrorCondition::Interrupted, "write", target.path_);
+        }
+        const std::size_t got = Read(buffer.data(), buffer.size());
         if (got == 0) {
             return;
         }
         target.WriteAll(buffer.data(), got);
-    }
-}
-
-void File::Close() {
-    if (!IsOpen()) {
-        return;
-    }
-    HANDLE h = Handle(handle_);
-    handle_ = kNoHandle;
-    if (!owned_) {
-        return;
-    }
-    if (Injected(SysCall::Close)) {
-        CloseHandle(h);
-        ThrowLastError("close", path_);
-    }
-    if (!CloseHandle(h)) {
-        ThrowLastError("close", path_);
     }
 }
 
@@ -221,17 +197,16 @@ bool PathExists(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsRegularFile(const std::string& path) {
-    return FileExists(path);
+    return KindOf(path) == Kind::DiskFile;
 }
 
-bool IsSpecialFile(const std::string&) {
-    // Device names are not found by attribute queries here; the open refuses them.
-    return false;
+bool IsSpecialFile(const std::string& path) {
+    return KindOf(path) == Kind::Other;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -247,14 +222,22 @@ std::string FolderOf(const std::string& path) {
 }
 
 void CreateFolders(const std::string& path) {
-    if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (path.empty()) {
+        return;
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            throw OsError(ERROR_ALREADY_EXISTS, "create the folder", path);
+        }
         return;
     }
     const std::string parent = FolderOf(path);
     if (parent != path) {
         CreateFolders(parent);
     }
-    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (Injected(SysCall::Create) ||
+        (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
         ThrowLastError("create the folder", path);
     }
 }
@@ -272,27 +255,29 @@ void RenameFile(const std::string& from, const std::string& to) {
     }
 }
 
-// Links are not followed here: the file at `path` is replaced. The replacement is made by this
-// process and so carries no read-only attribute; an existing read-only file is refused.
-FileReplacement::FileReplacement(const std::string& path) : target_(path) {
-    DWORD attributes = GetFileAttributesA(target_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            throw OsError(ERROR_DIRECTORY, "write", target_);
-        }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            throw OsError(ERROR_ACCESS_DENIED, "write", target_);
-        }
-    }
-    File file;
-    for (int n = 1;; ++n) {
-        const std::string name =
-            target_ + ".new-" + std::to_string(InstanceNumber()) + "-" + std::to_string(n);
-        if (File::CreateNew(name, file)) {
+// Links are not followed here: the file at `path` is replaced. A read-only file is refused, as
+// opening it for writing would be.
+std::string FileReplacement::CheckedTarget(const std::string& path) {
+    switch (KindOf(path)) {
+        case Kind::Folder:
+            throw OsError(ErrorCondition::IsAFolder, "write", path);
+        case Kind::Other:
+            throw NotRegularFile(path);
+        case Kind::DiskFile: {
+            const DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+                throw OsError(ErrorCondition::AccessDenied, "write", path);
+            }
             break;
         }
+        case Kind::Missing:
+            break;
     }
-    temporary_ = TemporaryFile(std::move(file));
+    return path;
 }
+
+// The new file takes the access of its folder, as the file it replaces did.
+void FileReplacement::TakeOverAccess(File&, const std::string&) {}
 
 }  // namespace tarvil::platform

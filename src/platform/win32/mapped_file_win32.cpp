@@ -38,21 +38,36 @@ MappedFile MappedFile::Open(const std::string& path) {
         ThrowLastError("open", path);
     }
     LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        throw NotRegularFile(path);
+    }
+    if (!GetFileSizeEx(file, &size)) {
+        const DWORD code = GetLastError();
+        CloseHandle(file);
+        throw OsError(static_cast<int>(code), "get the size of", path);
+    }
     MappedFile mapped;
     if (size.QuadPart == 0) {
         CloseHandle(file);
         return mapped;
     }
+    if (auto code = FaultDue(SysCall::Map)) {
+        CloseHandle(file);
+        throw OsError(*code, "map", path);
+    }
+    // The view keeps the file and the mapping open by itself; the closes keep the error codes.
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const DWORD mappingCode = GetLastError();
     CloseHandle(file);
     if (mapping == nullptr) {
-        ThrowLastError("map", path);
+        throw OsError(static_cast<int>(mappingCode), "map", path);
     }
     void* data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    const DWORD viewCode = GetLastError();
     CloseHandle(mapping);
     if (data == nullptr) {
-        ThrowLastError("map", path);
+        throw OsError(static_cast<int>(viewCode), "map", path);
     }
     mapped.data_ = static_cast<const char*>(data);
     mapped.size_ = static_cast<std::size_t>(size.QuadPart);

@@ -4,6 +4,28 @@
 
 namespace tarvil::platform {
 
+int SystemErrorCode(ErrorCondition condition) noexcept {
+    switch (condition) {
+        case ErrorCondition::NameTaken:
+            return ERROR_FILE_EXISTS;
+        case ErrorCondition::AccessDenied:
+            return ERROR_ACCESS_DENIED;
+        case ErrorCondition::NotFound:
+            return ERROR_FILE_NOT_FOUND;
+        case ErrorCondition::IsAFolder:
+            return ERROR_DIRECTORY;
+        case ErrorCondition::DiskFull:
+            return ERROR_DISK_FULL;
+        case ErrorCondition::InputOutput:
+            return ERROR_IO_DEVICE;
+        case ErrorCondition::Interrupted:
+            return ERROR_OPERATION_ABORTED;
+        case ErrorCondition::BrokenPipe:
+            return ERROR_NO_DATA;
+    }
+    return ERROR_IO_DEVICE;
+}
+
 std::string ErrorText(int code) {
     char* text = nullptr;
     DWORD length = FormatMessageA(

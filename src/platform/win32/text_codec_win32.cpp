@@ -4,22 +4,25 @@
 
 namespace tarvil::platform {
 
-bool DecodeCodePageCharacter(int codePage, const unsigned char* bytes, std::size_t length,
-                             char32_t& out) {
+namespace detail {
+
+std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char* bytes,
+                                               std::size_t length) {
     wchar_t wide[2];
-    int n = MultiByteToWideChar(static_cast<UINT>(codePage), MB_ERR_INVALID_CHARS,
-                                reinterpret_cast<const char*>(bytes), static_cast<int>(length),
-                                wide, 2);
+    const int n = MultiByteToWideChar(static_cast<UINT>(codePage), MB_ERR_INVALID_CHARS,
+                                      reinterpret_cast<const char*>(bytes),
+                                      static_cast<int>(length), wide, 2);
     if (n == 1) {
-        out = wide[0];
-        return true;
+        return static_cast<char32_t>(wide[0]);
     }
     if (n == 2 && wide[0] >= 0xD800 && wide[0] < 0xDC00) {
-        out = 0x10000 + ((static_cast<char32_t>(wide[0]) - 0xD800) << 10) + (wide[1] - 0xDC00);
-        return true;
+        return static_cast<char32_t>(0x10000 + ((static_cast<char32_t>(wide[0]) - 0xD800) << 10) +
+                                     (static_cast<char32_t>(wide[1]) - 0xDC00));
     }
-    return false;
+    return std::nullopt;
 }
+
+}  // namespace detail
 
 int SystemAnsiCodePage() {
     return static_cast<int>(GetACP());

@@ -4,26 +4,25 @@
 
 namespace tarvil::platform {
 
-std::uint32_t GetFileVersionInfoSize(const std::string& path) {
-    DWORD handle = 0;
-    return GetFileVersionInfoSizeA(path.c_str(), &handle);
+std::uint32_t VersionInfoSize(const std::string& path) {
+    DWORD unused = 0;
+    return GetFileVersionInfoSizeA(path.c_str(), &unused);
 }
 
-bool GetFileVersionInfo(const std::string& path, std::uint32_t size, void* block) {
+bool ReadVersionInfo(const std::string& path, std::uint32_t size, void* block) {
     return GetFileVersionInfoA(path.c_str(), 0, size, block) != 0;
 }
 
-bool VerQueryValue(const void* block, std::string_view subBlock, const void*& value,
-                   std::uint32_t& length) {
-    std::string path = "\\" + std::string(subBlock);
+std::optional<std::string_view> QueryVersionValue(const void* block, std::string_view subBlock) {
+    const std::string path =
+        subBlock.starts_with('\\') ? std::string(subBlock) : "\\" + std::string(subBlock);
     void* found = nullptr;
-    UINT size = 0;
-    if (!VerQueryValueA(block, path.c_str(), &found, &size) || found == nullptr) {
-        return false;
+    UINT length = 0;
+    if (!VerQueryValueA(block, path.c_str(), &found, &length) || found == nullptr) {
+        return std::nullopt;
     }
-    value = found;
-    length = size;
-    return true;
+    // A string value's length counts its characters, which are bytes in the block's code page.
+    return std::string_view(static_cast<const char*>(found), length);
 }
 
 }  // namespace tarvil::platform
