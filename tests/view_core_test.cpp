@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "listing/listing_rows.h"
 #include "listing/row_formatter.h"
+#include "listing/row_list.h"
 #include "test_support.h"
-#include "ui/listing_text.h"
-#include "ui/view_layout.h"
+#include "view/listing_characters.h"
+#include "view/listing_text.h"
+#include "view/view_layout.h"
 
 namespace tarvil {
 namespace {
@@ -90,7 +91,7 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
 // The rows of `blocks` formatted one after the other, as the listing run hands them over.
 std::string Listing(const std::vector<std::vector<std::uint8_t>>& blocks,
                     const LeadByteSet& leads) {
-    ListingRows rows;
+    RowList rows;
     RowFormatter formatter(rows, leads);
     for (const auto& block : blocks) {
         formatter.FormatBlock(
