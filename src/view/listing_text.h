@@ -24,7 +24,8 @@ struct TextPosition {
 
 // The text a listing view shows: rows ended by CR LF (or LF), kept as loaded, either a mapped
 // file or an owned string, with the start of every 64th row indexed. Copies are cheap and share
-// the text, so a clipboard offer can outlive the view's next load.
+// the text, so a clipboard offer can outlive the view's next load. The rest of the view reaches
+// the rows only through RowCount, Row and ForEachRow.
 class ListingText {
 public:
     // Maps the file at `path`; its name may be deleted afterwards. Throws OsError.
