@@ -173,6 +173,9 @@ __attribute__((target("ssse3"))) void WriteHexFieldSsse3(char* row, const std::u
     const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
     const __m128i first = _mm_unpacklo_epi8(high, low);
     const __m128i second = _mm_unpackhi_epi8(high, low);
+    // Unrolled, the chunks are straight code: as a loop, its speed depended on where the code
+    // happened to lie.
+#pragma GCC unroll 4
     for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
         __m128i out = _mm_or_si128(_mm_shuffle_epi8(first, Load(kHexShuffle.fromFirst[chunk])),
                                    _mm_shuffle_epi8(second, Load(kHexShuffle.fromSecond[chunk])));
