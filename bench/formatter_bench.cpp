@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
 #include "listing/row_formatter.h"
+#include "listing/row_list.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -57,7 +57,7 @@ void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int 
     const LeadByteSet leads = LeadBytesOf(codePage);
     platform::File sink = platform::File::CreateOrTruncate("/dev/null");
     for (auto _ : state) {
-        ListingRows rows;
+        RowList rows;
         rows.SpillTo(sink);
         RowFormatter formatter(rows, leads);
         for (std::size_t at = 0; at < data.size(); at += 4096) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The static checks: the whole project built with GCC's strict warnings as errors into
-# build-lint/, then clang-tidy with the repository's .clang-tidy on every source of the project
-# (src/, tests/, bench/; the fuzz targets from a clang configuration of their own, the Windows
-# sources from mingw-w64's), any finding an error. Third-party and generated code are not
-# checked.
+# build-lint/, the includes held against the layering, everything but the user interface built
+# and tested without Qt (build-lint/no-qt/), then clang-tidy with the repository's .clang-tidy on
+# every source of the project (src/, tests/, bench/; the fuzz targets from a clang configuration
+# of their own, the Windows sources from mingw-w64's), any finding an error. Third-party and
+# generated code are not checked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
@@ -22,6 +23,67 @@ cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPIL
 # them with the strict warnings as errors).
 cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DTARVIL_WITH_UI=OFF >/dev/null
+
+echo "== layering"
+# Every folder of src/ includes from itself and the folders below it alone, and only the user
+# interface includes Qt: the edges README.md's layout section names.
+python3 - "$root/src" <<'PY'
+import os, re, sys
+src = sys.argv[1]
+# A folder and the folders it may include from (itself always).
+below = {
+    "platform": set(),
+    "files": {"platform"},
+    "listing": {"files", "platform"},
+    "shell": {"platform"},
+    "view": {"listing", "files", "platform"},
+    "tools": {"listing", "files", "platform"},
+    "ui": {"view", "listing", "files", "shell", "platform"},
+}
+found = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
+if found != sorted(below):
+    sys.exit(f"lint: src/ has the folders {found}, the layering knows {sorted(below)}")
+include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+bad = []
+for folder, allowed in below.items():
+    for parent, _, names in os.walk(os.path.join(src, folder)):
+        for name in names:
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(parent, name)
+            for number, line in enumerate(open(path, encoding="utf-8"), 1):
+                m = include.match(line)
+                if not m:
+                    continue
+                kind, target = m.groups()
+                where = f"{os.path.relpath(path, os.path.dirname(src))}:{number}"
+                if kind == '"' and "/" in target:
+                    top = target.split("/")[0]
+                    if top != folder and top not in allowed:
+                        bad.append(f"{where}: {folder} includes {target}")
+                elif kind == "<" and re.match(r"Q[A-Za-z]|qt", target) and folder != "ui":
+                    bad.append(f"{where}: {folder} includes Qt ({target})")
+if bad:
+    sys.exit("lint: includes against the layering:\n" + "\n".join(bad))
+print("lint: the includes keep to the layering")
+PY
+
+echo "== without Qt"
+# Everything but the user interface builds and passes its tests where no Qt is configured (no Qt
+# header is then on the include path), the view's core among them.
+cmake -S . -B "$build/no-qt" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+  -DTARVIL_WARNINGS_AS_ERRORS=ON -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_BENCH=OFF >/dev/null
+cmake --build "$build/no-qt" --parallel
+ctest --test-dir "$build/no-qt" --parallel "$(nproc)" --timeout 600 >"$build/no-qt/ctest.log" 2>&1 || {
+  cat "$build/no-qt/ctest.log" >&2
+  echo "lint: the tests without Qt failed (above)" >&2
+  exit 1
+}
+if grep -qi 'qt6' "$build/no-qt/CMakeCache.txt"; then
+  echo "lint: the build without the user interface still looked for Qt" >&2
+  exit 1
+fi
+tail -n 3 "$build/no-qt/ctest.log"
 
 echo "== clang-tidy"
 # Prints the project's own sources in the compile commands of build folder $1 under the folders

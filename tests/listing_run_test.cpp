@@ -79,7 +79,7 @@ protected:
     test::ScratchFolder temp;   // the temporary folder
     test::ScratchFolder files;  // the files being listed
     TempNames tempNames;
-    ListingRows rows;
+    RowList rows;
     std::string WorkCopyName;
     std::atomic<bool> CancelRequested{false};
     LeadByteSet leadBytes;

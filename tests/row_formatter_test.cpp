@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
+#include "listing/row_list.h"
 #include "listing/row_pairs.h"
 
 namespace tarvil {
@@ -29,7 +29,7 @@ std::size_t BlockAt(const Blocks& blocks, std::size_t index) {
 // Feeds `data` through one formatter in blocks, as the listing run does.
 std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
                                 const Blocks& blocks = kWholeBlocks, bool scalar = false) {
-    ListingRows rows;
+    RowList rows;
     RowFormatter formatter(rows, leads);
     if (scalar) {
         formatter.UseScalarCode();
@@ -188,9 +188,8 @@ TEST(DisplayChar, MapsEveryByteValue) {
         auto b = static_cast<std::uint8_t>(v);
         std::uint8_t alone = v < 0x20 || v == 0xA0 || v >= 0xFD ? '.' : b;
         std::uint8_t paired = v < 0x20 || v >= 0xFD ? '.' : b;
-        EXPECT_EQ(DisplayChar(b, 0), alone);
-        EXPECT_EQ(DisplayChar(b, 1), paired);
-        EXPECT_EQ(DisplayChar(b, 2), paired);
+        EXPECT_EQ(DisplayChar(b, false), alone);
+        EXPECT_EQ(DisplayChar(b, true), paired);
         // A trail byte: as in a pair, but 0xFD and 0xFE stay where the trails reach them.
         EXPECT_EQ(DisplayTrailChar(b, false), paired);
         EXPECT_EQ(DisplayTrailChar(b, true), v == 0xFD || v == 0xFE ? b : paired);
@@ -268,11 +267,11 @@ TEST(RowFormatter, RowStartingWithTrailAndEndingWithLeadHas78Characters) {
 
 TEST(RowFormatter, LeadAtEndOfBlockIsHeldThenCompleted) {
     Data file = Concat({Data(4095, 0x41), {0x93}, {0x4C}, Data(3, 0x43)});
-    ListingRows rows;
+    RowList rows;
     RowFormatter formatter(rows, kShiftJis);
     formatter.FormatBlock(
         std::span<const std::uint8_t>(file.data(), 4096), [] { return false; }, [] {});
-    EXPECT_EQ(formatter.SplitState, 1);
+    EXPECT_EQ(formatter.SplitState, PairSplit::kLeadHeld);
     EXPECT_EQ(formatter.HeldLeadByte, 0x93);
     EXPECT_EQ(rows.LastRow().size(), 76u);  // the held byte is not written yet
     formatter.FormatBlock(
@@ -343,7 +342,7 @@ TEST(RowFormatter, SingleByteRowsAreAlways77Characters) {
 
 TEST(RowFormatter, ShortBlockMakesLaterOffsetsFollowBytesRead) {
     // A file that grew during the run: a short block that is not the last.
-    ListingRows rows;
+    RowList rows;
     RowFormatter formatter(rows, kSingleByte);
     Data a(20, 0x41);
     Data b(16, 0x42);
@@ -358,7 +357,7 @@ TEST(RowFormatter, ShortBlockMakesLaterOffsetsFollowBytesRead) {
 }
 
 TEST(RowFormatter, StopTestEndsTheBlockBeforeTheNextRow) {
-    ListingRows rows;
+    RowList rows;
     RowFormatter formatter(rows, kSingleByte);
     Data block(4096, 0x41);
     int made = 0;

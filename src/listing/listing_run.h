@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
+#include "listing/row_list.h"
 
 namespace tarvil {
 
@@ -45,7 +45,7 @@ public:
 
 // The program state a run works on.
 struct ListingState {
-    ListingRows& rows;
+    RowList& rows;
     TempNames& tempNames;
     std::string& WorkCopyName;
     const std::atomic<bool>& CancelRequested;

@@ -70,43 +70,52 @@ inline void PutHex(char* out, std::uint8_t value) {
 
 // The blanks of a row up to its first character: the offset field, the hex field with every
 // byte position empty, and the two spaces that open the character column.
-constexpr char kBlankPrefix[64] = "                                                               ";
-static_assert(sizeof kBlankPrefix > kFirstCharacter);
+constexpr std::array<char, kFirstCharacter> MakeBlankPrefix() {
+    std::array<char, kFirstCharacter> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}
+
+constexpr auto kBlankPrefix = MakeBlankPrefix();
 
 // Ends a row at `end` with CR LF; returns where the next row starts.
 inline char* EndRow(char* end) {
-    end[0] = '\r';
-    end[1] = '\n';
-    return end + 2;
+    std::memcpy(end, kRowEnd.data(), kRowEnd.size());
+    return end + kRowEnd.size();
 }
+
+static_assert(kOffsetDigits == 2 * sizeof(std::uint32_t),
+              "an offset is 32 bits, two digits a byte");
 
 void PutOffset(char* row, std::uint32_t offset) {
     row[0] = ' ';
-    PutHex(row + 1, static_cast<std::uint8_t>(offset >> 24));
-    PutHex(row + 3, static_cast<std::uint8_t>(offset >> 16));
-    PutHex(row + 5, static_cast<std::uint8_t>(offset >> 8));
-    PutHex(row + 7, static_cast<std::uint8_t>(offset));
+    char* digits = row + kFirstOffsetDigit;
+    PutHex(digits, static_cast<std::uint8_t>(offset >> 24));
+    PutHex(digits + 2, static_cast<std::uint8_t>(offset >> 16));
+    PutHex(digits + 4, static_cast<std::uint8_t>(offset >> 8));
+    PutHex(digits + 6, static_cast<std::uint8_t>(offset));
 }
 
-// Hex field writers fill positions 9 to 60 of a full row (the hex field and the two spaces
-// after it) and may scribble up to position 72, where the characters follow.
+// Hex field writers fill the hex field of a full row and the two spaces after it, up to its
+// first character, and may scribble over the characters, which are written after them.
 void WriteHexFieldScalar(char* row, const std::uint8_t* bytes) {
-    std::memcpy(row + 9, kBlankPrefix, 52);
+    std::memcpy(row + kHexFieldStart, kBlankPrefix.data(), kFirstCharacter - kHexFieldStart);
     // The bytes go to registers first: stores into the row may alias them, and reloading each
     // byte after every store halves the speed.
     std::uint64_t low;
     std::uint64_t high;
     std::memcpy(&low, bytes, 8);
     std::memcpy(&high, bytes + 8, 8);
-    for (std::size_t c = 0; c < 8; ++c) {
+    static_assert(kRowBytes == 2 * sizeof low);
+    for (std::size_t c = 0; c < sizeof low; ++c) {
         PutHex(row + HexColumn(c), static_cast<std::uint8_t>(low >> (8 * c)));
-        PutHex(row + HexColumn(c + 8), static_cast<std::uint8_t>(high >> (8 * c)));
+        PutHex(row + HexColumn(c + sizeof low), static_cast<std::uint8_t>(high >> (8 * c)));
     }
 }
 
 // The characters of a full row of a single-byte code page.
 void WriteSingleByteCharsScalar(char* out, const std::uint8_t* bytes) {
-    for (std::size_t c = 0; c < 16; ++c) {
+    for (std::size_t c = 0; c < kRowBytes; ++c) {
         out[c] = static_cast<char>(kAlone[bytes[c]]);
     }
 }
@@ -114,23 +123,28 @@ void WriteSingleByteCharsScalar(char* out, const std::uint8_t* bytes) {
 #ifdef TARVIL_X86_SIMD
 
 // Sixteen bytes become 32 digits with two table look-ups (pshufb); two more shuffles per 16
-// bytes of output put each digit pair behind its blank. The masks are derived from HexColumn,
-// so the layout is written down once.
+// bytes of output put each digit pair behind its blank. The masks are derived from the layout,
+// which is written down once. The chunks cover the hex field and the two spaces after it, and
+// end within the characters.
+static_assert(kRowBytes == 16, "one vector register holds the bytes of a row");
+constexpr std::size_t kHexChunks = (kFirstCharacter - kHexFieldStart + 15) / 16;
+static_assert(kHexFieldStart + 16 * kHexChunks <= kFullRowLength);
+
 struct HexShuffle {
-    alignas(16) std::int8_t fromFirst[4][16];   // digits of bytes 0-7
-    alignas(16) std::int8_t fromSecond[4][16];  // digits of bytes 8-15
-    alignas(16) std::int8_t blanks[4][16];
+    alignas(16) std::int8_t fromFirst[kHexChunks][16];   // digits of bytes 0-7
+    alignas(16) std::int8_t fromSecond[kHexChunks][16];  // digits of bytes 8-15
+    alignas(16) std::int8_t blanks[kHexChunks][16];
 };
 
 constexpr HexShuffle MakeHexShuffle() {
     HexShuffle h{};
-    for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
         for (std::size_t i = 0; i < 16; ++i) {
-            const std::size_t position = 9 + 16 * chunk + i;
+            const std::size_t position = kHexFieldStart + 16 * chunk + i;
             h.fromFirst[chunk][i] = -128;  // a set top bit makes pshufb write 0
             h.fromSecond[chunk][i] = -128;
-            h.blanks[chunk][i] = position <= 60 ? ' ' : 0;
-            for (std::size_t c = 0; c < 16; ++c) {
+            h.blanks[chunk][i] = position < kFirstCharacter ? ' ' : 0;
+            for (std::size_t c = 0; c < kRowBytes; ++c) {
                 for (std::size_t d = 0; d < 2; ++d) {
                     if (HexColumn(c) + d == position) {
                         auto index = static_cast<std::int8_t>(2 * (c % 8) + d);
@@ -159,15 +173,18 @@ __attribute__((target("ssse3"))) void WriteHexFieldSsse3(char* row, const std::u
     const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
     const __m128i first = _mm_unpacklo_epi8(high, low);
     const __m128i second = _mm_unpackhi_epi8(high, low);
-    for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+    // Unrolled, the chunks are straight code: as a loop, its speed depended on where the code
+    // happened to lie.
+#pragma GCC unroll 4
+    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
         __m128i out = _mm_or_si128(_mm_shuffle_epi8(first, Load(kHexShuffle.fromFirst[chunk])),
                                    _mm_shuffle_epi8(second, Load(kHexShuffle.fromSecond[chunk])));
         out = _mm_or_si128(out, Load(kHexShuffle.blanks[chunk]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 9 + 16 * chunk), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + kHexFieldStart + 16 * chunk), out);
     }
 }
 
-// DisplayChar(b, 0) for sixteen bytes at once; SSE2 is part of every x86-64.
+// DisplayChar(b, false) for sixteen bytes at once; SSE2 is part of every x86-64.
 void WriteSingleByteCharsSse2(char* out, const std::uint8_t* bytes) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
@@ -186,7 +203,7 @@ __attribute__((target("ssse3"))) char* WriteSingleByteRowSsse3(char* row, const 
     PutOffset(row, offset);
     WriteHexFieldSsse3(row, bytes);
     WriteSingleByteCharsSse2(row + kFirstCharacter, bytes);
-    return EndRow(row + kFirstCharacter + kRowBytes);
+    return EndRow(row + kFullRowLength);
 }
 
 #endif
@@ -195,20 +212,20 @@ char* WriteSingleByteRowScalar(char* row, const std::uint8_t* bytes, std::uint32
     PutOffset(row, offset);
     WriteHexFieldScalar(row, bytes);
     WriteSingleByteCharsScalar(row + kFirstCharacter, bytes);
-    return EndRow(row + kFirstCharacter + kRowBytes);
+    return EndRow(row + kFullRowLength);
 }
 
 }  // namespace
 
-std::uint8_t DisplayChar(std::uint8_t value, int flag) noexcept {
-    return flag == 0 ? kAlone[value] : kPaired[value];
+std::uint8_t DisplayChar(std::uint8_t value, bool paired) noexcept {
+    return paired ? kPaired[value] : kAlone[value];
 }
 
 std::uint8_t DisplayTrailChar(std::uint8_t value, bool trailsUpToFE) noexcept {
     return (trailsUpToFE ? kDisplayTrailsUpToFE : kDisplayShiftJis)[kTrail << 8 | value];
 }
 
-RowFormatter::RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes)
+RowFormatter::RowFormatter(RowList& rows, const LeadByteSet& leadBytes)
     : rows_(rows),
       singleByte_(leadBytes.Empty()),
       trailsUpToFE_(leadBytes.TrailsUpToFE()),
@@ -282,8 +299,8 @@ __attribute__((target("ssse3"))) char* RowFormatter::WriteDoubleByteRowSsse3(
     if (leadRangeCount_ == 2) {
         lead = _mm_or_si128(lead, InRange(flipped, leadRanges_[1][0], leadRanges_[1][1]));
     }
-    const BytePairs pairs =
-        PairBytes(static_cast<std::uint32_t>(_mm_movemask_epi8(lead)), SplitState != 0);
+    const BytePairs pairs = PairBytes(static_cast<std::uint32_t>(_mm_movemask_epi8(lead)),
+                                      SplitState != PairSplit::kNone);
     const unsigned trails = pairs.trails;
     const unsigned starts = pairs.starts;
     const unsigned paired = trails | starts;
@@ -306,17 +323,17 @@ __attribute__((target("ssse3"))) char* RowFormatter::WriteDoubleByteRowSsse3(
     if ((trails & 1U) != 0) {
         out[0] = ' ';  // the trail of the pair that ended the row before
     }
-    SplitState = 0;
+    SplitState = PairSplit::kNone;
     std::size_t length = kBytesPerRow;
-    if ((starts & 0x8000U) != 0) {
+    if ((starts >> (kBytesPerRow - 1) & 1U) != 0) {
         if (next != nullptr) {
-            out[16] = static_cast<char>(display_[kTrail << 8 | *next]);
-            length = 17;
-            SplitState = 2;
+            out[kBytesPerRow] = static_cast<char>(display_[kTrail << 8 | *next]);
+            length = kBytesPerRow + 1;
+            SplitState = PairSplit::kLeadWritten;
         } else {
-            HeldLeadByte = bytes[15];
-            length = 15;
-            SplitState = 1;
+            HeldLeadByte = bytes[kBytesPerRow - 1];
+            length = kBytesPerRow - 1;
+            SplitState = PairSplit::kLeadHeld;
         }
     }
     return EndRow(out + length);
@@ -348,51 +365,51 @@ char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::s
     }
     const bool opens = (pairs.starts >> (count - 1) & 1U) != 0;
     if (!fullRow) {
-        SplitState = opens ? 2 : 0;
+        SplitState = opens ? PairSplit::kLeadWritten : PairSplit::kNone;
         return out;
     }
     const std::uint8_t last = bytes[kBytesPerRow - 1];
     if (!opens) {
         const unsigned role = (pairs.trails >> (kBytesPerRow - 1) & 1U) << 1;
         *out++ = static_cast<char>(display_[role << 8 | last]);
-        SplitState = 0;
+        SplitState = PairSplit::kNone;
     } else if (next != nullptr) {
         // A lead byte at position 16 takes its trail from the next row of the block.
         *out++ = static_cast<char>(display_[kLead << 8 | last]);
         *out++ = static_cast<char>(display_[kTrail << 8 | *next]);
-        SplitState = 2;
+        SplitState = PairSplit::kLeadWritten;
     } else {
         // The block's last full row: the pair is completed when the next byte comes.
         HeldLeadByte = last;
-        SplitState = 1;
+        SplitState = PairSplit::kLeadHeld;
     }
     return out;
 }
 
 void RowFormatter::CompleteHeldPair(std::uint8_t trail) {
     std::string row(rows_.LastRow());
-    row.push_back(static_cast<char>(DisplayChar(HeldLeadByte, 1)));
+    row.push_back(static_cast<char>(DisplayChar(HeldLeadByte, true)));
     row.push_back(static_cast<char>(DisplayTrailChar(trail, trailsUpToFE_)));
     rows_.ReplaceLastRow(row);
-    SplitState = 2;
+    SplitState = PairSplit::kLeadWritten;
 }
 
 char* RowFormatter::AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept {
-    rowEnd[-2] = static_cast<char>(DisplayChar(HeldLeadByte, 1));
-    rowEnd[-1] = static_cast<char>(DisplayTrailChar(trail, trailsUpToFE_));
-    rowEnd[0] = '\r';
-    rowEnd[1] = '\n';
-    return rowEnd + 2;
+    // The pair takes the place of the CR LF, which moves behind it.
+    char* const end = rowEnd - kRowEnd.size();
+    end[0] = static_cast<char>(DisplayChar(HeldLeadByte, true));
+    end[1] = static_cast<char>(DisplayTrailChar(trail, trailsUpToFE_));
+    return EndRow(end + 2);
 }
 
 std::size_t RowFormatter::OpenCharacters(char*& out) noexcept {
-    if (SplitState == 0) {
+    if (SplitState == PairSplit::kNone) {
         return 0;
     }
     // The row starts with the trail of a pair written in the row before: its own place shows a
     // blank.
     *out++ = ' ';
-    SplitState = 0;
+    SplitState = PairSplit::kNone;
     return 1;
 }
 
@@ -415,7 +432,7 @@ char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint
 
 char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
                                  std::uint32_t offset) {
-    std::memcpy(row, kBlankPrefix, sizeof kBlankPrefix);
+    std::memcpy(row, kBlankPrefix.data(), kBlankPrefix.size());
     PutOffset(row, offset);
     for (std::size_t c = 0; c < count; ++c) {
         PutHex(row + HexColumn(c), bytes[c]);
@@ -426,12 +443,12 @@ char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size
 }
 
 void RowFormatter::Finish() {
-    if (SplitState == 1 && !rows_.Empty()) {
+    if (SplitState == PairSplit::kLeadHeld && !rows_.Empty()) {
         // No trail byte will come: the lead byte is written alone.
         rows_.ReplaceLastRow(std::string(rows_.LastRow()) +
-                             static_cast<char>(DisplayChar(HeldLeadByte, 1)));
+                             static_cast<char>(DisplayChar(HeldLeadByte, true)));
     }
-    SplitState = 0;
+    SplitState = PairSplit::kNone;
 }
 
 }  // namespace tarvil

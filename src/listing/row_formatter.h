@@ -5,28 +5,41 @@
 #include <span>
 
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
 #include "listing/row_layout.h"
+#include "listing/row_list.h"
 
 namespace tarvil {
 
 // The byte written into the character column for `value`: control characters and 0xFD-0xFF
-// become "."; 0xA0 becomes "." unless it belongs to a double-byte pair (flag non-zero).
-[[nodiscard]] std::uint8_t DisplayChar(std::uint8_t value, int flag) noexcept;
-// The byte written for the trail byte of a pair: DisplayChar(value, 1), except that a trail 0xFD
+// become "."; 0xA0 becomes "." unless it belongs to a double-byte pair (`paired`).
+[[nodiscard]] std::uint8_t DisplayChar(std::uint8_t value, bool paired) noexcept;
+// The byte written for the trail byte of a pair: DisplayChar(value, true), except that a trail 0xFD
 // or 0xFE stays itself in a code page whose trails reach 0xFE (GBK, UHC, Big5), where it is an
 // ordinary trail byte.
 [[nodiscard]] std::uint8_t DisplayTrailChar(std::uint8_t value, bool trailsUpToFE) noexcept;
 
-// Turns the bytes of one file, block by block, into listing rows: a 9-character offset field,
-// a 50-character hex field and a character column that keeps double-byte characters whole, also
+// Where a double-byte pair stands while the formatter goes from byte to byte (RowFormatter's
+// SplitState).
+enum class PairSplit : std::uint8_t {
+    // No pair is open: the next byte starts a character.
+    kNone = 0,
+    // The previous byte, a lead byte ending a block's last full row, is held in HeldLeadByte and
+    // that row was written without it: the next byte completes the pair at the end of that row.
+    kLeadHeld = 1,
+    // The previous byte was a lead byte and has been written (at the end of a full row, with its
+    // trail): the next byte is its trail.
+    kLeadWritten = 2,
+};
+
+// Turns the bytes of one file, block by block, into listing rows (row_layout.h): the offset
+// field, the hex field and a character column that keeps double-byte characters whole, also
 // where a pair straddles two rows or two blocks. One formatter serves one run.
 class RowFormatter {
 public:
     static constexpr std::size_t kBytesPerRow = kRowBytes;
     static constexpr std::size_t kMaxRowLength = kLongestRow;
 
-    RowFormatter(ListingRows& rows, const LeadByteSet& leadBytes);
+    RowFormatter(RowList& rows, const LeadByteSet& leadBytes);
 
     // Formats the next 1 to 4096 bytes of the file. `stop()` is asked before each row; once it
     // answers yes no further row is made and the block is given up (a stopped run discards its
@@ -42,7 +55,7 @@ public:
     void UseScalarCode() noexcept;
 
     std::uint32_t BlockOffset = 0;
-    int SplitState = 0;
+    PairSplit SplitState = PairSplit::kNone;
     std::uint8_t HeldLeadByte = 0;
 
 private:
@@ -67,7 +80,7 @@ private:
     // The same for a row just written through a cursor, `rowEnd` being past its CR LF.
     char* AppendHeldPair(char* rowEnd, std::uint8_t trail) noexcept;
 
-    ListingRows& rows_;
+    RowList& rows_;
     bool singleByte_;
     bool trailsUpToFE_;
     // The characters of the three roles of a byte (alone, lead, trail), by (role << 8 | byte).
@@ -87,13 +100,13 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     const std::size_t fullRows = block.size() / kBytesPerRow;
     const std::size_t tail = block.size() % kBytesPerRow;
     const std::uint8_t* bytes = block.data();
-    if (SplitState == 1 && !block.empty() && !stop()) {
+    if (SplitState == PairSplit::kLeadHeld && !block.empty() && !stop()) {
         // The pair held back at the end of the last block is completed first, in its own row.
         CompleteHeldPair(bytes[0]);
     }
     // The rows are written through a local cursor: the buffer's bookkeeping is settled once per
     // block, not after every row.
-    char* const start = rows_.BeginRows((fullRows + 1) * (kMaxRowLength + 2));
+    char* const start = rows_.BeginRows((fullRows + 1) * (kMaxRowLength + kRowEnd.size()));
     char* out = start;
     char* lastRow = start;
     std::size_t made = 0;
@@ -114,10 +127,10 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
             rows_.EndRows(out, made, lastRow);
             return;
         }
-        if (SplitState == 1) {
+        if (SplitState == PairSplit::kLeadHeld) {
             // The block's last full row held a lead byte back; its trail starts the tail row.
             out = AppendHeldPair(out, bytes[fullRows * kBytesPerRow]);
-            SplitState = 2;
+            SplitState = PairSplit::kLeadWritten;
         }
         lastRow = out;
         out = WriteTailRow(out, bytes + fullRows * kBytesPerRow, tail,

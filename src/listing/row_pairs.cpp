@@ -21,13 +21,13 @@ std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
     if (row.size() <= kFirstCharacter || row.size() > kLongestRow || row[0] != ' ') {
         return std::nullopt;
     }
-    for (std::size_t i = 1; i <= kOffsetDigits; ++i) {
+    for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
         if (HexDigit(row[i]) < 0) {
             return std::nullopt;
         }
     }
     RowBytes bytes;
-    std::size_t blank = kOffsetDigits + 1;  // the next position that must be a space
+    std::size_t blank = kHexFieldStart;  // the next position that must be a space
     for (std::size_t c = 0; c < kRowBytes; ++c) {
         const std::size_t at = HexColumn(c);
         for (; blank < at; ++blank) {
@@ -53,7 +53,7 @@ std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
     // A tail row has one character per byte; a full row may lack its last one (a lead byte held
     // back for its trail) or carry the trail from the next row.
     const bool fits = bytes.count == kRowBytes ? row.size() + 1 >= kFullRowLength
-                                               : row.size() == kFirstCharacter + bytes.count;
+                                               : row.size() == TailRowLength(bytes.count);
     if (bytes.count == 0 || !fits) {
         return std::nullopt;
     }

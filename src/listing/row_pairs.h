@@ -96,8 +96,8 @@ void RowCharacters::ForEach(std::size_t from, std::size_t to, Visit&& visit) con
 
 // Whether row `index` of a listing begins with the trail of a pair begun in the row before,
 // worked out from the rows before it, never from its own characters (its blank and a lone space
-// look the same). `rowAt(i)` gives the text of row i. A full row tells it by its length (78
-// characters); a tail row, left by a short block, through its own pairs.
+// look the same). `rowAt(i)` gives the text of row i. A full row tells it by its length (the
+// longest, kLongestRow); a tail row, left by a short block, through its own pairs.
 template <class RowAt>
 [[nodiscard]] bool StartsWithTrail(std::size_t index, RowAt&& rowAt, const LeadByteSet& leads) {
     std::size_t first = index;

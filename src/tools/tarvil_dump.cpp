@@ -13,8 +13,8 @@
 #include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
 #include "listing/listing_run.h"
+#include "listing/row_list.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -217,7 +217,7 @@ int Run(const Options& options) {
     SourceFiles files;
     AcceptSourceFile(options.input, files, tempNames);
 
-    ListingRows rows;
+    RowList rows;
     const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
     ListingState state{rows, tempNames, files.WorkCopyName, CancelRequested, leadBytes};
     DumpSurface surface(output);

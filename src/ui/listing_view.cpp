@@ -85,39 +85,10 @@ GlyphExtent MeasureGlyphs(const QFont& font, const std::vector<char32_t>& charac
     return extent;
 }
 
-void AppendUtf16(char32_t c, std::u16string& out) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
-// The rows from `from` to `to`, rows joined by "\n", decoded as the view draws them.
+// The text from `from` to `to`, rows joined by "\n", decoded as the view draws it.
 QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
                     TextPosition to) {
-    std::u16string out;
-    if (to.row > from.row) {
-        // About 80 characters a row: reserving avoids regrowing a large copy many times.
-        out.reserve(std::min<std::size_t>((to.row - from.row + 1) * 80, std::size_t{1} << 31));
-    }
-    const LeadByteSet& leads = decoder.LeadBytes();
-    bool trail = RowStartsWithTrail(text, from.row, leads);
-    std::size_t index = from.row;
-    text.ForEachRow(from.row, to.row - from.row + 1, [&](std::string_view row) {
-        const RowCharacters characters(row, trail, leads);
-        trail = characters.OpensPair();
-        const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
-        const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
-        DecodeRow(decoder, row, characters, begin, end,
-                  [&out](char32_t c, std::size_t, int) { AppendUtf16(c, out); });
-        if (index != to.row) {
-            out.push_back(u'\n');
-        }
-        ++index;
-    });
+    const std::u16string out = DecodeText(text, decoder, from, to);
     return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
 }
 
@@ -176,7 +147,7 @@ void TListingView::LoadFromFile(const std::string& path) {
     ListingText loaded;
     loaded.LoadFromFile(path);
     text_ = std::move(loaded);
-    anchor_ = caret_ = {};
+    selection_.Reset();
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -184,7 +155,7 @@ void TListingView::LoadFromFile(const std::string& path) {
 
 void TListingView::SetText(std::string text) {
     text_.SetText(std::move(text));
-    anchor_ = caret_ = {};
+    selection_.Reset();
     if (fitRowsToText_) {
         UpdateMetrics();
     }
@@ -194,7 +165,7 @@ void TListingView::SetText(std::string text) {
 
 void TListingView::Clear() {
     text_.Clear();
-    anchor_ = caret_ = {};
+    selection_.Reset();
     UpdateScrollRange();
     viewport()->update();
 }
@@ -240,9 +211,9 @@ void TListingView::UpdateMetrics() {
 }
 
 void TListingView::UpdateScrollRange() {
-    const std::size_t rows = text_.RowCount();
-    const std::size_t page = layout_.FullRows(viewport()->height());
-    const std::size_t top = rows > page ? rows - page : 0;
+    const int height = viewport()->height();
+    const std::size_t page = layout_.FullRows(height);
+    const std::size_t top = layout_.LastFirstRow(text_.RowCount(), height);
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
     verticalScrollBar()->setPageStep(static_cast<int>(page));
     verticalScrollBar()->setSingleStep(1);
@@ -253,45 +224,16 @@ QPoint TListingView::PointOf(TextPosition position) const {
 }
 
 TextPosition TListingView::PositionAt(QPoint point) const {
-    if (text_.RowCount() == 0) {
-        return {};
-    }
-    std::size_t row = std::min(layout_.RowAt(point.y(), FirstVisibleRow()), text_.RowCount() - 1);
-    const std::string_view text = text_.Row(row);
-    return Clamp({row, layout_.BoundaryAt(point.x(), text.size())});
-}
-
-TextPosition TListingView::Clamp(TextPosition position) const {
-    if (text_.RowCount() == 0) {
-        return {};
-    }
-    position.row = std::min(position.row, text_.RowCount() - 1);
-    const std::string_view row = text_.Row(position.row);
-    position.cell = std::min(position.cell, row.size());
-    if (position.cell < row.size()) {
-        position.cell =
-            CharactersOfRow(text_, position.row, decoder_->LeadBytes()).Start(position.cell);
-    }
-    return position;
-}
-
-TextPosition TListingView::EndOfText() const {
-    if (text_.RowCount() == 0) {
-        return {};
-    }
-    const std::size_t last = text_.RowCount() - 1;
-    return {last, text_.Row(last).size()};
+    return tarvil::PositionAt(text_, LeadBytes(), layout_, FirstVisibleRow(), point.x(), point.y());
 }
 
 void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
-    anchor_ = Clamp(anchor);
-    caret_ = Clamp(caret);
+    selection_.Set(text_, LeadBytes(), anchor, caret);
     viewport()->update();
 }
 
 void TListingView::SelectAll() {
-    anchor_ = {};
-    caret_ = EndOfText();
+    selection_.SelectAll(text_);
     viewport()->update();
     OfferSelection(QClipboard::Selection);
 }
@@ -300,9 +242,7 @@ QString TListingView::SelectedText() const {
     if (!HasSelection()) {
         return {};
     }
-    const TextPosition from = std::min(anchor_, caret_);
-    const TextPosition to = std::max(anchor_, caret_);
-    return DecodeRange(text_, *decoder_, from, to);
+    return DecodeRange(text_, *decoder_, selection_.Begin(), selection_.End());
 }
 
 void TListingView::CopySelection() {
@@ -315,26 +255,21 @@ void TListingView::OfferSelection(QClipboard::Mode mode) {
         return;
     }
     clipboard->setMimeData(
-        new ListingMimeData(text_, decoder_, std::min(anchor_, caret_), std::max(anchor_, caret_)),
-        mode);
+        new ListingMimeData(text_, decoder_, selection_.Begin(), selection_.End()), mode);
 }
 
-void TListingView::MoveCaret(TextPosition to, bool extend) {
-    caret_ = Clamp(to);
-    if (!extend) {
-        anchor_ = caret_;
+void TListingView::SelectionChanged(bool follow) {
+    if (follow) {
+        EnsureVisible(selection_.Caret().row);
     }
-    EnsureVisible(caret_.row);
     viewport()->update();
 }
 
 void TListingView::EnsureVisible(std::size_t row) {
     const std::size_t first = FirstVisibleRow();
-    const std::size_t page = layout_.FullRows(viewport()->height());
-    if (row < first) {
-        verticalScrollBar()->setValue(static_cast<int>(row));
-    } else if (row >= first + page) {
-        verticalScrollBar()->setValue(static_cast<int>(row - page + 1));
+    const std::size_t wanted = layout_.FirstRowShowing(row, first, viewport()->height());
+    if (wanted != first) {
+        verticalScrollBar()->setValue(static_cast<int>(wanted));
     }
 }
 
@@ -349,62 +284,49 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
     }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-    const LeadByteSet& leads = decoder_->LeadBytes();
-    const std::size_t rows = text_.RowCount();
     const std::size_t page = layout_.FullRows(viewport()->height());
-    TextPosition to = caret_;
+    CaretStep step;
     switch (event->key()) {
         case Qt::Key_Left:
-            if (to.cell > 0) {
-                to.cell = CharactersOfRow(text_, to.row, leads).Previous(to.cell);
-            } else if (to.row > 0) {
-                --to.row;
-                to.cell = text_.Row(to.row).size();
-            }
+            step = CaretStep::kLeft;
             break;
-        case Qt::Key_Right: {
-            const std::string_view row = text_.Row(to.row);
-            if (to.cell < row.size()) {
-                to.cell = CharactersOfRow(text_, to.row, leads).Next(to.cell);
-            } else if (to.row + 1 < rows) {
-                ++to.row;
-                to.cell = 0;
-            }
+        case Qt::Key_Right:
+            step = CaretStep::kRight;
             break;
-        }
         case Qt::Key_Up:
             if (control) {
                 verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
                 return;
             }
-            to.row = to.row > 0 ? to.row - 1 : 0;
+            step = CaretStep::kUp;
             break;
         case Qt::Key_Down:
             if (control) {
                 verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
                 return;
             }
-            ++to.row;
+            step = CaretStep::kDown;
             break;
         case Qt::Key_PageUp:
-            to.row = to.row > page ? to.row - page : 0;
+            step = CaretStep::kPageUp;
             verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(page));
             break;
         case Qt::Key_PageDown:
-            to.row += page;
+            step = CaretStep::kPageDown;
             verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(page));
             break;
         case Qt::Key_Home:
-            to = control ? TextPosition{} : TextPosition{to.row, 0};
+            step = control ? CaretStep::kStartOfText : CaretStep::kStartOfRow;
             break;
         case Qt::Key_End:
-            to = control ? EndOfText() : TextPosition{to.row, text_.Row(to.row).size()};
+            step = control ? CaretStep::kEndOfText : CaretStep::kEndOfRow;
             break;
         default:
             QAbstractScrollArea::keyPressEvent(event);
             return;
     }
-    MoveCaret(to, extend);
+    selection_.Step(text_, LeadBytes(), step, page, extend);
+    SelectionChanged(true);
     if (extend) {
         OfferSelection(QClipboard::Selection);
     }
@@ -415,8 +337,9 @@ void TListingView::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    MoveCaret(PositionAt(event->position().toPoint()),
-              (event->modifiers() & Qt::ShiftModifier) != 0);
+    selection_.MoveCaret(text_, LeadBytes(), PositionAt(event->position().toPoint()),
+                         (event->modifiers() & Qt::ShiftModifier) != 0);
+    SelectionChanged(true);
 }
 
 void TListingView::mouseMoveEvent(QMouseEvent* event) {
@@ -430,7 +353,8 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     } else if (point.y() > viewport()->height()) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
-    MoveCaret(PositionAt(point), true);
+    selection_.MoveCaret(text_, LeadBytes(), PositionAt(point), true);
+    SelectionChanged(true);
 }
 
 void TListingView::mouseReleaseEvent(QMouseEvent* event) {
@@ -446,14 +370,9 @@ void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const QPoint point = event->position().toPoint();
-    const std::size_t row =
-        std::min(layout_.RowAt(point.y(), FirstVisibleRow()), text_.RowCount() - 1);
-    const CellRange word =
-        WordAt(CharactersOfRow(text_, row, decoder_->LeadBytes()), layout_.CellAt(point.x()));
-    if (word.end > word.begin) {
-        anchor_ = {row, word.begin};
-        caret_ = {row, word.end};
-        viewport()->update();
+    if (selection_.SelectWord(text_, LeadBytes(),
+                              CellUnder(text_, layout_, FirstVisibleRow(), point.x(), point.y()))) {
+        SelectionChanged(false);
         OfferSelection(QClipboard::Selection);
     }
 }
@@ -506,17 +425,13 @@ void TListingView::paintEvent(QPaintEvent* event) {
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
     const std::size_t to = layout_.RowAt(area.bottom(), first);
-    const LeadByteSet& leads = decoder_->LeadBytes();
-    bool trail = RowStartsWithTrail(text_, from, leads);
-    std::size_t index = from;
-    text_.ForEachRow(from, to - from + 1, [&](std::string_view row) {
-        const RowCharacters characters(row, trail, leads);
-        trail = characters.OpensPair();
-        PaintRow(painter, row, characters, index, layout_.YOfRow(index, first));
-        ++index;
-    });
+    ForEachRowCharacters(
+        text_, LeadBytes(), from, to - from + 1,
+        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
+            PaintRow(painter, row, characters, index, layout_.YOfRow(index, first));
+        });
     if (hasFocus() && isEnabled()) {
-        const QPoint caret = PointOf(caret_);
+        const QPoint caret = PointOf(selection_.Caret());
         painter.setPen(palette().color(QPalette::Text));
         painter.drawLine(caret.x(), caret.y(), caret.x(), caret.y() + layout_.LineHeight() - 1);
     }
@@ -524,15 +439,9 @@ void TListingView::paintEvent(QPaintEvent* event) {
 
 void TListingView::PaintRow(QPainter& painter, std::string_view row,
                             const RowCharacters& characters, std::size_t index, int y) {
-    const TextPosition from = std::min(anchor_, caret_);
-    const TextPosition to = std::max(anchor_, caret_);
-    // The selected cells of this row, [selBegin, selEnd).
-    std::size_t selBegin = 0;
-    std::size_t selEnd = 0;
-    if (HasSelection() && index >= from.row && index <= to.row) {
-        selBegin = index == from.row ? from.cell : 0;
-        selEnd = index == to.row ? to.cell : row.size() + 1;  // +1: the line end
-    }
+    const CellRange selectedCells = selection_.CellsOfRow(index, row.size());
+    const std::size_t selBegin = selectedCells.begin;
+    const std::size_t selEnd = selectedCells.end;
     const int height = layout_.LineHeight();
     if (selEnd > selBegin) {
         painter.fillRect(layout_.XOfCell(selBegin), y,

@@ -7,15 +7,19 @@
 #include <QClipboard>
 
 #include "listing/code_page.h"
-#include "ui/listing_text.h"
-#include "ui/view_layout.h"
+#include "view/listing_characters.h"
+#include "view/listing_text.h"
+#include "view/text_selection.h"
+#include "view/view_layout.h"
 
 namespace tarvil {
 
 // The read-only listing view (and, with two lines, the column header above it). It holds its
 // text as loaded, paints only the rows in sight, one fixed-width cell per byte of a row (a
 // double-byte character is drawn across its two cells, so columns stay aligned whatever the
-// font's glyph widths), and decodes the code page for the screen and the clipboard only.
+// font's glyph widths), and decodes the code page for the screen and the clipboard only. The
+// text, its pairs, the layout and the caret's arithmetic are the view core's (src/view); the
+// widget turns events into its calls and paints.
 class TListingView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -36,9 +40,9 @@ public:
     [[nodiscard]] const ViewLayout& Layout() const noexcept { return layout_; }
     [[nodiscard]] std::size_t FirstVisibleRow() const noexcept;
 
-    [[nodiscard]] TextPosition Anchor() const noexcept { return anchor_; }
-    [[nodiscard]] TextPosition Caret() const noexcept { return caret_; }
-    [[nodiscard]] bool HasSelection() const noexcept { return anchor_ != caret_; }
+    [[nodiscard]] TextPosition Anchor() const noexcept { return selection_.Anchor(); }
+    [[nodiscard]] TextPosition Caret() const noexcept { return selection_.Caret(); }
+    [[nodiscard]] bool HasSelection() const noexcept { return selection_.HasSelection(); }
     void SetSelection(TextPosition anchor, TextPosition caret);
     void SelectAll();
     // The selected text, rows joined by "\n", decoded to Unicode.
@@ -70,10 +74,10 @@ protected:
 private:
     void UpdateMetrics();
     void UpdateScrollRange();
-    void MoveCaret(TextPosition to, bool extend);
+    // Redraws after the selection changed, scrolling the caret into sight when `follow`.
+    void SelectionChanged(bool follow);
     void EnsureVisible(std::size_t row);
-    [[nodiscard]] TextPosition Clamp(TextPosition position) const;
-    [[nodiscard]] TextPosition EndOfText() const;
+    [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return decoder_->LeadBytes(); }
     void PaintRow(QPainter& painter, std::string_view row, const RowCharacters& characters,
                   std::size_t index, int y);
 
@@ -84,8 +88,7 @@ private:
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
     bool fitRowsToText_ = false;
     QFont paintFont_;
-    TextPosition anchor_;
-    TextPosition caret_;
+    TextSelection selection_;
 };
 
 }  // namespace tarvil

@@ -13,11 +13,14 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <optional>
+
 #include "files/source_intake.h"
 #include "files/window_settings.h"
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/scope_exit.h"
 #include "platform/text_codec.h"
 #include "shell/send_to.h"
 #include "ui/about_box.h"
@@ -84,10 +87,7 @@ auto MenuCommand(TMainForm* form, void (TMainForm::*handler)()) {
 template <class Dialog>
 void ShowModal(Dialog& dialog, Dialog*& current) {
     current = &dialog;
-    struct Forget {
-        Dialog*& current;
-        ~Forget() { current = nullptr; }
-    } forget{current};
+    const platform::ScopeExit forget([&current]() noexcept { current = nullptr; });
     dialog.exec();
 }
 
@@ -97,9 +97,10 @@ QString FromPath(const std::string& path) {
 
 }  // namespace
 
+// The lines are string literals, so their views' data end in a NUL.
 const char* const TMainForm::kHeaderLines[2] = {
-    "           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ",
-    " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------",
+    kColumnHeaderLines[0].data(),
+    kColumnHeaderLines[1].data(),
 };
 
 TMainForm::TMainForm(ProgramState& state) : state_(state) {
@@ -166,7 +167,7 @@ void TMainForm::FormCreate() {
     RunReportingErrors([this] { LoadWindowSettings(); });
     DisarmTimer1();
     RunReportingErrors([this] { TakeCommandLine(); });
-    state_.ListingRows = std::make_unique<ListingRows>();
+    state_.ListingRows = std::make_unique<RowList>();
 }
 
 void TMainForm::TakeCodePage() {
@@ -199,15 +200,20 @@ void TMainForm::UpdateSendToCheck() {
 void TMainForm::LoadWindowSettings() {
     state_.IniFileName = platform::SettingsFolder() + "TARVIL.INI";
     const bool remembered = platform::FileExists(state_.IniFileName);
-    WindowSettings stored;
-    std::exception_ptr failure;
-    try {
-        stored = LoadWindowSettingsFile(state_.IniFileName);
-    } catch (...) {
-        // Reported below, once the window has its default size and place.
-        failure = std::current_exception();
-        stored = WindowSettings();
-    }
+    // The values are taken only from a file read to its end: a read that fails part-way may have
+    // written into the object it was to return.
+    std::optional<WindowSettings> stored;
+    // The window is placed however the reading ends; a file that cannot be read leaves the
+    // default size, centred, and its error is reported once the window has its place.
+    const platform::ScopeExit place([&]() noexcept {
+        RunReportingErrors([&] {
+            PlaceOnScreen(stored.value_or(WindowSettings()), remembered && stored.has_value());
+        });
+    });
+    stored = LoadWindowSettingsFile(state_.IniFileName);
+}
+
+void TMainForm::PlaceOnScreen(WindowSettings stored, bool remembered) {
     ScreenRect primary;
     std::vector<ScreenRect> screens;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -218,7 +224,7 @@ void TMainForm::LoadWindowSettings() {
         const QRect g = screen->geometry();
         screens.push_back({g.x(), g.y(), g.width(), g.height()});
     }
-    if (!remembered || failure) {
+    if (!remembered) {
         // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK
         // fonts have; the 7-pixel cells of DejaVu Sans Mono need more.
         stored.width = std::max(stored.width, WidthForWholeRows());
@@ -229,9 +235,6 @@ void TMainForm::LoadWindowSettings() {
     stored.width = width();
     const WindowSettings placed = PlaceWindow(stored, primary, screens);
     move(placed.left, placed.top);
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
 }
 
 int TMainForm::WidthForWholeRows() const {
@@ -312,10 +315,7 @@ void TMainForm::AboutA1Click() {
 void TMainForm::AddSendTo1Click() {
     // Qt has already inverted the check mark. Whatever happens, the mark ends up showing
     // whether the shortcut file is there, so a failed write or delete never leaves it lying.
-    struct ShowTheTruth {
-        TMainForm& form;
-        ~ShowTheTruth() { form.UpdateSendToCheck(); }
-    } showTheTruth{*this};
+    const platform::ScopeExit showTheTruth([this]() noexcept { UpdateSendToCheck(); });
     const std::string path = SendToShortcutPath(state_.SendToDir);
     if (AddSendTo1->isChecked()) {
         CreateSendToShortcut(path);
@@ -336,9 +336,7 @@ void TMainForm::FormResize() {
 void TMainForm::FormDestroy() {
     BusyCursor busy;
     state_.ListingRows.reset();
-    struct Quit {
-        ~Quit() { QCoreApplication::quit(); }
-    } quit;
+    const platform::ScopeExit quit([]() noexcept { QCoreApplication::quit(); });
     SaveWindowSettings();
 }
 

@@ -13,6 +13,7 @@ class QTimer;
 namespace tarvil {
 
 struct ProgramState;
+struct WindowSettings;
 class CodePageDecoder;
 class TListingView;
 class TProgressForm;
@@ -25,7 +26,7 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The two lines of the column header.
+    // The two lines of the column header, as the row layout has them (kColumnHeaderLines).
     static const char* const kHeaderLines[2];
 
     // The fixed-pitch font of the listing and its header for a code page, at 12 pixels: Noto
@@ -83,6 +84,9 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
+    // Sizes the window as `stored` says (at least as wide as a whole row unless `remembered`) and
+    // places it on a screen.
+    void PlaceOnScreen(WindowSettings stored, bool remembered);
     // The window's width at which the listing shows a whole row.
     [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();

@@ -8,7 +8,7 @@
 #include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
+#include "listing/row_list.h"
 #include "platform/environment.h"
 
 namespace tarvil {
@@ -17,7 +17,7 @@ namespace tarvil {
 struct ProgramState {
     SourceFiles source;                               // SourceFileName and WorkCopyName
     TempNames tempNames{platform::InstanceNumber()};  // TempDir and TempSerial
-    std::unique_ptr<::tarvil::ListingRows> ListingRows;
+    std::unique_ptr<RowList> ListingRows;             // the rows of the run under way
     std::atomic<bool> CancelRequested{false};
     bool FirstActivation = false;
     std::string SendToDir;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "listing/listing_run.h"
+#include "platform/scope_exit.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 
@@ -119,14 +120,11 @@ void TProgressForm::Timer1Timer() {
     Timer1->stop();
     // However the run ends, the dialog closes, so the main window is usable again; an error is
     // reported by the application after this handler.
-    struct CloseOnExit {
-        TProgressForm& form;
-        ~CloseOnExit() {
-            form.state_.source.SourceFileName.clear();
-            form.finishing_ = true;
-            form.done(2);
-        }
-    } closeOnExit{*this};
+    const platform::ScopeExit closeOnExit([this]() noexcept {
+        state_.source.SourceFileName.clear();
+        finishing_ = true;
+        done(2);
+    });
     const std::string path = state_.source.WorkCopyName.empty() ? state_.source.SourceFileName
                                                                 : state_.source.WorkCopyName;
     ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopyName,

@@ -19,15 +19,16 @@
 
 #include "fuzz_check.h"
 #include "listing/code_page.h"
-#include "listing/listing_rows.h"
 #include "listing/row_formatter.h"
+#include "listing/row_layout.h"
+#include "listing/row_list.h"
 #include "platform/file_io.h"
 
 namespace {
 
 using tarvil::LeadByteSet;
-using tarvil::ListingRows;
 using tarvil::RowFormatter;
+using tarvil::RowList;
 
 LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 5)) {
@@ -71,7 +72,7 @@ LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
 std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& leads,
                     const std::vector<std::size_t>& blockRows, bool scalar,
                     std::size_t spillThreshold) {
-    ListingRows rows;
+    RowList rows;
     static const std::string spillPath =
         (std::filesystem::temp_directory_path() /
          ("tarvil-fuzz-" + std::to_string(::getpid()) + ".spill"))
@@ -113,52 +114,53 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// Where the digits of byte position c (0-based) stand in a row.
-constexpr std::size_t HexColumn(std::size_t c) {
-    return 11 + 3 * c + (c >= 8 ? 1 : 0);
-}
-
-// The form of every row: the offset, the hex field with the file's bytes, blanks where the layout
-// has them, no control byte, the row's length, CR LF after each row.
+// The form of every row, as the row layout says: the offset, the hex field with the file's bytes,
+// blanks where the layout has them, no control byte, the row's length, CR LF after each row.
 void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file) {
-    const std::size_t rowCount = (file.size() + 15) / 16;
+    using tarvil::HexColumn;
+    using tarvil::kFirstCharacter;
+    using tarvil::kRowBytes;
+    const std::size_t rowCount = (file.size() + kRowBytes - 1) / kRowBytes;
     std::vector<std::string_view> rows;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find(tarvil::kRowEnd, start);
         FUZZ_REQUIRE(end != std::string_view::npos);  // every row ends in CR LF
         rows.push_back(text.substr(start, end - start));
-        start = end + 2;
+        start = end + tarvil::kRowEnd.size();
     }
     FUZZ_REQUIRE(rows.size() == rowCount);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string_view row = rows[r];
-        const std::size_t n = std::min<std::size_t>(16, file.size() - 16 * r);
-        if (n == 16) {
-            FUZZ_REQUIRE(row.size() == 77 || row.size() == 78);
+        const std::size_t n = std::min(kRowBytes, file.size() - kRowBytes * r);
+        if (n == kRowBytes) {
+            FUZZ_REQUIRE(row.size() == tarvil::kFullRowLength || row.size() == tarvil::kLongestRow);
             // A row that carries the trail of its last pair is followed by a row that shows a
             // blank in the trail's own place.
-            FUZZ_REQUIRE(row.size() == 77 || (r + 1 < rows.size() && rows[r + 1][61] == ' '));
+            FUZZ_REQUIRE(row.size() == tarvil::kFullRowLength ||
+                         (r + 1 < rows.size() && rows[r + 1][kFirstCharacter] == ' '));
         } else {
-            FUZZ_REQUIRE(row.size() == 61 + n);
+            FUZZ_REQUIRE(row.size() == tarvil::TailRowLength(n));
         }
         for (char c : row) {
             FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20);
         }
         char offset[16];
-        std::snprintf(offset, sizeof offset, " %08X ", static_cast<unsigned>(16 * r));
-        FUZZ_REQUIRE(row.substr(0, 10) == offset);
-        for (std::size_t c = 0; c < 16; ++c) {
+        std::snprintf(offset, sizeof offset, " %08X ", static_cast<unsigned>(kRowBytes * r));
+        FUZZ_REQUIRE(row.substr(0, tarvil::kHexFieldStart + 1) == offset);
+        for (std::size_t c = 0; c < kRowBytes; ++c) {
             const std::size_t at = HexColumn(c);
             FUZZ_REQUIRE(row[at - 1] == ' ');
             if (c < n) {
-                const std::uint8_t b = file[16 * r + c];
+                const std::uint8_t b = file[kRowBytes * r + c];
                 FUZZ_REQUIRE(row[at] == kDigits[b >> 4] && row[at + 1] == kDigits[b & 15]);
             } else {
                 FUZZ_REQUIRE(row[at] == ' ' && row[at + 1] == ' ');
             }
         }
-        FUZZ_REQUIRE(row[34] == ' ' && row[59] == ' ' && row[60] == ' ');
+        // The extra space between the two groups of bytes, and the two before the characters.
+        FUZZ_REQUIRE(row[HexColumn(tarvil::kHexGroupBytes) - 2] == ' ');
+        FUZZ_REQUIRE(row[kFirstCharacter - 2] == ' ' && row[kFirstCharacter - 1] == ' ');
     }
 }
 

@@ -2,27 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
-
-#include "listing/code_page.h"
-#include "listing/row_pairs.h"
-#include "ui/listing_text.h"
 
 namespace tarvil {
 
-// A place in a listing view: a row and a cell, one cell per byte of the row's text. A caret or
-// selection end stands before the cell it names; cell == row length is the end of the row.
-struct TextPosition {
-    std::size_t row = 0;
-    std::size_t cell = 0;
-
-    friend bool operator==(const TextPosition&, const TextPosition&) = default;
-    friend bool operator<(const TextPosition& a, const TextPosition& b) {
-        return a.row != b.row ? a.row < b.row : a.cell < b.cell;
-    }
-};
-
-// The arithmetic of a listing view, free of any toolkit: rows <-> pixels and cells <-> pixels.
+// The arithmetic of a listing view, free of any toolkit: rows <-> pixels, cells <-> pixels, and
+// which rows the scroll position may show.
 class ViewLayout {
 public:
     ViewLayout(int cellWidth, int lineHeight, int margin)
@@ -51,26 +35,17 @@ public:
     // Rows that touch a viewport of this height, the last one possibly cut.
     [[nodiscard]] std::size_t TouchedRows(int viewportHeight) const noexcept;
 
+    // The last first row of a view of `rows` rows: the one that shows the last row at the bottom.
+    [[nodiscard]] std::size_t LastFirstRow(std::size_t rows, int viewportHeight) const noexcept;
+    // The first row to show so that `row` is wholly in sight: `firstRow` when it is already, else
+    // the nearest one that brings it to the top or the bottom.
+    [[nodiscard]] std::size_t FirstRowShowing(std::size_t row, std::size_t firstRow,
+                                              int viewportHeight) const noexcept;
+
 private:
     int cellWidth_;
     int lineHeight_;
     int margin_;
 };
-
-// The characters of row `index` of `text` (a double-byte character covers two cells), paired as
-// the formatter paired the row's bytes; the row's text must outlive the result.
-[[nodiscard]] RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
-                                            const LeadByteSet& leads);
-// Whether row `index` of `text` begins with the trail of a pair begun in the row before.
-[[nodiscard]] bool RowStartsWithTrail(const ListingText& text, std::size_t index,
-                                      const LeadByteSet& leads);
-
-// What a double-click on a cell selects: the two digits of the byte under it in the hex field,
-// the offset's eight digits, or the character under it; an empty range on a blank between them.
-struct CellRange {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-[[nodiscard]] CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept;
 
 }  // namespace tarvil

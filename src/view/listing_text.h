@@ -9,9 +9,23 @@
 
 namespace tarvil {
 
+// A place in a listing view's text: a row and a cell, one cell per byte of the row's text. A
+// caret or selection end stands before the cell it names; cell == row length is the end of the
+// row.
+struct TextPosition {
+    std::size_t row = 0;
+    std::size_t cell = 0;
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+    friend bool operator<(const TextPosition& a, const TextPosition& b) {
+        return a.row != b.row ? a.row < b.row : a.cell < b.cell;
+    }
+};
+
 // The text a listing view shows: rows ended by CR LF (or LF), kept as loaded, either a mapped
 // file or an owned string, with the start of every 64th row indexed. Copies are cheap and share
-// the text, so a clipboard offer can outlive the view's next load.
+// the text, so a clipboard offer can outlive the view's next load. The rest of the view reaches
+// the rows only through RowCount, Row and ForEachRow.
 class ListingText {
 public:
     // Maps the file at `path`; its name may be deleted afterwards. Throws OsError.

@@ -1,13 +1,22 @@
-#include "ui/listing_text.h"
+#include "view/listing_text.h"
 
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "listing/row_layout.h"
 #include "platform/mapped_file.h"
 
 namespace tarvil {
+
+namespace {
+
+// Most rows of a listing are full rows followed by CR LF: the indexing tests that guess first.
+constexpr std::size_t kUsualRowSpan = kFullRowLength + kRowEnd.size();
+static_assert(kRowEnd.back() == '\n');
+
+}  // namespace
 
 void ListingText::Index(std::shared_ptr<Store> store) {
     const std::string_view text = store->text;
@@ -19,11 +28,10 @@ void ListingText::Index(std::shared_ptr<Store> store) {
         if (rows % kIndexStep == 0) {
             store->checkpoints.push_back(start);
         }
-        // Most rows are 77 characters: test that guess before searching.
         std::size_t next;
-        if (start + 78 < size && data[start + 78] == '\n' &&
-            std::memchr(data + start, '\n', 78) == nullptr) {
-            next = start + 79;
+        if (start + kUsualRowSpan - 1 < size && data[start + kUsualRowSpan - 1] == '\n' &&
+            std::memchr(data + start, '\n', kUsualRowSpan - 1) == nullptr) {
+            next = start + kUsualRowSpan;
         } else {
             const void* lf = std::memchr(data + start, '\n', size - start);
             next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1

@@ -1,4 +1,4 @@
-#include "listing/listing_rows.h"
+#include "listing/row_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace tarvil {
 namespace {
 
-TEST(ListingRows, AppendReadAndReplaceTheLastRow) {
-    ListingRows rows;
+TEST(RowList, AppendReadAndReplaceTheLastRow) {
+    RowList rows;
     EXPECT_TRUE(rows.Empty());
     EXPECT_EQ(rows.LastRow(), "");
     rows.Append("first");
@@ -26,8 +26,8 @@ TEST(ListingRows, AppendReadAndReplaceTheLastRow) {
     EXPECT_EQ(rows.Row(1), "2");
 }
 
-TEST(ListingRows, GrowsAndKeepsContent) {
-    ListingRows rows;
+TEST(RowList, GrowsAndKeepsContent) {
+    RowList rows;
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
         std::string row = "row " + std::to_string(i);
@@ -39,9 +39,9 @@ TEST(ListingRows, GrowsAndKeepsContent) {
     EXPECT_EQ(rows.LastRow(), "row 199999");
 }
 
-TEST(ListingRows, SaveWritesEveryRowWithCrLfAndClearEmpties) {
+TEST(RowList, SaveWritesEveryRowWithCrLfAndClearEmpties) {
     test::ScratchFolder folder;
-    ListingRows rows;
+    RowList rows;
     rows.Append(" a");
     rows.Append("");
     rows.Append("b ");
@@ -58,11 +58,11 @@ TEST(ListingRows, SaveWritesEveryRowWithCrLfAndClearEmpties) {
     EXPECT_EQ(rows.Text(), "again\r\n");
 }
 
-TEST(ListingRows, SpilledRowsReachTheFileInOrderAndTheLastRowStaysChangeable) {
+TEST(RowList, SpilledRowsReachTheFileInOrderAndTheLastRowStaysChangeable) {
     test::ScratchFolder folder;
     std::string path = folder.Write("spill.txt", "");
     platform::File file = platform::File::CreateOrTruncate(path);
-    ListingRows rows;
+    RowList rows;
     rows.SpillTo(file, 100);
     std::string expected;
     for (int i = 0; i < 1000; ++i) {

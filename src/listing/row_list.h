@@ -4,27 +4,29 @@
 #include <memory>
 #include <string_view>
 
+#include "listing/row_layout.h"
+
 namespace tarvil::platform {
 class File;
 }
 
 namespace tarvil {
 
-// The rows of one listing, kept as they will be saved: one growing byte buffer in which every row
-// is followed by CR LF. Rows never contain CR or LF, so the terminators are the row boundaries
-// and saving is a plain write. Only the last row can be changed.
+// The rows of one listing (the program's ListingRows), kept as they will be saved: one growing
+// byte buffer in which every row is followed by CR LF (kRowEnd). Rows never contain CR or LF, so
+// the terminators are the row boundaries and saving is a plain write. Only the last row can be
+// changed.
 //
 // A list given a spill file by SpillTo writes its earlier rows to that file whenever the buffer
 // fills, keeping only the last row back. A listing of half a gigabyte then costs a megabyte of
 // memory and no copy: the rows go once from a cache-warm buffer to the file the view loads.
-class ListingRows {
+class RowList {
 public:
-    static constexpr std::string_view kRowEnd = "\r\n";
     static constexpr std::size_t kSpillThreshold = std::size_t{1} << 20;
 
-    ListingRows() = default;
-    ListingRows(const ListingRows&) = delete;
-    ListingRows& operator=(const ListingRows&) = delete;
+    RowList() = default;
+    RowList(const RowList&) = delete;
+    RowList& operator=(const RowList&) = delete;
 
     // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
     void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);

@@ -1,4 +1,4 @@
-#include "listing/listing_rows.h"
+#include "listing/row_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,12 +9,12 @@
 
 namespace tarvil {
 
-void ListingRows::SpillTo(platform::File& file, std::size_t threshold) {
+void RowList::SpillTo(platform::File& file, std::size_t threshold) {
     spillFile_ = &file;
     spillThreshold_ = threshold;
 }
 
-void ListingRows::Reallocate(std::size_t capacity) {
+void RowList::Reallocate(std::size_t capacity) {
     auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) {
         std::memcpy(fresh.get(), data_.get(), size_);
@@ -23,7 +23,7 @@ void ListingRows::Reallocate(std::size_t capacity) {
     capacity_ = capacity;
 }
 
-void ListingRows::MakeRoom(std::size_t extra) {
+void RowList::MakeRoom(std::size_t extra) {
     if (spillFile_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
         Spill();
     }
@@ -35,28 +35,28 @@ void ListingRows::MakeRoom(std::size_t extra) {
     }
 }
 
-void ListingRows::Spill() {
+void RowList::Spill() {
     spillFile_->WriteAll(data_.get(), lastRowStart_);
     std::memmove(data_.get(), data_.get() + lastRowStart_, size_ - lastRowStart_);
     size_ -= lastRowStart_;
     lastRowStart_ = 0;
 }
 
-void ListingRows::Append(std::string_view row) {
+void RowList::Append(std::string_view row) {
     char* out = BeginRows(row.size() + kRowEnd.size());
     std::memcpy(out, row.data(), row.size());
     std::memcpy(out + row.size(), kRowEnd.data(), kRowEnd.size());
     EndRows(out + row.size() + kRowEnd.size(), 1, out);
 }
 
-std::string_view ListingRows::LastRow() const noexcept {
+std::string_view RowList::LastRow() const noexcept {
     if (size_ == 0) {
         return {};
     }
     return {data_.get() + lastRowStart_, size_ - lastRowStart_ - kRowEnd.size()};
 }
 
-void ListingRows::ReplaceLastRow(std::string_view row) {
+void RowList::ReplaceLastRow(std::string_view row) {
     // The new row may be built from the old one, so it is copied before the old one goes.
     const std::string copy(row);
     size_ = lastRowStart_;
@@ -65,7 +65,7 @@ void ListingRows::ReplaceLastRow(std::string_view row) {
     // Append may have spilled, but never the row it appended.
 }
 
-void ListingRows::Clear() noexcept {
+void RowList::Clear() noexcept {
     data_.reset();
     capacity_ = 0;
     size_ = 0;
@@ -75,7 +75,7 @@ void ListingRows::Clear() noexcept {
     spillThreshold_ = 0;
 }
 
-std::string_view ListingRows::Row(std::size_t index) const noexcept {
+std::string_view RowList::Row(std::size_t index) const noexcept {
     std::string_view text = Text();
     std::size_t start = 0;
     for (std::size_t i = 0; i < index; ++i) {
@@ -84,7 +84,7 @@ std::string_view ListingRows::Row(std::size_t index) const noexcept {
     return text.substr(start, text.find(kRowEnd, start) - start);
 }
 
-void ListingRows::SaveTo(platform::File& file) {
+void RowList::SaveTo(platform::File& file) {
     if (spillFile_ != nullptr && spillFile_ != &file) {
         throw std::logic_error("rows already written to one file cannot be saved to another");
     }

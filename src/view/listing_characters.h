@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "listing/code_page.h"
+#include "listing/row_pairs.h"
+#include "view/listing_text.h"
+
+namespace tarvil {
+
+// The characters of row `index` of `text` (a double-byte character covers two cells), paired as
+// the formatter paired the row's bytes; the row's text must outlive the result.
+[[nodiscard]] RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
+                                            const LeadByteSet& leads);
+// Whether row `index` of `text` begins with the trail of a pair begun in the row before.
+[[nodiscard]] bool RowStartsWithTrail(const ListingText& text, std::size_t index,
+                                      const LeadByteSet& leads);
+
+// Calls visit(index, row, characters) for rows first .. first + count - 1 of `text` (as far as
+// they exist), in order, each row's characters paired as CharactersOfRow pairs them; the pairs
+// are carried from row to row, so a run of rows costs one look back, not one per row.
+template <class Visit>
+void ForEachRowCharacters(const ListingText& text, const LeadByteSet& leads, std::size_t first,
+                          std::size_t count, Visit&& visit) {
+    bool trail = RowStartsWithTrail(text, first, leads);
+    std::size_t index = first;
+    text.ForEachRow(first, count, [&](std::string_view row) {
+        const RowCharacters characters(row, trail, leads);
+        trail = characters.OpensPair();
+        visit(index, row, characters);
+        ++index;
+    });
+}
+
+// A range of cells of one row, [begin, end).
+struct CellRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// What a double-click on a cell selects: the two digits of the byte under it in the hex field,
+// the offset's eight digits, or the character under it; an empty range on a blank between them.
+[[nodiscard]] CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept;
+
+// The text from `from` to `to` (from <= to), rows joined by "\n", decoded to UTF-16 as the view
+// draws it.
+[[nodiscard]] std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decoder,
+                                        TextPosition from, TextPosition to);
+
+}  // namespace tarvil
