@@ -11,17 +11,6 @@ namespace tarvil {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -43,8 +32,8 @@ void ApplyLine(std::string_view line, WindowSettings& settings) {
     if (equals == std::string_view::npos) {
         return;
     }
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
+    const std::string_view value = TrimBlanks(line.substr(equals + 1));
     if (key == "HEIGHT") {
         settings.height = StrToIntDef(value, 400);
     } else if (key == "WIDTH") {
@@ -58,7 +47,22 @@ void ApplyLine(std::string_view line, WindowSettings& settings) {
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
+    return StrToInt(text).value_or(fallback);
+}
+
+std::optional<std::int32_t> StrToInt(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -74,17 +78,17 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
         text.remove_prefix(1);
     }
     if (text.empty()) {
-        return fallback;
+        return std::nullopt;
     }
     std::uint64_t magnitude = 0;
     for (char c : text) {
         const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0) {
-            return fallback;
+            return std::nullopt;
         }
         magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
         if (magnitude > 0xFFFFFFFFull) {
-            return fallback;
+            return std::nullopt;
         }
     }
     if (hex) {
@@ -94,7 +98,7 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
     }
     const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
     if (magnitude > limit) {
-        return fallback;
+        return std::nullopt;
     }
     return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
                     : static_cast<std::int32_t>(magnitude);

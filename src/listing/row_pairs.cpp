@@ -27,6 +27,9 @@ std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
         }
     }
     RowBytes bytes;
+    for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
+        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(HexDigit(row[i]));
+    }
     std::size_t blank = kHexFieldStart;  // the next position that must be a space
     for (std::size_t c = 0; c < kRowBytes; ++c) {
         const std::size_t at = HexColumn(c);
@@ -69,20 +72,32 @@ RowCharacters::RowCharacters(std::string_view row, bool firstIsTrail,
     }
     listing_ = true;
     byteCount_ = bytes->count;
-    std::uint32_t leadMask = 0;
-    for (std::size_t c = 0; c < bytes->count; ++c) {
-        leadMask |= (leads.Contains(bytes->bytes[c]) ? 1U : 0U) << c;
-    }
-    const BytePairs pairs = PairBytes(leadMask, firstIsTrail);
+    const RowPairs paired = PairRow(*bytes, row.size(), firstIsTrail, leads);
     for (std::size_t c = 0; c < bytes->count; ++c) {
         // A pair covers two cells where its trail is written in this row: not for a lone lead
         // byte ending a tail row or the file, whose trail (if any) is the next row's blank.
-        if ((pairs.starts >> c & 1U) != 0 && kFirstCharacter + c + 1 < row.size()) {
+        if ((paired.pairs.starts >> c & 1U) != 0 && kFirstCharacter + c + 1 < row.size()) {
             pairCells_ |= 1U << c;
         }
     }
-    opensPair_ = bytes->count == kRowBytes ? row.size() == kLongestRow
-                                           : (pairs.starts >> (bytes->count - 1) & 1U) != 0;
+    opensPair_ = paired.opensPair;
+}
+
+RowPairs PairRow(const RowBytes& bytes, std::size_t rowLength, bool firstIsTrail,
+                 const LeadByteSet& leads) noexcept {
+    if (bytes.count == 0) {
+        return {};
+    }
+    std::uint32_t leadMask = 0;
+    for (std::size_t c = 0; c < bytes.count; ++c) {
+        leadMask |= (leads.Contains(bytes.bytes[c]) ? 1U : 0U) << c;
+    }
+    RowPairs paired;
+    paired.pairs = PairBytes(leadMask, firstIsTrail);
+    paired.opensPair = bytes.count == kRowBytes
+                           ? rowLength == kLongestRow
+                           : (paired.pairs.starts >> (bytes.count - 1) & 1U) != 0;
+    return paired;
 }
 
 int RowCharacters::PlainWidth(std::size_t cell) const noexcept {

@@ -31,14 +31,28 @@ struct BytePairs {
     return {(code ^ (leads | carry)) & 0xFFFFU, code & leads};
 }
 
-// The bytes of a listing row, read back from its hex field.
+// The bytes of a listing row, read back from its hex field, and the offset of the first, from
+// its offset field.
 struct RowBytes {
     std::uint8_t bytes[kRowBytes] = {};
     std::size_t count = 0;  // 1 to 16; below 16 only in a tail row
+    std::uint32_t offset = 0;
 };
 
 // The bytes of `row` when it is laid out as the formatter writes a row; nullopt for other text.
 [[nodiscard]] std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept;
+
+// How the bytes of a listing row pair: the pairs of PairBytes, and whether the next row's first
+// byte is the trail of this row's last (a full row says so by carrying the trail, kLongestRow
+// characters; a tail row by ending in a lead byte that begins a pair).
+struct RowPairs {
+    BytePairs pairs;
+    bool opensPair = false;
+};
+
+// `bytes` read from a row of `rowLength` characters; `firstIsTrail` as for PairBytes.
+[[nodiscard]] RowPairs PairRow(const RowBytes& bytes, std::size_t rowLength, bool firstIsTrail,
+                               const LeadByteSet& leads) noexcept;
 
 // The characters of one row of a listing view's text, one cell per byte of the text. A listing
 // row's characters pair exactly as the formatter paired its bytes, which its hex field holds, so

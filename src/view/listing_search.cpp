@@ -1,0 +1,373 @@
+#include "view/listing_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "listing/row_pairs.h"
+#include "view/listing_characters.h"
+
+namespace tarvil {
+
+namespace {
+
+int HexValue(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool Blank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
+
+// The UTF-8 sequence that begins at text[i].
+std::string_view Utf8At(std::string_view text, std::size_t i) {
+    std::size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return text.substr(i, end - i);
+}
+
+std::string Utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+SearchPattern::SearchPattern(std::vector<Unit> units, bool atCharacters)
+    : units_(std::move(units)), atCharacters_(atCharacters) {
+    bool plain = true;
+    for (const Unit& unit : units_) {
+        maxLength_ += unit.front().length;
+        plain = plain && unit.size() == 1;
+    }
+    for (const Form& form : units_.front()) {
+        starts_[form.bytes[0]] = true;
+    }
+    if (std::count(std::begin(starts_), std::end(starts_), true) == 1) {
+        onlyStart_ = static_cast<int>(std::find(std::begin(starts_), std::end(starts_), true) -
+                                      std::begin(starts_));
+    }
+    if (plain) {
+        for (const Unit& unit : units_) {
+            plain_.append(reinterpret_cast<const char*>(unit.front().bytes), unit.front().length);
+        }
+    }
+}
+
+std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::string& refusal) {
+    refusal.clear();
+    std::vector<Unit> units;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (Blank(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !Blank(text[end])) {
+            if (HexValue(text[end]) < 0) {
+                refusal = "Not a hex digit: " + std::string(Utf8At(text, end));
+                return std::nullopt;
+            }
+            ++end;
+        }
+        if ((end - i) % 2 != 0) {
+            refusal = "Hex digits go in pairs: 4E 45 or 4E45";
+            return std::nullopt;
+        }
+        for (; i < end; i += 2) {
+            Form form;
+            form.bytes[0] = static_cast<std::uint8_t>(HexValue(text[i]) << 4 | HexValue(text[i + 1]));
+            form.length = 1;
+            units.push_back({form});
+        }
+    }
+    if (units.empty()) {
+        return std::nullopt;
+    }
+    return SearchPattern(std::move(units), false);
+}
+
+std::optional<SearchPattern> SearchPattern::FromText(std::u32string_view text,
+                                                     const CodePageDecoder& decoder,
+                                                     bool matchCase, std::string& refusal) {
+    refusal.clear();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Every byte and pair of the code page by the character it shows, the inverse of the tables
+    // the view draws with: what is found is what the listing shows as the text.
+    const LeadByteSet& leads = decoder.LeadBytes();
+    std::vector<std::pair<char32_t, Form>> shown;
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (!leads.Contains(byte) && decoder.Single(byte) != CodePageDecoder::kReplacement) {
+            Form form;
+            form.bytes[0] = byte;
+            form.length = 1;
+            shown.emplace_back(decoder.Single(byte), form);
+        }
+    }
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        if (!leads.Contains(static_cast<std::uint8_t>(lead))) {
+            continue;
+        }
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const char32_t c =
+                decoder.Pair(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+            if (c != CodePageDecoder::kReplacement) {
+                Form form;
+                form.bytes[0] = static_cast<std::uint8_t>(lead);
+                form.bytes[1] = static_cast<std::uint8_t>(trail);
+                form.length = 2;
+                shown.emplace_back(c, form);
+            }
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto formsOf = [&shown](char32_t c, Unit& unit) {
+        auto range = std::equal_range(
+            shown.begin(), shown.end(), std::make_pair(c, Form{}),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = range.first; it != range.second; ++it) {
+            unit.push_back(it->second);
+        }
+    };
+    std::vector<Unit> units;
+    for (char32_t c : text) {
+        Unit unit;
+        formsOf(c, unit);
+        if (!matchCase && c < 0x80 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            formsOf(c ^ 0x20, unit);
+        }
+        if (unit.empty()) {
+            refusal = "Not in code page " + std::to_string(decoder.CodePage()) + ": " + Utf8(c);
+            return std::nullopt;
+        }
+        // A unit's forms are compared in its one length; no code page here has a character
+        // both as a single byte and as a pair.
+        const std::uint8_t length = unit.front().length;
+        std::erase_if(unit, [length](const Form& f) { return f.length != length; });
+        units.push_back(std::move(unit));
+    }
+    return SearchPattern(std::move(units), !leads.Empty());
+}
+
+std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) const noexcept {
+    if (size < maxLength_) {
+        return 0;
+    }
+    if (!plain_.empty()) {
+        return std::memcmp(data, plain_.data(), plain_.size()) == 0 ? maxLength_ : 0;
+    }
+    std::size_t at = 0;
+    for (const Unit& unit : units_) {
+        bool matched = false;
+        for (const Form& form : unit) {
+            if (data[at] == form.bytes[0] && (form.length == 1 || data[at + 1] == form.bytes[1])) {
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) {
+            return 0;
+        }
+        at += unit.front().length;
+    }
+    return maxLength_;
+}
+
+std::size_t SearchPattern::Find(const std::uint8_t* data, std::size_t size,
+                                const std::uint8_t* trails, std::size_t from, std::size_t to,
+                                bool last) const noexcept {
+    std::size_t found = size;
+    to = std::min(to, size);
+    std::size_t p = from;
+    while (p < to) {
+        if (onlyStart_ >= 0) {
+            const void* next = std::memchr(data + p, onlyStart_, to - p);
+            if (next == nullptr) {
+                break;
+            }
+            p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data);
+        } else {
+            while (p < to && !starts_[data[p]]) {
+                ++p;
+            }
+            if (p == to) {
+                break;
+            }
+        }
+        if ((!atCharacters_ || trails[p] == 0) && MatchAt(data + p, size - p) != 0) {
+            found = p;
+            if (!last) {
+                return found;
+            }
+        }
+        ++p;
+    }
+    return found;
+}
+
+ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchPattern pattern,
+                             ByteOffset start, Direction direction)
+    : text_(std::move(text)),
+      leads_(leads),
+      pattern_(std::move(pattern)),
+      forward_(direction == Direction::kForward) {
+    const std::size_t rows = text_.RowCount();
+    const ByteOffset end = ListingEnd(text_);
+    constexpr ByteOffset kAll = ~ByteOffset{0};
+    if (forward_) {
+        // The row that holds `start` is looked at in both passes, for matches on either side.
+        std::size_t row = rows;
+        if (start < end) {
+            const std::optional<ListedRow> holding = RowOfOffset(text_, start);
+            row = holding ? holding->index : 0;
+        }
+        passes_[0] = {row, rows, start, kAll};
+        passes_[1] = {0, std::min(row + 1, rows), 0, start};
+        cursor_ = passes_[0].firstRow;
+    } else {
+        std::size_t row = rows;  // the row after the one that holds the byte before `start`
+        if (start == 0) {
+            row = 0;
+        } else if (start <= end) {
+            const std::optional<ListedRow> holding = RowOfOffset(text_, start - 1);
+            row = holding ? holding->index + 1 : rows;
+        }
+        passes_[0] = {0, row, 0, start};
+        passes_[1] = {row > 0 ? row - 1 : 0, rows, start, kAll};
+        cursor_ = passes_[0].endRow;
+    }
+    rowsTotal_ = (passes_[0].endRow - passes_[0].firstRow) + (passes_[1].endRow - passes_[1].firstRow);
+}
+
+double ListingSearch::Progress() const noexcept {
+    if (done_ || rowsTotal_ == 0) {
+        return 1.0;
+    }
+    return static_cast<double>(rowsDone_) / static_cast<double>(rowsTotal_);
+}
+
+bool ListingSearch::Step() {
+    if (done_) {
+        return true;
+    }
+    const Pass& pass = passes_[pass_];
+    std::size_t first;
+    std::size_t end;
+    if (forward_) {
+        first = cursor_;
+        end = std::min(cursor_ + kRowsPerStep, pass.endRow);
+        cursor_ = end;
+    } else {
+        end = cursor_;
+        first = std::max(cursor_ > kRowsPerStep ? cursor_ - kRowsPerStep : 0, pass.firstRow);
+        cursor_ = first;
+    }
+    if (first < end) {
+        Read(first, end);
+        rowsDone_ += end - first;
+        const std::size_t from = PositionOf(pass.from);
+        const std::size_t to = PositionOf(pass.to);
+        const std::size_t at = pattern_.Find(bytes_.data(), bytes_.size(), trails_.data(), from,
+                                             std::min(to, own_), !forward_);
+        if (at < bytes_.size()) {
+            const ByteOffset offset = OffsetOf(at);
+            match_ = ByteRange{offset, offset + pattern_.MaxLength()};
+            done_ = true;
+            return true;
+        }
+    }
+    const bool passOver = forward_ ? cursor_ >= pass.endRow : cursor_ <= pass.firstRow;
+    if (passOver) {
+        if (pass_ == 1) {
+            done_ = true;
+        } else {
+            pass_ = 1;
+            cursor_ = forward_ ? passes_[1].firstRow : passes_[1].endRow;
+        }
+    }
+    return done_;
+}
+
+void ListingSearch::Read(std::size_t first, std::size_t end) {
+    bytes_.clear();
+    trails_.clear();
+    marks_.clear();
+    bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
+    text_.ForEachRow(first, end - first, [&](std::string_view row) { TakeRow(row, trail); });
+    own_ = bytes_.size();
+    // A match that begins in these rows may end in the rows after them.
+    const std::size_t reach = pattern_.MaxLength() - 1;
+    for (std::size_t i = end; bytes_.size() - own_ < reach && i < text_.RowCount(); ++i) {
+        TakeRow(text_.Row(i), trail);
+    }
+}
+
+void ListingSearch::TakeRow(std::string_view row, bool& trail) {
+    const std::optional<RowBytes> bytes = ReadRowBytes(row);
+    if (!bytes) {
+        trail = false;
+        return;
+    }
+    marks_.push_back({bytes_.size(), bytes->offset});
+    bytes_.insert(bytes_.end(), bytes->bytes, bytes->bytes + bytes->count);
+    if (pattern_.AtCharacters()) {
+        const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);
+        for (std::size_t c = 0; c < bytes->count; ++c) {
+            trails_.push_back(static_cast<std::uint8_t>(paired.pairs.trails >> c & 1U));
+        }
+        trail = paired.opensPair;
+    }
+}
+
+ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {
+    auto mark = std::upper_bound(marks_.begin(), marks_.end(), at,
+                                 [](std::size_t a, const Mark& m) { return a < m.at; });
+    --mark;  // the buffer begins with a row's bytes
+    return mark->offset + (at - mark->at);
+}
+
+std::size_t ListingSearch::PositionOf(ByteOffset offset) const noexcept {
+    // The place in the buffer of the first byte at or after `offset`.
+    auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                 [](ByteOffset o, const Mark& m) { return o < m.offset; });
+    if (mark == marks_.begin()) {
+        return 0;
+    }
+    --mark;
+    const std::size_t next = mark + 1 == marks_.end() ? bytes_.size() : (mark + 1)->at;
+    const ByteOffset within = std::min<ByteOffset>(offset - mark->offset, next - mark->at);
+    return mark->at + static_cast<std::size_t>(within);
+}
+
+}  // namespace tarvil
