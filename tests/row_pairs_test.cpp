@@ -88,6 +88,61 @@ TEST(ReadRowBytes, ListingRowsAndOtherText) {
     }
 }
 
+// The vector code for full rows reads what the plain code reads: rows of every length around a
+// full row's, each character of a valid row swapped for each of the characters that matter.
+TEST(ReadRowBytes, VectorCodeEqualsPlainCode) {
+    const std::string valid =
+        " 7FEDCBA9  00 1F 20 41 7F 80 9F A0  C0 E0 FC FD FE FF 09 82  ABCDEFGHIJKLMNOP\xA0";
+    const char replacements[] = {' ', '0', '9', 'A', 'F', 'G', 'a', 'f', '/', ':', '@', '\x80',
+                                 '\0', '.'};
+    auto same = [](std::string_view row) {
+        const std::optional<RowBytes> fast = ReadRowBytes(row);
+        const std::optional<RowBytes> plain = detail::ReadRowBytesPlain(row);
+        ASSERT_EQ(fast.has_value(), plain.has_value());
+        if (fast) {
+            EXPECT_EQ(fast->count, plain->count);
+            EXPECT_EQ(fast->offset, plain->offset);
+            EXPECT_EQ(std::string(fast->bytes, fast->bytes + fast->count),
+                      std::string(plain->bytes, plain->bytes + plain->count));
+        }
+    };
+    for (std::size_t length = 60; length <= valid.size() + 1; ++length) {
+        SCOPED_TRACE(length);
+        std::string row = valid.substr(0, std::min(length, valid.size()));
+        row.resize(length, 'X');
+        same(row);
+        for (std::size_t at = 0; at < std::min<std::size_t>(row.size(), 64); ++at) {
+            for (char r : replacements) {
+                std::string changed = row;
+                changed[at] = r;
+                SCOPED_TRACE(at);
+                same(changed);
+            }
+        }
+    }
+    const std::optional<RowBytes> read = ReadRowBytes(valid);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->offset, 0x7FEDCBA9u);
+    EXPECT_EQ(read->bytes[15], 0x82);
+}
+
+TEST(LeadByteSet, LeadBitsForSixteenBytesAtOnce) {
+    for (int codePage : {932, 936, 1252}) {
+        const LeadByteSet leads = LeadBytesOf(codePage);
+        for (unsigned first = 0; first < 256; first += 16) {
+            std::uint8_t bytes[16];
+            for (unsigned c = 0; c < 16; ++c) {
+                bytes[c] = static_cast<std::uint8_t>(first + c);
+            }
+            std::uint32_t expected = 0;
+            for (unsigned c = 0; c < 16; ++c) {
+                expected |= (leads.Contains(bytes[c]) ? 1U : 0U) << c;
+            }
+            EXPECT_EQ(leads.LeadBits(bytes), expected) << codePage << " " << first;
+        }
+    }
+}
+
 TEST(RowCharacters, PlainTextPairsByItsOwnBytes) {
     // Text that is no listing row: a lead byte takes the next byte, and one at the end stands
     // alone.

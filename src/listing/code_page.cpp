@@ -4,7 +4,41 @@
 
 #include "platform/text_codec.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TARVIL_X86_SIMD 1
+#endif
+
 namespace tarvil {
+
+namespace {
+
+#ifdef TARVIL_X86_SIMD
+__attribute__((target("ssse3"))) std::uint32_t LeadBitsSsse3(
+    const std::uint8_t* bytes, const std::array<std::array<std::uint8_t, 16>, 2>& byHigh) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i low = _mm_and_si128(v, nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i lowHalf =
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(byHigh[0].data())), high);
+    const __m128i highHalf =
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(byHigh[1].data())), high);
+    const __m128i upper = _mm_cmpgt_epi8(low, _mm_set1_epi8(7));
+    const __m128i row = _mm_or_si128(_mm_and_si128(upper, highHalf), _mm_andnot_si128(upper, lowHalf));
+    const __m128i bit = _mm_shuffle_epi8(
+        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), low);
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(row, bit), bit)));
+}
+
+bool HasSsse3() noexcept {
+    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
+    return supported;
+}
+#endif
+
+}  // namespace
 
 LeadByteSet LeadByteSet::Range(std::uint8_t first, std::uint8_t last) {
     LeadByteSet set;
@@ -15,7 +49,21 @@ LeadByteSet LeadByteSet::Range(std::uint8_t first, std::uint8_t last) {
 void LeadByteSet::Add(std::uint8_t first, std::uint8_t last) {
     for (unsigned b = first; b <= last; ++b) {
         lead_[b] = true;
+        byHighNibble_[(b >> 3) & 1][b >> 4] |= static_cast<std::uint8_t>(1U << (b & 7));
     }
+}
+
+std::uint32_t LeadByteSet::LeadBits(const std::uint8_t (&bytes)[16]) const noexcept {
+#ifdef TARVIL_X86_SIMD
+    if (HasSsse3()) {
+        return LeadBitsSsse3(bytes, byHighNibble_);
+    }
+#endif
+    std::uint32_t bits = 0;
+    for (std::size_t c = 0; c < 16; ++c) {
+        bits |= (lead_[bytes[c]] ? 1U : 0U) << c;
+    }
+    return bits;
 }
 
 bool LeadByteSet::Empty() const noexcept {

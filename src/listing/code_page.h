@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] bool Contains(std::uint8_t value) const noexcept { return lead_[value]; }
     [[nodiscard]] bool Empty() const noexcept;
+    // Bit c set where bytes[c] is a lead byte, for the sixteen bytes of a row at once.
+    [[nodiscard]] std::uint32_t LeadBits(const std::uint8_t (&bytes)[16]) const noexcept;
 
     // Whether the code page's trail bytes reach 0xFE (GBK, UHC, Big5), so that a trail byte 0xFD
     // or 0xFE is part of a character; Shift-JIS trails end at 0xFC.
@@ -26,6 +28,9 @@ public:
 
 private:
     std::array<bool, 256> lead_{};
+    // By a byte's high nibble, which low nibbles 0-7 ([0]) and 8-15 ([1]) make lead bytes: the
+    // set as two tables that pshufb looks up.
+    alignas(16) std::array<std::array<std::uint8_t, 16>, 2> byHighNibble_{};
     bool trailsUpToFE_ = false;
 };
 

@@ -1,5 +1,10 @@
 #include "listing/row_pairs.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TARVIL_X86_SIMD 1
+#endif
+
 namespace tarvil {
 
 namespace {
@@ -15,9 +20,110 @@ constexpr int HexDigit(char c) noexcept {
     return -1;
 }
 
+#ifdef TARVIL_X86_SIMD
+// A full row is read in one go, since searching reads every row of a listing: its first 64
+// characters in four registers, the blanks and digits checked against masks made from the
+// layout, and the digits turned into nibbles and gathered with pshufb.
+static_assert(kFirstCharacter <= 64 && kFullRowLength - 1 >= 64);
+
+struct FullRowMasks {
+    std::uint64_t blanks = 0;  // where a full row has a blank, among its first 61 characters
+    std::uint64_t digits = 0;  // where it has a digit
+    alignas(16) std::int8_t high[4][16] = {};  // pshufb masks per register: each byte's digits
+    alignas(16) std::int8_t low[4][16] = {};
+};
+
+constexpr FullRowMasks MakeFullRowMasks() {
+    FullRowMasks m;
+    for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
+        m.digits |= std::uint64_t{1} << i;
+    }
+    for (std::size_t c = 0; c < kRowBytes; ++c) {
+        m.digits |= std::uint64_t{3} << HexColumn(c);
+    }
+    m.blanks = ~m.digits & ((std::uint64_t{1} << kFirstCharacter) - 1);
+    for (std::size_t r = 0; r < 4; ++r) {
+        for (std::size_t c = 0; c < kRowBytes; ++c) {
+            const std::size_t at = HexColumn(c);
+            m.high[r][c] = at / 16 == r ? static_cast<std::int8_t>(at % 16) : -128;
+            m.low[r][c] = (at + 1) / 16 == r ? static_cast<std::int8_t>((at + 1) % 16) : -128;
+        }
+    }
+    return m;
+}
+
+constexpr FullRowMasks kFullRow = MakeFullRowMasks();
+
+__attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes& out) noexcept {
+    __m128i r[4];
+    std::uint64_t blanks = 0;
+    std::uint64_t digits = 0;
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (int k = 0; k < 4; ++k) {
+        r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k));
+        const __m128i decimal = _mm_sub_epi8(r[k], _mm_set1_epi8('0'));
+        const __m128i letter = _mm_sub_epi8(r[k], _mm_set1_epi8('A'));
+        const __m128i digit =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal),
+                         _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter));
+        const auto shift = static_cast<unsigned>(16 * k);
+        blanks |= std::uint64_t{static_cast<std::uint16_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(r[k], blank)))}
+                  << shift;
+        digits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << shift;
+        // A digit's value: its low four bits, and 9 more for a letter.
+        r[k] = _mm_add_epi8(_mm_and_si128(r[k], _mm_set1_epi8(0x0F)),
+                            _mm_and_si128(_mm_cmpgt_epi8(r[k], _mm_set1_epi8('9')),
+                                          _mm_set1_epi8(9)));
+    }
+    if ((blanks & kFullRow.blanks) != kFullRow.blanks ||
+        (digits & kFullRow.digits) != kFullRow.digits) {
+        return false;
+    }
+    __m128i high = _mm_setzero_si128();
+    __m128i low = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+        high = _mm_or_si128(high, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.high[k]))));
+        low = _mm_or_si128(low, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.low[k]))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes),
+                     _mm_or_si128(_mm_slli_epi16(high, 4), low));
+    // The offset's eight nibbles, most significant first, paired into four bytes.
+    static_assert(kFirstOffsetDigit == 1 && kOffsetDigits == 8);
+    const __m128i pairs = _mm_maddubs_epi16(
+        _mm_shuffle_epi8(r[0], _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, -128, -128, -128, -128, -128,
+                                             -128, -128, -128)),
+        _mm_setr_epi8(16, 1, 16, 1, 16, 1, 16, 1, 0, 0, 0, 0, 0, 0, 0, 0));
+    const auto big = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(pairs, pairs)));
+    out.offset = __builtin_bswap32(big);
+    out.count = kRowBytes;
+    return true;
+}
+
+bool CanReadFullRowsSsse3() noexcept {
+    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
+    return supported;
+}
+#endif
+
 }  // namespace
 
 std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
+#ifdef TARVIL_X86_SIMD
+    // A full row, with its last character held back, whole, or with the next row's trail.
+    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && CanReadFullRowsSsse3()) {
+        RowBytes bytes;
+        if (ReadFullRowSsse3(row.data(), bytes)) {
+            return bytes;
+        }
+    }
+#endif
+    return detail::ReadRowBytesPlain(row);
+}
+
+namespace detail {
+
+std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
     if (row.size() <= kFirstCharacter || row.size() > kLongestRow || row[0] != ' ') {
         return std::nullopt;
     }
@@ -63,6 +169,8 @@ std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
     return bytes;
 }
 
+}  // namespace detail
+
 RowCharacters::RowCharacters(std::string_view row, bool firstIsTrail,
                              const LeadByteSet& leads) noexcept
     : row_(row), leads_(&leads) {
@@ -88,10 +196,7 @@ RowPairs PairRow(const RowBytes& bytes, std::size_t rowLength, bool firstIsTrail
     if (bytes.count == 0) {
         return {};
     }
-    std::uint32_t leadMask = 0;
-    for (std::size_t c = 0; c < bytes.count; ++c) {
-        leadMask |= (leads.Contains(bytes.bytes[c]) ? 1U : 0U) << c;
-    }
+    const std::uint32_t leadMask = leads.LeadBits(bytes.bytes) & ((1U << bytes.count) - 1);
     RowPairs paired;
     paired.pairs = PairBytes(leadMask, firstIsTrail);
     paired.opensPair = bytes.count == kRowBytes

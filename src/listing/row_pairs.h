@@ -42,6 +42,11 @@ struct RowBytes {
 // The bytes of `row` when it is laid out as the formatter writes a row; nullopt for other text.
 [[nodiscard]] std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept;
 
+namespace detail {
+// ReadRowBytes without the vector code that it uses for full rows where the processor has it.
+[[nodiscard]] std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept;
+}  // namespace detail
+
 // How the bytes of a listing row pair: the pairs of PairBytes, and whether the next row's first
 // byte is the trail of this row's last (a full row says so by carrying the trail, kLongestRow
 // characters; a tail row by ending in a lead byte that begins a pair).

@@ -4,8 +4,14 @@
 #include <cstring>
 #include <utility>
 
+#include "listing/row_layout.h"
 #include "listing/row_pairs.h"
 #include "view/listing_characters.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TARVIL_X86_SIMD 1
+#endif
 
 namespace tarvil {
 
@@ -69,9 +75,34 @@ SearchPattern::SearchPattern(std::vector<Unit> units, bool atCharacters)
     for (const Form& form : units_.front()) {
         starts_[form.bytes[0]] = true;
     }
-    if (std::count(std::begin(starts_), std::end(starts_), true) == 1) {
-        onlyStart_ = static_cast<int>(std::find(std::begin(starts_), std::end(starts_), true) -
-                                      std::begin(starts_));
+    // Candidates are looked for by their first two bytes where each has one or two values (a
+    // letter in either case, the bytes of a pair).
+    std::vector<std::uint8_t> firsts;
+    std::vector<std::uint8_t> seconds;
+    for (const Form& form : units_.front()) {
+        firsts.push_back(form.bytes[0]);
+        if (form.length == 2) {
+            seconds.push_back(form.bytes[1]);
+        }
+    }
+    if (units_.front().front().length == 1 && units_.size() > 1) {
+        for (const Form& form : units_[1]) {
+            seconds.push_back(form.bytes[0]);
+        }
+    }
+    for (auto* values : {&firsts, &seconds}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    if (!firsts.empty() && firsts.size() <= 2) {
+        first_[0] = firsts.front();
+        first_[1] = firsts.back();
+        filter_ = 1;
+        if (!seconds.empty() && seconds.size() <= 2) {
+            second_[0] = seconds.front();
+            second_[1] = seconds.back();
+            filter_ = 2;
+        }
     }
     if (plain) {
         for (const Unit& unit : units_) {
@@ -204,28 +235,56 @@ std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) c
     return maxLength_;
 }
 
+std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size,
+                                     std::size_t from, std::size_t to) const noexcept {
+    std::size_t p = from;
+    if (filter_ == 1 && first_[0] == first_[1]) {
+        const void* next = std::memchr(data + from, first_[0], to - from);
+        return next == nullptr
+                   ? to
+                   : static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data);
+    }
+#ifdef TARVIL_X86_SIMD
+    if (filter_ != 0) {
+        // Sixteen places at a time: those whose byte may begin a match and, with two bytes
+        // known, whose next byte may follow it.
+        const __m128i a0 = _mm_set1_epi8(static_cast<char>(first_[0]));
+        const __m128i a1 = _mm_set1_epi8(static_cast<char>(first_[1]));
+        const __m128i b0 = _mm_set1_epi8(static_cast<char>(second_[0]));
+        const __m128i b1 = _mm_set1_epi8(static_cast<char>(second_[1]));
+        for (; p + 16 <= to && p + 17 <= size; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, a0), _mm_cmpeq_epi8(v, a1));
+            if (filter_ == 2) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 1));
+                hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(w, b0), _mm_cmpeq_epi8(w, b1)));
+            }
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (hits != 0) {
+                return p + static_cast<std::size_t>(__builtin_ctz(hits));
+            }
+        }
+    }
+#endif
+    while (p < to && !starts_[data[p]]) {
+        ++p;
+    }
+    return p;
+}
+
 std::size_t SearchPattern::Find(const std::uint8_t* data, std::size_t size,
-                                const std::uint8_t* trails, std::size_t from, std::size_t to,
+                                const std::uint64_t* trails, std::size_t from, std::size_t to,
                                 bool last) const noexcept {
     std::size_t found = size;
     to = std::min(to, size);
     std::size_t p = from;
     while (p < to) {
-        if (onlyStart_ >= 0) {
-            const void* next = std::memchr(data + p, onlyStart_, to - p);
-            if (next == nullptr) {
-                break;
-            }
-            p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data);
-        } else {
-            while (p < to && !starts_[data[p]]) {
-                ++p;
-            }
-            if (p == to) {
-                break;
-            }
+        p = NextStart(data, size, p, to);
+        if (p >= to) {
+            break;
         }
-        if ((!atCharacters_ || trails[p] == 0) && MatchAt(data + p, size - p) != 0) {
+        if ((!atCharacters_ || (trails[p / 64] >> (p % 64) & 1U) == 0) &&
+            MatchAt(data + p, size - p) != 0) {
             found = p;
             if (!last) {
                 return found;
@@ -298,9 +357,9 @@ bool ListingSearch::Step() {
         rowsDone_ += end - first;
         const std::size_t from = PositionOf(pass.from);
         const std::size_t to = PositionOf(pass.to);
-        const std::size_t at = pattern_.Find(bytes_.data(), bytes_.size(), trails_.data(), from,
-                                             std::min(to, own_), !forward_);
-        if (at < bytes_.size()) {
+        const std::size_t at =
+            pattern_.Find(bytes_.data(), size_, trails_.data(), from, std::min(to, own_), !forward_);
+        if (at < size_) {
             const ByteOffset offset = OffsetOf(at);
             match_ = ByteRange{offset, offset + pattern_.MaxLength()};
             done_ = true;
@@ -320,15 +379,21 @@ bool ListingSearch::Step() {
 }
 
 void ListingSearch::Read(std::size_t first, std::size_t end) {
-    bytes_.clear();
-    trails_.clear();
+    const std::size_t reach = pattern_.MaxLength() - 1;
+    // Room for every byte the rows can hold, filled in place and cut to size at the end.
+    bytes_.resize((end - first) * kRowBytes + reach + kRowBytes);
+    trails_.assign(bytes_.size() / 64 + 2, 0);
     marks_.clear();
+    size_ = 0;
     bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
     text_.ForEachRow(first, end - first, [&](std::string_view row) { TakeRow(row, trail); });
-    own_ = bytes_.size();
+    own_ = size_;
     // A match that begins in these rows may end in the rows after them.
-    const std::size_t reach = pattern_.MaxLength() - 1;
-    for (std::size_t i = end; bytes_.size() - own_ < reach && i < text_.RowCount(); ++i) {
+    for (std::size_t i = end; size_ - own_ < reach && i < text_.RowCount(); ++i) {
+        if (bytes_.size() < size_ + kRowBytes) {
+            bytes_.resize(size_ + kRowBytes + reach);
+            trails_.resize(bytes_.size() / 64 + 2, 0);
+        }
         TakeRow(text_.Row(i), trail);
     }
 }
@@ -339,15 +404,19 @@ void ListingSearch::TakeRow(std::string_view row, bool& trail) {
         trail = false;
         return;
     }
-    marks_.push_back({bytes_.size(), bytes->offset});
-    bytes_.insert(bytes_.end(), bytes->bytes, bytes->bytes + bytes->count);
+    marks_.push_back({size_, bytes->offset});
+    std::memcpy(bytes_.data() + size_, bytes->bytes, bytes->count);
     if (pattern_.AtCharacters()) {
         const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);
-        for (std::size_t c = 0; c < bytes->count; ++c) {
-            trails_.push_back(static_cast<std::uint8_t>(paired.pairs.trails >> c & 1U));
+        const std::uint64_t mask = paired.pairs.trails & ((1U << bytes->count) - 1);
+        const std::size_t shift = size_ % 64;
+        trails_[size_ / 64] |= mask << shift;
+        if (shift != 0) {
+            trails_[size_ / 64 + 1] |= mask >> (64 - shift);
         }
         trail = paired.opensPair;
     }
+    size_ += bytes->count;
 }
 
 ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {
@@ -365,7 +434,7 @@ std::size_t ListingSearch::PositionOf(ByteOffset offset) const noexcept {
         return 0;
     }
     --mark;
-    const std::size_t next = mark + 1 == marks_.end() ? bytes_.size() : (mark + 1)->at;
+    const std::size_t next = mark + 1 == marks_.end() ? size_ : (mark + 1)->at;
     const ByteOffset within = std::min<ByteOffset>(offset - mark->offset, next - mark->at);
     return mark->at + static_cast<std::size_t>(within);
 }

@@ -38,10 +38,10 @@ public:
     // The length of the match that begins at data[0] and lies within `size` bytes, or 0.
     [[nodiscard]] std::size_t MatchAt(const std::uint8_t* data, std::size_t size) const noexcept;
     // Where the first match begins whose start lies in [from, to) of data[0, size); `trails`
-    // (for a pattern AtCharacters) says which bytes are trails. `size` when there is none; with
+    // (for a pattern AtCharacters) has bit p % 64 of word p / 64 set where byte p is a trail. `size` when there is none; with
     // `last`, the last such match instead.
     [[nodiscard]] std::size_t Find(const std::uint8_t* data, std::size_t size,
-                                   const std::uint8_t* trails, std::size_t from, std::size_t to,
+                                   const std::uint64_t* trails, std::size_t from, std::size_t to,
                                    bool last) const noexcept;
 
 private:
@@ -52,14 +52,19 @@ private:
     using Unit = std::vector<Form>;
 
     SearchPattern(std::vector<Unit> units, bool atCharacters);
-    [[nodiscard]] std::size_t MatchFrom(const std::uint8_t* data, std::size_t size,
-                                        std::size_t unit) const noexcept;
+    // The next place in [from, to) of data[0, size) where a match may begin; `to` for none.
+    [[nodiscard]] std::size_t NextStart(const std::uint8_t* data, std::size_t size,
+                                        std::size_t from, std::size_t to) const noexcept;
 
     std::vector<Unit> units_;
     bool atCharacters_ = false;
     std::size_t maxLength_ = 0;
     bool starts_[256] = {};   // the bytes a match can begin with
-    int onlyStart_ = -1;      // the one such byte, when there is one
+    // With filter_ 1, a match's first byte is first_[0] or first_[1]; with 2, its second byte
+    // is also second_[0] or second_[1]; with 0, only starts_ says.
+    int filter_ = 0;
+    int first_[2] = {};
+    int second_[2] = {};
     std::string plain_;       // every unit with one form: the bytes to compare
 };
 
@@ -122,9 +127,10 @@ private:
     bool done_ = false;
     std::optional<ByteRange> match_;
 
-    std::vector<std::uint8_t> bytes_;
-    std::vector<std::uint8_t> trails_;
+    std::vector<std::uint8_t> bytes_;    // the rows' bytes, size_ of them
+    std::vector<std::uint64_t> trails_;  // a bit per byte: whether it is a trail
     std::vector<Mark> marks_;
+    std::size_t size_ = 0;
     std::size_t own_ = 0;  // the bytes of the rows read; the rest only complete matches
 };
 

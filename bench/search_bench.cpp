@@ -1,0 +1,150 @@
+// Searching speed, in bytes of listing scanned per second (the listing is about 4.9 times its
+// file): a whole listing searched for a pattern it does not hold, as Find does when nothing
+// matches, through the steps the window takes. The listing is the transfer file a run writes,
+// mapped as the view maps it. Also the cost of finding the row of an offset (Go to Offset).
+//
+//   build/tarvil_search_bench [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "listing/code_page.h"
+#include "listing/row_formatter.h"
+#include "listing/row_list.h"
+#include "platform/file_io.h"
+#include "view/listing_bytes.h"
+#include "view/listing_search.h"
+#include "view/listing_text.h"
+
+namespace {
+
+using namespace tarvil;
+
+constexpr std::size_t kInput = std::size_t{64} << 20;
+
+std::vector<std::uint8_t> RandomBytes() {
+    std::vector<std::uint8_t> d(kInput);
+    std::mt19937_64 random(42);
+    for (std::size_t i = 0; i < d.size(); i += 8) {
+        const std::uint64_t v = random();
+        for (int k = 0; k < 8; ++k) {
+            d[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+        }
+    }
+    return d;
+}
+
+// Japanese text: mostly double-byte characters with some ASCII.
+std::vector<std::uint8_t> ShiftJisText() {
+    std::vector<std::uint8_t> d;
+    d.reserve(kInput);
+    std::mt19937 random(7);
+    while (d.size() + 2 <= kInput) {
+        if (random() % 4 == 0) {
+            d.push_back(static_cast<std::uint8_t>(0x20 + random() % 0x5F));
+        } else {
+            d.push_back(static_cast<std::uint8_t>(0x88 + random() % 0x10));
+            d.push_back(static_cast<std::uint8_t>(0x40 + random() % 0xBC));
+        }
+    }
+    d.resize(kInput, 0x20);
+    return d;
+}
+
+// The listing of `data` in `codePage`, written to a transfer file as a run writes it and mapped
+// as the view maps it; made once per kind and kept.
+const ListingText& Listing(const std::string& kind, int codePage) {
+    static std::map<std::string, ListingText> listings;
+    auto it = listings.find(kind);
+    if (it != listings.end()) {
+        return it->second;
+    }
+    const std::vector<std::uint8_t> data = kind == "random" ? RandomBytes() : ShiftJisText();
+    char path[] = "/tmp/tarvil-search-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    close(fd);
+    {
+        platform::File file = platform::File::CreateOrTruncate(path);
+        RowList rows;
+        rows.SpillTo(file);
+        RowFormatter formatter(rows, LeadBytesOf(codePage));
+        for (std::size_t at = 0; at < data.size(); at += 4096) {
+            formatter.FormatBlock(
+                std::span<const std::uint8_t>(data.data() + at, 4096), [] { return false; }, [] {});
+        }
+        formatter.Finish();
+        rows.SaveTo(file);
+        file.Close();
+    }
+    ListingText text;
+    text.LoadFromFile(path);
+    unlink(path);
+    return listings.emplace(kind, std::move(text)).first->second;
+}
+
+void Scan(benchmark::State& state, const ListingText& text, int codePage,
+          const SearchPattern& pattern) {
+    const LeadByteSet leads = LeadBytesOf(codePage);
+    for (auto _ : state) {
+        ListingSearch search(text, leads, pattern, 0, ListingSearch::Direction::kForward);
+        while (!search.Step()) {
+        }
+        if (search.Match()) {
+            state.SkipWithError("the pattern was found");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.ByteSize()));
+    state.counters["listing_MiB"] = static_cast<double>(text.ByteSize()) / (1 << 20);
+}
+
+SearchPattern HexPattern(const char* hex) {
+    std::string refusal;
+    return *SearchPattern::FromHex(hex, refusal);
+}
+
+SearchPattern TextPattern(std::u32string_view text, int codePage, bool matchCase) {
+    std::string refusal;
+    return *SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase, refusal);
+}
+
+void BM_FindHexBytes_Random(benchmark::State& s) {
+    Scan(s, Listing("random", 1252), 1252, HexPattern("54 61 72 76 69 6C 21 00 FF"));
+}
+void BM_FindTextIgnoringCase_Random(benchmark::State& s) {
+    Scan(s, Listing("random", 1252), 1252, TextPattern(U"Tarvil-Hex-Viewer", 1252, false));
+}
+void BM_FindJapaneseText_ShiftJis(benchmark::State& s) {
+    // Characters outside the lead bytes 0x88-0x97 of the text: never found.
+    Scan(s, Listing("japanese", 932), 932, TextPattern(U"\u65E5\u672C\u8A9E", 932, true));
+}
+void BM_FindTextIgnoringCase_ShiftJis(benchmark::State& s) {
+    Scan(s, Listing("japanese", 932), 932, TextPattern(U"Tarvil-Hex-Viewer", 932, false));
+}
+
+// Go to Offset: the row of an offset, from the rows' offset fields.
+void BM_RowOfOffset(benchmark::State& state) {
+    const ListingText& text = Listing("random", 1252);
+    const ByteOffset end = ListingEnd(text);
+    std::mt19937_64 random(3);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RowOfOffset(text, random() % end));
+    }
+}
+
+BENCHMARK(BM_FindHexBytes_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindTextIgnoringCase_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindJapaneseText_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindTextIgnoringCase_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowOfOffset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
