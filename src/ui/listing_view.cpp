@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "listing/row_layout.h"
+#include "ui/user_dialogs.h"
+
 namespace tarvil {
 
 namespace {
@@ -120,6 +123,36 @@ private:
     TextPosition to_;
 };
 
+// The selected bytes as hex pairs, written only when another program asks for them.
+class HexMimeData : public QMimeData {
+public:
+    HexMimeData(ListingText text, ByteRange range) : text_(std::move(text)), range_(range) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != QLatin1String("text/plain")) {
+            return QMimeData::retrieveData(mimeType, type);
+        }
+        return QString::fromLatin1(HexOfBytes(text_, range_));
+    }
+
+private:
+    ListingText text_;
+    ByteRange range_;
+};
+
+// The most bytes Copy as Hex offers: three characters each, so 192 MB of text.
+constexpr ByteOffset kLargestHexCopy = ByteOffset{64} << 20;
+
+QString FromUtf16(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 TListingView::TListingView(QWidget* parent)
@@ -148,26 +181,35 @@ void TListingView::LoadFromFile(const std::string& path) {
     loaded.LoadFromFile(path);
     text_ = std::move(loaded);
     selection_.Reset();
+    byteSelection_.reset();
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    emit TextReplaced();
+    emit SelectionMoved();
 }
 
 void TListingView::SetText(std::string text) {
     text_.SetText(std::move(text));
     selection_.Reset();
+    byteSelection_.reset();
     if (fitRowsToText_) {
         UpdateMetrics();
     }
     UpdateScrollRange();
     viewport()->update();
+    emit TextReplaced();
+    emit SelectionMoved();
 }
 
 void TListingView::Clear() {
     text_.Clear();
     selection_.Reset();
+    byteSelection_.reset();
     UpdateScrollRange();
     viewport()->update();
+    emit TextReplaced();
+    emit SelectionMoved();
 }
 
 std::size_t TListingView::FirstVisibleRow() const noexcept {
@@ -210,8 +252,22 @@ void TListingView::UpdateMetrics() {
     viewport()->update();
 }
 
+int TListingView::ClearHeight() const noexcept {
+    return std::max(viewport()->height() - coveredBottom_, 0);
+}
+
+void TListingView::SetCoveredBottom(int pixels) {
+    if (pixels != coveredBottom_) {
+        coveredBottom_ = pixels;
+        UpdateScrollRange();
+        if (pixels > 0) {
+            EnsureVisible(selection_.Caret().row);
+        }
+    }
+}
+
 void TListingView::UpdateScrollRange() {
-    const int height = viewport()->height();
+    const int height = ClearHeight();
     const std::size_t page = layout_.FullRows(height);
     const std::size_t top = layout_.LastFirstRow(text_.RowCount(), height);
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
@@ -227,18 +283,95 @@ TextPosition TListingView::PositionAt(QPoint point) const {
     return tarvil::PositionAt(text_, LeadBytes(), layout_, FirstVisibleRow(), point.x(), point.y());
 }
 
+bool TListingView::HasSelection() const noexcept {
+    return byteSelection_.has_value() || selection_.HasSelection();
+}
+
 void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
     selection_.Set(text_, LeadBytes(), anchor, caret);
+    byteSelection_.reset();
     viewport()->update();
+    emit SelectionMoved();
 }
 
 void TListingView::SelectAll() {
     selection_.SelectAll(text_);
+    byteSelection_.reset();
     viewport()->update();
+    emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
 }
 
+void TListingView::SelectBytes(ByteRange range) {
+    const std::optional<ListedRow> first = RowOfOffset(text_, range.first);
+    if (!first || range.Empty()) {
+        return;
+    }
+    std::optional<ListedRow> last = RowOfOffset(text_, range.end - 1);
+    if (!last) {
+        last = first;
+    }
+    // The caret before the first byte's character, the anchor after the last's; a last byte
+    // that is the trail the row above shows at its end ends the match there.
+    TextPosition caret{first->index, kFirstCharacter + static_cast<std::size_t>(
+                                                           range.first - first->Offset())};
+    TextPosition anchor{last->index, kFirstCharacter + static_cast<std::size_t>(
+                                                           range.end - last->Offset())};
+    if (range.end - 1 == last->Offset() && last->index > first->index &&
+        text_.Row(last->index - 1).size() == kLongestRow) {
+        anchor = {last->index - 1, kLongestRow};
+    }
+    selection_.Set(text_, LeadBytes(), anchor, caret);
+    byteSelection_ = range;
+    const std::size_t top = FirstVisibleRow();
+    const std::size_t rows = layout_.FullRows(ClearHeight());
+    if (first->index < top || last->index >= top + rows) {
+        CentreRow(first->index);
+    }
+    viewport()->update();
+    emit SelectionMoved();
+    OfferSelection(QClipboard::Selection);
+}
+
+bool TListingView::SelectByteDigits(ByteOffset offset) {
+    const std::optional<ListedRow> row = RowOfOffset(text_, offset);
+    if (!row) {
+        return false;
+    }
+    const BytePositions digits = DigitsOfByte(*row, offset);
+    selection_.Set(text_, LeadBytes(), digits.anchor, digits.caret);
+    byteSelection_.reset();
+    CentreRow(row->index);
+    viewport()->update();
+    emit SelectionMoved();
+    OfferSelection(QClipboard::Selection);
+    return true;
+}
+
+void TListingView::CentreRow(std::size_t row) {
+    const std::size_t rows = layout_.FullRows(ClearHeight());
+    const std::size_t top = row > rows / 2 ? row - rows / 2 : 0;
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
+}
+
+ByteRange TListingView::SelectedBytes() const {
+    if (byteSelection_) {
+        return *byteSelection_;
+    }
+    if (!selection_.HasSelection()) {
+        return {};
+    }
+    return BytesBetween(text_, selection_.Begin(), selection_.End());
+}
+
+std::optional<ByteOffset> TListingView::CaretOffset() const {
+    return OffsetAtPosition(text_, selection_.Caret());
+}
+
 QString TListingView::SelectedText() const {
+    if (byteSelection_) {
+        return FromUtf16(DecodeBytes(text_, *decoder_, *byteSelection_));
+    }
     if (!HasSelection()) {
         return {};
     }
@@ -254,20 +387,49 @@ void TListingView::OfferSelection(QClipboard::Mode mode) {
     if (!HasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) {
         return;
     }
+    if (byteSelection_) {
+        // A match: its characters, a few at most.
+        clipboard->setText(SelectedText(), mode);
+        return;
+    }
     clipboard->setMimeData(
         new ListingMimeData(text_, decoder_, selection_.Begin(), selection_.End()), mode);
 }
 
+void TListingView::CopyAsHex() {
+    const ByteRange bytes = SelectedBytes();
+    if (bytes.Empty()) {
+        return;
+    }
+    if (bytes.Length() > kLargestHexCopy) {
+        UserDialogs::Current().ShowWarning(
+            this, QStringLiteral("The selection holds %1 bytes; Copy as Hex copies at most %2.")
+                      .arg(bytes.Length())
+                      .arg(kLargestHexCopy));
+        return;
+    }
+    QApplication::clipboard()->setMimeData(new HexMimeData(text_, bytes), QClipboard::Clipboard);
+}
+
+void TListingView::CopyOffset() {
+    if (const std::optional<ByteOffset> offset = CaretOffset()) {
+        QApplication::clipboard()->setText(QString::fromStdString(HexOffset(*offset)),
+                                           QClipboard::Clipboard);
+    }
+}
+
 void TListingView::SelectionChanged(bool follow) {
+    byteSelection_.reset();
     if (follow) {
         EnsureVisible(selection_.Caret().row);
     }
     viewport()->update();
+    emit SelectionMoved();
 }
 
 void TListingView::EnsureVisible(std::size_t row) {
     const std::size_t first = FirstVisibleRow();
-    const std::size_t wanted = layout_.FirstRowShowing(row, first, viewport()->height());
+    const std::size_t wanted = layout_.FirstRowShowing(row, first, ClearHeight());
     if (wanted != first) {
         verticalScrollBar()->setValue(static_cast<int>(wanted));
     }
@@ -284,7 +446,7 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
     }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-    const std::size_t page = layout_.FullRows(viewport()->height());
+    const std::size_t page = layout_.FullRows(ClearHeight());
     CaretStep step;
     switch (event->key()) {
         case Qt::Key_Left:
@@ -382,6 +544,12 @@ void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(HasSelection());
+    QAction* hex = menu.addAction(QStringLiteral("Copy as Hex"), this, &TListingView::CopyAsHex);
+    hex->setEnabled(!SelectedBytes().Empty());
+    QAction* offset =
+        menu.addAction(QStringLiteral("Copy Offset"), this, &TListingView::CopyOffset);
+    offset->setEnabled(CaretOffset().has_value());
+    menu.addSeparator();
     QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
     menu.exec(event->globalPos());
@@ -425,10 +593,25 @@ void TListingView::paintEvent(QPaintEvent* event) {
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
     const std::size_t to = layout_.RowAt(area.bottom(), first);
+    // A match marks the cells of its bytes in both fields; the row above tells whether a row's
+    // first byte is shown there.
+    bool trailShownAbove = byteSelection_ && from > 0 && text_.Row(from - 1).size() == kLongestRow;
     ForEachRowCharacters(
         text_, LeadBytes(), from, to - from + 1,
         [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
-            PaintRow(painter, row, characters, index, layout_.YOfRow(index, first));
+            RowMarks marks;
+            if (byteSelection_) {
+                if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
+                    const RowByteCells cells =
+                        CellsOfBytes(*bytes, row.size(), *byteSelection_, trailShownAbove);
+                    marks.selected = cells.characters;
+                    marks.highlighted = cells.hex;
+                }
+                trailShownAbove = row.size() == kLongestRow;
+            } else {
+                marks.selected = selection_.CellsOfRow(index, row.size());
+            }
+            PaintRow(painter, row, characters, marks, layout_.YOfRow(index, first));
         });
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(selection_.Caret());
@@ -438,15 +621,26 @@ void TListingView::paintEvent(QPaintEvent* event) {
 }
 
 void TListingView::PaintRow(QPainter& painter, std::string_view row,
-                            const RowCharacters& characters, std::size_t index, int y) {
-    const CellRange selectedCells = selection_.CellsOfRow(index, row.size());
-    const std::size_t selBegin = selectedCells.begin;
-    const std::size_t selEnd = selectedCells.end;
+                            const RowCharacters& characters, RowMarks marks, int y) {
+    const std::size_t selBegin = marks.selected.begin;
+    const std::size_t selEnd = marks.selected.end;
     const int height = layout_.LineHeight();
     if (selEnd > selBegin) {
         painter.fillRect(layout_.XOfCell(selBegin), y,
                          static_cast<int>(selEnd - selBegin) * layout_.CellWidth(), height,
                          palette().color(QPalette::Highlight));
+    }
+    // A match's digits: the highlight's colour, half way to the background, under the text's
+    // own colour.
+    if (marks.highlighted.end > marks.highlighted.begin) {
+        const QColor base = palette().color(QPalette::Base);
+        const QColor mark = palette().color(QPalette::Highlight);
+        painter.fillRect(layout_.XOfCell(marks.highlighted.begin), y,
+                         static_cast<int>(marks.highlighted.end - marks.highlighted.begin) *
+                             layout_.CellWidth(),
+                         height,
+                         QColor((base.red() + mark.red()) / 2, (base.green() + mark.green()) / 2,
+                                (base.blue() + mark.blue()) / 2));
     }
     // The header sits in a disabled strip but reads like the listing, so the text colour does
     // not follow the enabled state.

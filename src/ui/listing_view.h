@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
 
 #include "listing/code_page.h"
+#include "view/listing_bytes.h"
 #include "view/listing_characters.h"
 #include "view/listing_text.h"
 #include "view/text_selection.h"
@@ -27,6 +29,7 @@ public:
     explicit TListingView(QWidget* parent = nullptr);
 
     void SetDecoder(std::shared_ptr<const CodePageDecoder> decoder);
+    [[nodiscard]] const CodePageDecoder& Decoder() const noexcept { return *decoder_; }
     // By default a row is as high as every glyph the code page can show; the column header,
     // whose text is fixed, fits its rows to the glyphs of that text instead.
     void FitRowsToText(bool fit);
@@ -42,20 +45,47 @@ public:
 
     [[nodiscard]] TextPosition Anchor() const noexcept { return selection_.Anchor(); }
     [[nodiscard]] TextPosition Caret() const noexcept { return selection_.Caret(); }
-    [[nodiscard]] bool HasSelection() const noexcept { return selection_.HasSelection(); }
+    [[nodiscard]] bool HasSelection() const noexcept;
     void SetSelection(TextPosition anchor, TextPosition caret);
     void SelectAll();
-    // The selected text, rows joined by "\n", decoded to Unicode.
+    // Selects the bytes of `range` (a match): their characters in the character field are the
+    // selected text, their digits in the hex field are highlighted as well, the caret stands
+    // before the first, and they are scrolled into sight, to the middle of the view when they
+    // were out of it. Any other selection ends it.
+    void SelectBytes(ByteRange range);
+    // Selects the two digits of the byte at `offset`, the caret before them, with its row in the
+    // middle of the view (Go to Offset). False when no row shows that byte.
+    bool SelectByteDigits(ByteOffset offset);
+    // The bytes selected: a match's, or those the selected text touches.
+    [[nodiscard]] ByteRange SelectedBytes() const;
+    // The offset of the byte the caret stands at; nullopt in a view with no listing row there.
+    [[nodiscard]] std::optional<ByteOffset> CaretOffset() const;
+    // The selected text, rows joined by "\n", decoded to Unicode; a match's characters alone.
     [[nodiscard]] QString SelectedText() const;
     // Offers the selection to the clipboard; the text is made only when it is pasted.
     void CopySelection();
     // Offers the selection in `mode`: the clipboard, or the X primary selection (which a
     // middle-click pastes) where the system has one.
     void OfferSelection(QClipboard::Mode mode);
+    // The selected bytes to the clipboard as hex pairs separated by spaces ("48 65 6C"), made
+    // when pasted.
+    void CopyAsHex();
+    // The caret's offset to the clipboard, as "0x" and eight hex digits.
+    void CopyOffset();
+
+    // Keeps the bottom `pixels` of the viewport clear: a bar lies over them, so the rows there
+    // are out of sight when the view scrolls a row into it.
+    void SetCoveredBottom(int pixels);
 
     // The point of a cell's top-left corner, in viewport coordinates.
     [[nodiscard]] QPoint PointOf(TextPosition position) const;
     [[nodiscard]] TextPosition PositionAt(QPoint point) const;
+
+signals:
+    // The caret or the selection moved.
+    void SelectionMoved();
+    // The view was given other text, or none.
+    void TextReplaced();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,9 +107,18 @@ private:
     // Redraws after the selection changed, scrolling the caret into sight when `follow`.
     void SelectionChanged(bool follow);
     void EnsureVisible(std::size_t row);
+    // Scrolls so that `row` stands in the middle of the rows in sight.
+    void CentreRow(std::size_t row);
+    // The height of the viewport that is not covered.
+    [[nodiscard]] int ClearHeight() const noexcept;
     [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return decoder_->LeadBytes(); }
+    // The cells of a row drawn as selected, and those drawn highlighted (a match's digits).
+    struct RowMarks {
+        CellRange selected;
+        CellRange highlighted;
+    };
     void PaintRow(QPainter& painter, std::string_view row, const RowCharacters& characters,
-                  std::size_t index, int y);
+                  RowMarks marks, int y);
 
     ListingText text_;
     std::shared_ptr<const CodePageDecoder> decoder_;
@@ -89,6 +128,8 @@ private:
     bool fitRowsToText_ = false;
     QFont paintFont_;
     TextSelection selection_;
+    std::optional<ByteRange> byteSelection_;  // a match, selected by SelectBytes
+    int coveredBottom_ = 0;
 };
 
 }  // namespace tarvil

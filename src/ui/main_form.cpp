@@ -1,17 +1,26 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,8 +32,12 @@
 #include "platform/scope_exit.h"
 #include "platform/text_codec.h"
 #include "shell/send_to.h"
+#include "view/go_to_offset.h"
+#include "view/listing_search.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/find_bar.h"
+#include "ui/go_to_bar.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
@@ -95,6 +108,19 @@ QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// Whether a drop of these links can be taken: files of this system, and not a lone folder.
+bool DroppableFiles(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return false;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return false;
+        }
+    }
+    return data->urls().size() > 1 || !QFileInfo(data->urls().front().toLocalFile()).isDir();
+}
+
 }  // namespace
 
 // The lines are string literals, so their views' data end in a NUL.
@@ -116,6 +142,20 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     N1 = FileF1->addSeparator();
     ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
                                MenuCommand(this, &TMainForm::ExitX1Click));
+    SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
+    FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
+                                 MenuCommand(this, &TMainForm::FindF1Click));
+    FindF1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNextN1 = SearchS1->addAction(QStringLiteral("Find Next(&N)"), this,
+                                     MenuCommand(this, &TMainForm::FindNextN1Click));
+    FindNextN1->setShortcut(QKeySequence(Qt::Key_F3));
+    FindPreviousP1 = SearchS1->addAction(QStringLiteral("Find Previous(&P)"), this,
+                                         MenuCommand(this, &TMainForm::FindPreviousP1Click));
+    FindPreviousP1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    SearchS1->addSeparator();
+    GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
+                                       MenuCommand(this, &TMainForm::GoToOffsetG1Click));
+    GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
     AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
                                 MenuCommand(this, &TMainForm::AboutA1Click));
@@ -137,10 +177,50 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
     Memo1->setFocus();
+    connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
+    connect(Memo1, &TListingView::TextReplaced, this, [this] {
+        StopSearch();
+        FindBar1->SetNotice({});
+    });
+
+    // The bars lie over the bottom of the listing while they are open, so the listing keeps its
+    // place; the status line under it is the one change to the window's layout.
+    FindBar1 = new TFindBar(client_);
+    FindBar1->hide();
+    connect(FindBar1, &TFindBar::FindRequested, this,
+            [this](bool forward) { RunReportingErrors([&] { StartSearch(forward); }); });
+    connect(FindBar1, &TFindBar::CloseRequested, this, &TMainForm::CloseBars);
+    GoToBar1 = new TGoToBar(client_);
+    GoToBar1->hide();
+    connect(GoToBar1, &TGoToBar::GoRequested, this,
+            [this] { RunReportingErrors([this] { GoToOffset(); }); });
+    connect(GoToBar1, &TGoToBar::CloseRequested, this, &TMainForm::CloseBars);
+    listingViewport_ = Memo1->viewport();
+    listingViewport_->installEventFilter(this);
+
+    StatusBar1 = statusBar();
+    StatusBar1->setSizeGripEnabled(false);
+    statusText_ = new QLabel(StatusBar1);
+    statusText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addWidget(statusText_, 1);
+
+    SearchTimer = new QTimer(this);
+    connect(SearchTimer, &QTimer::timeout, this,
+            [this] { RunReportingErrors([this] { SearchTimerTimer(); }); });
+    stopSearch_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopSearch_->setEnabled(false);
+    connect(stopSearch_, &QShortcut::activated, this, [this] {
+        StopSearch();
+        FindBar1->SetNotice(QStringLiteral("Stopped"));
+    });
+
+    setAcceptDrops(true);
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
 }
+
+TMainForm::~TMainForm() = default;
 
 TMainForm* TMainForm::Create(ProgramState& state) {
     auto* form = new TMainForm(state);
@@ -285,6 +365,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::StartListing() {
+    StopSearch();
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
@@ -331,6 +412,190 @@ void TMainForm::FormResize() {
     Panel1->setGeometry(0, 0, width, kHeaderStripHeight);
     Memo2->setGeometry(0, 1, width, kHeaderStripHeight - 2);
     Memo1->setGeometry(0, kHeaderStripHeight, width, std::max(height - kHeaderStripHeight, 0));
+    PlaceBars();
+}
+
+void TMainForm::PlaceBars() {
+    const QWidget* viewport = Memo1->viewport();
+    const QPoint at = viewport->mapTo(client_, QPoint(0, 0));
+    int covered = 0;
+    for (QWidget* bar : {static_cast<QWidget*>(FindBar1), static_cast<QWidget*>(GoToBar1)}) {
+        const int height = std::min(bar->sizeHint().height(), viewport->height());
+        bar->setGeometry(at.x(), at.y() + viewport->height() - height, viewport->width(), height);
+        if (!bar->isHidden()) {
+            covered = height;
+        }
+    }
+    Memo1->SetCoveredBottom(covered);
+}
+
+void TMainForm::UpdateStatusLine() {
+    statusText_->setText(StatusText());
+}
+
+QString TMainForm::StatusText() const {
+    return QString::fromStdString(
+        tarvil::StatusText(Memo1->CaretOffset(), Memo1->SelectedBytes()));
+}
+
+void TMainForm::CloseBars() {
+    StopSearch();
+    FindBar1->hide();
+    GoToBar1->hide();
+    PlaceBars();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::FindF1Click() {
+    GoToBar1->hide();
+    FindBar1->Open();
+    PlaceBars();
+}
+
+void TMainForm::FindNextN1Click() {
+    StartSearch(true);
+}
+
+void TMainForm::FindPreviousP1Click() {
+    StartSearch(false);
+}
+
+void TMainForm::GoToOffsetG1Click() {
+    StopSearch();
+    FindBar1->hide();
+    GoToBar1->Open();
+    PlaceBars();
+}
+
+void TMainForm::GoToOffset() {
+    const GoToTarget target =
+        ParseGoToOffset(GoToBar1->OffsetText->text().toStdString(), ListingEnd(Memo1->Text()));
+    if (!target.offset || !Memo1->SelectByteDigits(*target.offset)) {
+        GoToBar1->Refuse(QString::fromStdString(target.refusal));
+        return;
+    }
+    CloseBars();
+}
+
+void TMainForm::StartSearch(bool forward) {
+    StopSearch();
+    if (FindBar1->isHidden()) {
+        GoToBar1->hide();
+        FindBar1->show();
+        FindBar1->raise();
+        PlaceBars();
+    }
+    const QString what = FindBar1->FindText->text();
+    if (what.isEmpty()) {
+        FindBar1->Open();
+        return;
+    }
+    std::string refusal;
+    std::optional<SearchPattern> pattern;
+    if (FindBar1->HexBytes()) {
+        pattern = SearchPattern::FromHex(what.toStdString(), refusal);
+    } else {
+        const QList<uint> characters = what.toUcs4();
+        const std::u32string text(characters.begin(), characters.end());
+        pattern = SearchPattern::FromText(text, Memo1->Decoder(), FindBar1->MatchCase->isChecked(),
+                                          refusal);
+    }
+    if (!pattern) {
+        FindBar1->SetNotice(QString::fromStdString(refusal), true);
+        return;
+    }
+    // From the caret, or past the start of the match or selection, so the next match may
+    // overlap it; backward, from the start of the selection.
+    const ByteRange selected = Memo1->SelectedBytes();
+    const ByteOffset caret = Memo1->CaretOffset().value_or(0);
+    const ByteOffset start =
+        selected.Empty() ? caret : (forward ? selected.first + 1 : selected.first);
+    search_ = std::make_unique<ListingSearch>(
+        Memo1->Text(), Memo1->Decoder().LeadBytes(), std::move(*pattern), start,
+        forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
+    searchForward_ = forward;
+    searchClock_.start();
+    FindBar1->SetNotice({});
+    stopSearch_->setEnabled(true);
+    SearchTimer->start(0);
+}
+
+void TMainForm::SearchTimerTimer() {
+    if (!search_) {
+        SearchTimer->stop();
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    while (!search_->Step() && slice.elapsed() < searchSliceMs_) {
+    }
+    if (search_->Done()) {
+        FinishSearch();
+    } else if (searchClock_.elapsed() >= searchQuietMs_) {
+        FindBar1->ShowProgress(search_->Progress());
+    }
+}
+
+void TMainForm::FinishSearch() {
+    const std::unique_ptr<ListingSearch> search = std::move(search_);
+    SearchTimer->stop();
+    stopSearch_->setEnabled(false);
+    FindBar1->HideProgress();
+    if (!search->Match()) {
+        FindBar1->SetNotice(QStringLiteral("Not found"), true);
+        return;
+    }
+    Memo1->SelectBytes(*search->Match());
+    if (search->Wrapped()) {
+        FindBar1->SetNotice(searchForward_ ? QStringLiteral("Continued from the start")
+                                           : QStringLiteral("Continued from the end"));
+    } else {
+        FindBar1->SetNotice({});
+    }
+}
+
+void TMainForm::StopSearch() {
+    if (!search_) {
+        return;
+    }
+    SearchTimer->stop();
+    search_.reset();
+    stopSearch_->setEnabled(false);
+    FindBar1->HideProgress();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (ProgressForm_ == nullptr && DroppableFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    if (ProgressForm_ != nullptr || !DroppableFiles(event->mimeData())) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Taken in from the event loop once the drop is over, so a warning or a work copy does not
+    // hold up the program the files came from.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QTimer::singleShot(0, this, [this, urls] { RunReportingErrors([&] { DropFiles(urls); }); });
+}
+
+void TMainForm::DropFiles(const QList<QUrl>& urls) {
+    if (ProgressForm_ != nullptr || urls.isEmpty()) {
+        return;
+    }
+    if (urls.size() > 1) {
+        UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
+        return;
+    }
+    const QString path = urls.front().toLocalFile();
+    state_.source.SourceFileName.clear();
+    openFolder_ = QFileInfo(path).absolutePath();
+    AcceptSourceFile(QFile::encodeName(path).toStdString(), state_.source, state_.tempNames);
+    if (!state_.source.SourceFileName.empty()) {
+        ArmTimer1();
+    }
 }
 
 void TMainForm::FormDestroy() {
@@ -350,6 +615,8 @@ void TMainForm::changeEvent(QEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (watched == listingViewport_ && event->type() == QEvent::Resize) {
+        PlaceBars();
     }
     return QMainWindow::eventFilter(watched, event);
 }

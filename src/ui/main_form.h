@@ -2,13 +2,18 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
 class QFont;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class QShortcut;
+class QStatusBar;
 class QTimer;
+class QUrl;
 
 namespace tarvil {
 
@@ -18,10 +23,15 @@ class CodePageDecoder;
 class TListingView;
 class TProgressForm;
 class TAboutBox;
+class TFindBar;
+class TGoToBar;
+class ListingSearch;
 
-// The main window: the hex listing under its fixed two-line column header, the File and Help
-// menus, and the start-up and shutdown of the program. Every listing starts from Timer1, so that
-// it begins from the event loop once the window is on screen and the asking handler returned.
+// The main window: the hex listing under its fixed two-line column header, the File, Search and
+// Help menus, the status line under the listing, and the start-up and shutdown of the program.
+// Every listing starts from Timer1, so that it begins from the event loop once the window is on
+// screen and the asking handler returned. A search runs in steps from SearchTimer, so the
+// window stays alive and Escape stops it.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -40,6 +50,7 @@ public:
     [[nodiscard]] static TMainForm* Create(ProgramState& state);
     // Runs FormDestroy (reporting an error it raises) and deletes the window.
     static void Destroy(TMainForm* form) noexcept;
+    ~TMainForm() override;
 
     QMenuBar* MainMenu1;
     QMenu* FileF1;
@@ -53,6 +64,15 @@ public:
     TListingView* Memo2;
     QTimer* Timer1;
     QAction* AddSendTo1;
+    QMenu* SearchS1;
+    QAction* FindF1;
+    QAction* FindNextN1;
+    QAction* FindPreviousP1;
+    QAction* GoToOffsetG1;
+    QStatusBar* StatusBar1;
+    TFindBar* FindBar1;
+    TGoToBar* GoToBar1;
+    QTimer* SearchTimer;
 
     void FormCreate();
     void ExitX1Click();
@@ -63,6 +83,24 @@ public:
     void FormActivate();
     void Timer1Timer();
     void AddSendTo1Click();
+    void FindF1Click();
+    void FindNextN1Click();
+    void FindPreviousP1Click();
+    void GoToOffsetG1Click();
+
+    // The status line's text: the caret's offset and the selection.
+    [[nodiscard]] QString StatusText() const;
+    // Whether a search is under way.
+    [[nodiscard]] bool Searching() const noexcept { return search_ != nullptr; }
+    // How long a search works before the event loop gets a turn, and after how long it shows
+    // its progress (20 and 300 ms); tests shorten them.
+    void SetSearchPacing(int sliceMs, int quietMs) noexcept {
+        searchSliceMs_ = sliceMs;
+        searchQuietMs_ = quietMs;
+    }
+    // Lists the files dropped onto the window as File > Open lists a chosen one; more than one
+    // gets the warning of too many parameters.
+    void DropFiles(const QList<QUrl>& urls);
 
     // Starts the listing of the pending file in a new progress dialog.
     void StartListing();
@@ -75,6 +113,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     explicit TMainForm(ProgramState& state);
@@ -95,6 +135,19 @@ private:
     void ArmTimer1();
     void DisarmTimer1();
 
+    // Searches from the caret for the find bar's text, forward or backward.
+    void StartSearch(bool forward);
+    void SearchTimerTimer();
+    void FinishSearch();
+    void StopSearch();
+    void GoToOffset();
+    // Hides the find bar and the go-to field and gives the focus back to the listing.
+    void CloseBars();
+    // Lays the bars over the bottom of the listing's viewport and keeps the rows under them
+    // out of the view's sight.
+    void PlaceBars();
+    void UpdateStatusLine();
+
     ProgramState& state_;
     std::shared_ptr<const CodePageDecoder> decoder_;
     QWidget* client_;
@@ -102,6 +155,14 @@ private:
     QString openFolder_;
     TProgressForm* ProgressForm_ = nullptr;
     TAboutBox* AboutBox_ = nullptr;
+    QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
+    QLabel* statusText_ = nullptr;
+    QShortcut* stopSearch_ = nullptr;
+    std::unique_ptr<ListingSearch> search_;
+    bool searchForward_ = true;
+    QElapsedTimer searchClock_;
+    int searchSliceMs_ = 20;
+    int searchQuietMs_ = 300;
 };
 
 }  // namespace tarvil

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace tarvil {
+
+// The Go to Offset field over the bottom of the listing: Enter asks to go to the offset typed,
+// Escape asks to close it; a refused offset is kept in the field with the reason beside it.
+class TGoToBar : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TGoToBar(QWidget* parent = nullptr);
+
+    QLineEdit* OffsetText;
+    QLabel* Reason;
+    QToolButton* CloseButton;
+
+    // Shows the field with the focus in it, its text selected and no reason.
+    void Open();
+    // Keeps the text, selected, and says why it is refused.
+    void Refuse(const QString& reason);
+
+signals:
+    void GoRequested();
+    void CloseRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace tarvil
