@@ -470,11 +470,13 @@ void TMainForm::GoToOffsetG1Click() {
 void TMainForm::GoToOffset() {
     const GoToTarget target =
         ParseGoToOffset(GoToBar1->OffsetText->text().toStdString(), ListingEnd(Memo1->Text()));
-    if (!target.offset || !Memo1->SelectByteDigits(*target.offset)) {
+    if (!target.offset) {
         GoToBar1->Refuse(QString::fromStdString(target.refusal));
         return;
     }
+    // The field goes first, so the row is put in the middle of the whole view.
     CloseBars();
+    (void)Memo1->SelectByteDigits(*target.offset);
 }
 
 void TMainForm::StartSearch(bool forward) {
