@@ -54,13 +54,13 @@ TFindBar::TFindBar(QWidget* parent) : QFrame(parent) {
     row->setContentsMargins(4, 2, 2, 2);
     row->setSpacing(4);
     row->addWidget(caption);
-    row->addWidget(FindText, 3);
+    row->addWidget(FindText, 1);
     row->addWidget(FindKind);
     row->addWidget(MatchCase);
     row->addWidget(PreviousButton);
     row->addWidget(NextButton);
     row->addWidget(Progress);
-    row->addWidget(Notice, 2);
+    row->addWidget(Notice, 1);
     row->addWidget(CloseButton);
 
     FindText->installEventFilter(this);
