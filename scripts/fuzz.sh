@@ -22,14 +22,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=cl
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
   -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DTARVIL_WITH_FUZZ=ON >/dev/null
-cmake --build "$build" --parallel --target fuzz_row_formatter fuzz_window_settings fuzz_exec_quoting
+cmake --build "$build" --parallel --target fuzz_row_formatter fuzz_window_settings fuzz_exec_quoting \
+  fuzz_listing_search
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p "$build/findings"
 
 failed=()
-for target in row_formatter window_settings exec_quoting; do
+for target in row_formatter window_settings exec_quoting listing_search; do
   options=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$build/findings/$target-")
   if [ "$seconds" -eq 0 ]; then
@@ -38,7 +39,7 @@ for target in row_formatter window_settings exec_quoting; do
     options+=(-max_total_time="$seconds")
   fi
   case "$target" in
-    row_formatter) options+=(-max_len=20000) ;;  # several 4096-byte blocks
+    row_formatter | listing_search) options+=(-max_len=20000) ;;  # several 4096-byte blocks
     window_settings) options+=(-dict="$root/tests/fuzz/window_settings.dict") ;;
   esac
   work="$build/corpus/$target"

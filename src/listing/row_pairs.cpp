@@ -45,8 +45,9 @@ constexpr FullRowMasks MakeFullRowMasks() {
     for (std::size_t r = 0; r < 4; ++r) {
         for (std::size_t c = 0; c < kRowBytes; ++c) {
             const std::size_t at = HexColumn(c);
-            m.high[r][c] = at / 16 == r ? static_cast<std::int8_t>(at % 16) : -128;
-            m.low[r][c] = (at + 1) / 16 == r ? static_cast<std::int8_t>((at + 1) % 16) : -128;
+            // A set top bit makes pshufb write 0.
+            m.high[r][c] = static_cast<std::int8_t>(at / 16 == r ? at % 16 : 0x80);
+            m.low[r][c] = static_cast<std::int8_t>((at + 1) / 16 == r ? (at + 1) % 16 : 0x80);
         }
     }
     return m;
@@ -59,7 +60,7 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
     std::uint64_t blanks = 0;
     std::uint64_t digits = 0;
     const __m128i blank = _mm_set1_epi8(' ');
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k));
         const __m128i decimal = _mm_sub_epi8(r[k], _mm_set1_epi8('0'));
         const __m128i letter = _mm_sub_epi8(r[k], _mm_set1_epi8('A'));
@@ -82,7 +83,7 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
     }
     __m128i high = _mm_setzero_si128();
     __m128i low = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         high = _mm_or_si128(high, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.high[k]))));
         low = _mm_or_si128(low, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.low[k]))));
     }

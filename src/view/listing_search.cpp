@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "listing/row_layout.h"
@@ -152,43 +153,41 @@ std::optional<SearchPattern> SearchPattern::FromText(std::u32string_view text,
     if (text.empty()) {
         return std::nullopt;
     }
-    // Every byte and pair of the code page by the character it shows, the inverse of the tables
-    // the view draws with: what is found is what the listing shows as the text.
+    // Every byte and pair of the code page that shows `c`: the inverse of the tables the view
+    // draws with, so what is found is what the listing shows as the text. Looked up once per
+    // character of the text (a text has few, the tables some tens of thousands of entries).
     const LeadByteSet& leads = decoder.LeadBytes();
-    std::vector<std::pair<char32_t, Form>> shown;
-    for (unsigned b = 0; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        if (!leads.Contains(byte) && decoder.Single(byte) != CodePageDecoder::kReplacement) {
-            Form form;
-            form.bytes[0] = byte;
-            form.length = 1;
-            shown.emplace_back(decoder.Single(byte), form);
-        }
-    }
-    for (unsigned lead = 0; lead < 256; ++lead) {
-        if (!leads.Contains(static_cast<std::uint8_t>(lead))) {
-            continue;
-        }
-        for (unsigned trail = 0; trail < 256; ++trail) {
-            const char32_t c =
-                decoder.Pair(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
-            if (c != CodePageDecoder::kReplacement) {
-                Form form;
-                form.bytes[0] = static_cast<std::uint8_t>(lead);
-                form.bytes[1] = static_cast<std::uint8_t>(trail);
-                form.length = 2;
-                shown.emplace_back(c, form);
+    std::map<char32_t, Unit> known;
+    auto formsOf = [&](char32_t c, Unit& unit) {
+        auto [it, added] = known.try_emplace(c);
+        if (added) {
+            for (unsigned b = 0; b < 256; ++b) {
+                const auto byte = static_cast<std::uint8_t>(b);
+                if (!leads.Contains(byte) && decoder.Single(byte) == c) {
+                    Form form;
+                    form.bytes[0] = byte;
+                    form.length = 1;
+                    it->second.push_back(form);
+                }
+            }
+            for (unsigned lead = 0; lead < 256; ++lead) {
+                if (!leads.Contains(static_cast<std::uint8_t>(lead))) {
+                    continue;
+                }
+                for (unsigned trail = 0; trail < 256; ++trail) {
+                    if (decoder.Pair(static_cast<std::uint8_t>(lead),
+                                     static_cast<std::uint8_t>(trail)) == c) {
+                        Form form;
+                        form.bytes[0] = static_cast<std::uint8_t>(lead);
+                        form.bytes[1] = static_cast<std::uint8_t>(trail);
+                        form.length = 2;
+                        it->second.push_back(form);
+                    }
+                }
             }
         }
-    }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto formsOf = [&shown](char32_t c, Unit& unit) {
-        auto range = std::equal_range(
-            shown.begin(), shown.end(), std::make_pair(c, Form{}),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto it = range.first; it != range.second; ++it) {
-            unit.push_back(it->second);
+        if (c != CodePageDecoder::kReplacement) {
+            unit.insert(unit.end(), it->second.begin(), it->second.end());
         }
     };
     std::vector<Unit> units;

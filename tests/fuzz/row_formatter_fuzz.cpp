@@ -1,6 +1,8 @@
 // The row formatter on any bytes, in any code page or any set of lead bytes: the listing is the
 // same whatever the block split and the spill threshold, the vector code writes what the plain
-// code writes, and every row has the layout's form.
+// code writes, and every row has the layout's form. The view reads every row back to the file's
+// bytes and offset, with its vector code as with its plain code, and tests a row's lead bytes
+// at once as it tests them one by one.
 //
 // Input: the file's bytes first; the choices (lead bytes, block sizes, spill threshold) are
 // taken from the end.
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "listing/row_formatter.h"
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
+#include "listing/row_pairs.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -164,6 +168,31 @@ void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file) {
     }
 }
 
+// What the view reads back from each row: the file's bytes and their offset.
+void CheckReadBack(std::string_view text, const std::vector<std::uint8_t>& file,
+                   const LeadByteSet& leads) {
+    using tarvil::kRowBytes;
+    std::size_t start = 0;
+    for (std::size_t r = 0; start < text.size(); ++r) {
+        const std::size_t end = text.find(tarvil::kRowEnd, start);
+        const std::string_view row = text.substr(start, end - start);
+        start = end + tarvil::kRowEnd.size();
+        const std::optional<tarvil::RowBytes> read = tarvil::ReadRowBytes(row);
+        const std::optional<tarvil::RowBytes> plain = tarvil::detail::ReadRowBytesPlain(row);
+        FUZZ_REQUIRE(read && plain);
+        const std::size_t n = std::min(kRowBytes, file.size() - kRowBytes * r);
+        FUZZ_REQUIRE(read->count == n && plain->count == n);
+        FUZZ_REQUIRE(read->offset == kRowBytes * r && plain->offset == kRowBytes * r);
+        FUZZ_REQUIRE(std::equal(read->bytes, read->bytes + n, file.begin() + static_cast<long>(kRowBytes * r)));
+        FUZZ_REQUIRE(std::equal(plain->bytes, plain->bytes + n, read->bytes));
+        std::uint32_t one = 0;
+        for (std::size_t c = 0; c < kRowBytes; ++c) {
+            one |= (leads.Contains(read->bytes[c]) ? 1U : 0U) << c;
+        }
+        FUZZ_REQUIRE(leads.LeadBits(read->bytes) == one);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -179,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::size_t> fullBlocks = {256};  // 4096 bytes, as the listing run reads
     const std::string listing = Listing(file, leads, fullBlocks, false, 0);
     CheckLayout(listing, file);
+    CheckReadBack(listing, file, leads);
     FUZZ_REQUIRE(Listing(file, leads, fullBlocks, true, 0) == listing);
     FUZZ_REQUIRE(Listing(file, leads, blockRows, false, spillThreshold) == listing);
     FUZZ_REQUIRE(Listing(file, leads, blockRows, true, 0) == listing);

@@ -462,6 +462,23 @@ private slots:
                               "Select All"}));
     }
 
+    // Copy as Hex of more than 64 MiB is refused with a warning, and the clipboard kept. (A
+    // listing whose second row stands 80 MiB on, so that a selection of two rows is that large.)
+    void copyAsHexRefusesAHugeSelection() {
+        qputenv("LC_ALL", "C");
+        form_ = TMainForm::Create(*state_);
+        form_->Memo1->SetText(" 00000000  41" + std::string(46, ' ') + "  A\r\n 05000000  42" +
+                              std::string(46, ' ') + "  B\r\n");
+        form_->Memo1->SelectAll();
+        QCOMPARE(form_->Memo1->SelectedBytes().Length(), ByteOffset{0x05000001});
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        form_->Memo1->CopyAsHex();
+        QCOMPARE(dialogs_->warnings,
+                 QStringList{"The selection holds 83886081 bytes; Copy as Hex copies at most "
+                             "67108864."});
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
     void droppedFileIsListedAsOpenWouldListIt() {
         qputenv("LC_ALL", "C");
         form_ = TMainForm::Create(*state_);

@@ -1,0 +1,206 @@
+// Searching a listing on any bytes, split into blocks of any size (short ones in the middle, as
+// when a file grows while it is read), in a single-byte page, Shift-JIS or GBK: the stepped
+// search finds what a slow search over the file's own bytes finds, for hex bytes anywhere and
+// for text at the start of a character, in either case or matching it, forward and backward from
+// any place, going on from the other end.
+//
+// Input: the file's bytes first; the choices (code page, direction, kind, case, start, pattern,
+// blocks) are taken from the end.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "listing/code_page.h"
+#include "listing/row_formatter.h"
+#include "listing/row_list.h"
+#include "view/listing_bytes.h"
+#include "view/listing_search.h"
+#include "view/listing_text.h"
+
+namespace {
+
+using tarvil::ByteOffset;
+using tarvil::ByteRange;
+using tarvil::CodePageDecoder;
+
+const CodePageDecoder& Decoder(int choice) {
+    static const CodePageDecoder pages[] = {CodePageDecoder(1252), CodePageDecoder(932),
+                                            CodePageDecoder(936)};
+    return pages[choice];
+}
+
+char32_t Folded(char32_t c) {
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+
+// The slow search: every start the pattern matches at, by the file's bytes or, for text, by the
+// characters the listing shows from a place that is no trail byte.
+std::optional<ByteRange> SlowSearch(const std::vector<std::uint8_t>& file,
+                                    const std::vector<std::uint8_t>& hex,
+                                    const std::u32string* text, bool matchCase,
+                                    const CodePageDecoder& decoder, ByteOffset from,
+                                    bool forward) {
+    const tarvil::LeadByteSet& leads = decoder.LeadBytes();
+    std::vector<bool> trail(file.size());
+    for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+        if (!trail[i] && leads.Contains(file[i])) {
+            trail[i + 1] = true;
+        }
+    }
+    std::vector<ByteRange> matches;
+    for (std::size_t p = 0; p < file.size(); ++p) {
+        if (text == nullptr) {
+            if (p + hex.size() <= file.size() &&
+                std::equal(hex.begin(), hex.end(), file.begin() + static_cast<long>(p))) {
+                matches.push_back({p, p + hex.size()});
+            }
+            continue;
+        }
+        if (trail[p]) {
+            continue;
+        }
+        std::size_t at = p;
+        bool matched = true;
+        for (char32_t c : *text) {
+            char32_t shown = CodePageDecoder::kReplacement;
+            if (at < file.size() && leads.Contains(file[at])) {
+                if (at + 1 < file.size()) {
+                    shown = decoder.Pair(file[at], file[at + 1]);
+                }
+                at += 2;
+            } else if (at < file.size()) {
+                shown = decoder.Single(file[at]);
+                at += 1;
+            }
+            if (at > file.size() ||
+                (shown != c && (matchCase || c >= 0x80 || Folded(shown) != Folded(c)))) {
+                matched = false;
+                break;
+            }
+        }
+        if (matched) {
+            matches.push_back({p, at});
+        }
+    }
+    if (matches.empty()) {
+        return std::nullopt;
+    }
+    if (forward) {
+        for (const ByteRange& m : matches) {
+            if (m.first >= from) {
+                return m;
+            }
+        }
+        return matches.front();
+    }
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        if (m->first < from) {
+            return *m;
+        }
+    }
+    return matches.back();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const CodePageDecoder& decoder = Decoder(input.ConsumeIntegralInRange(0, 2));
+    const bool forward = input.ConsumeBool();
+    const bool asText = input.ConsumeBool();
+    const bool matchCase = input.ConsumeBool();
+    const auto start = input.ConsumeIntegral<std::uint16_t>();
+    const auto patternAt = input.ConsumeIntegral<std::uint16_t>();
+    const std::size_t patternLength = input.ConsumeIntegralInRange<std::size_t>(1, 8);
+    std::vector<std::size_t> blocks(input.ConsumeIntegralInRange<std::size_t>(1, 4));
+    for (std::size_t& block : blocks) {
+        block = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
+    }
+    const std::vector<std::uint8_t> file = input.ConsumeRemainingBytes<std::uint8_t>();
+    if (file.empty()) {
+        return 0;
+    }
+
+    tarvil::RowList rows;
+    tarvil::RowFormatter formatter(rows, decoder.LeadBytes());
+    for (std::size_t at = 0, b = 0; at < file.size(); ++b) {
+        const std::size_t n = std::min(blocks[b % blocks.size()], file.size() - at);
+        formatter.FormatBlock(
+            std::span<const std::uint8_t>(file.data() + at, n), [] { return false; }, [] {});
+        at += n;
+    }
+    formatter.Finish();
+    std::string listing;
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        listing += std::string(rows.Row(i)) + "\r\n";
+    }
+    tarvil::ListingText text;
+    text.SetText(std::move(listing));
+    FUZZ_REQUIRE(tarvil::ListingEnd(text) == file.size());
+
+    // The pattern: bytes of the file, so that it is there at least once.
+    const std::size_t from = patternAt % file.size();
+    const std::vector<std::uint8_t> bytes(
+        file.begin() + static_cast<long>(from),
+        file.begin() + static_cast<long>(std::min(file.size(), from + patternLength)));
+    std::string refusal;
+    std::optional<tarvil::SearchPattern> pattern;
+    std::u32string characters;
+    if (asText) {
+        const tarvil::LeadByteSet& leads = decoder.LeadBytes();
+        for (std::size_t i = 0; i < bytes.size();) {
+            char32_t c = CodePageDecoder::kReplacement;
+            if (leads.Contains(bytes[i])) {
+                if (i + 1 < bytes.size()) {
+                    c = decoder.Pair(bytes[i], bytes[i + 1]);
+                }
+                i += 2;
+            } else {
+                c = decoder.Single(bytes[i]);
+                i += 1;
+            }
+            characters += c;
+        }
+        pattern = tarvil::SearchPattern::FromText(characters, decoder, matchCase, refusal);
+        // Refused exactly when a character is none the code page shows.
+        FUZZ_REQUIRE(pattern.has_value() ==
+                     (characters.find(CodePageDecoder::kReplacement) == std::u32string::npos));
+        if (!pattern) {
+            return 0;
+        }
+    } else {
+        std::string hex;
+        for (std::uint8_t b : bytes) {
+            hex += "0123456789abcdef"[b >> 4];
+            hex += "0123456789ABCDEF"[b & 15];
+            hex += ' ';
+        }
+        pattern = tarvil::SearchPattern::FromHex(hex, refusal);
+        FUZZ_REQUIRE(pattern.has_value());
+    }
+
+    const ByteOffset startAt = start % (file.size() + 2);
+    tarvil::ListingSearch search(text, decoder.LeadBytes(), *pattern, startAt,
+                                 forward ? tarvil::ListingSearch::Direction::kForward
+                                         : tarvil::ListingSearch::Direction::kBackward);
+    double progress = 0;
+    while (!search.Step()) {
+        FUZZ_REQUIRE(search.Progress() >= progress && search.Progress() <= 1.0);
+        progress = search.Progress();
+    }
+    const std::optional<ByteRange> expected = SlowSearch(
+        file, bytes, asText ? &characters : nullptr, matchCase, decoder, startAt, forward);
+    FUZZ_REQUIRE(search.Match() == expected);
+    if (expected) {
+        FUZZ_REQUIRE(search.Wrapped() ==
+                     (forward ? expected->first < startAt : expected->first >= startAt));
+    }
+    return 0;
+}
