@@ -42,8 +42,9 @@ public:
             onYield();
         }
     }
-    void LoadView(const std::string& transferFile) override {
+    void LoadView(const std::string& transferFile, RowIndex index) override {
         transferName = transferFile;
+        rows = std::move(index);
         if (failLoad) {
             throw std::runtime_error("the view refuses the listing");
         }
@@ -57,6 +58,7 @@ public:
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
+    RowIndex rows;  // where the view was told the rows start
     bool cancelDisabled = false;
     bool failLoad = false;
     int yields = 0;

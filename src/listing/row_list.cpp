@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "listing/row_index.h"
 #include "platform/file_io.h"
 
 namespace tarvil {
@@ -42,6 +43,38 @@ void RowList::Spill() {
     lastRowStart_ = 0;
 }
 
+void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow,
+                        const char* end) {
+    // The formatter's full rows are 77 or 78 characters, which one look at the 78th tells apart:
+    // no search for the row's end, in a buffer that is still in the cache. The guess is held
+    // against where the last row starts, and the rows are found by their CR when it fails.
+    const char* row = from;
+    std::size_t added = 0;
+    while (added + 1 < rows && row + RowIndex::kShortSpan <= lastRow) {
+        const std::size_t span =
+            row[kFullRowLength] == kRowEnd[0] ? RowIndex::kShortSpan : RowIndex::kLongSpan;
+        if (row[span - kRowEnd.size()] != kRowEnd[0]) {
+            break;
+        }
+        index_->Add(span);
+        row += span;
+        ++added;
+    }
+    if (row != lastRow || added + 1 != rows) {
+        for (; added > 0; --added) {
+            index_->RemoveLast();
+        }
+        for (row = from; row < lastRow;) {
+            const void* cr = std::memchr(row, kRowEnd[0], static_cast<std::size_t>(lastRow - row));
+            const char* next =
+                cr != nullptr ? static_cast<const char*>(cr) + kRowEnd.size() : lastRow;
+            index_->Add(static_cast<std::size_t>(next - row));
+            row = next;
+        }
+    }
+    index_->Add(static_cast<std::size_t>(end - lastRow));
+}
+
 void RowList::Append(std::string_view row) {
     char* out = BeginRows(row.size() + kRowEnd.size());
     std::memcpy(out, row.data(), row.size());
@@ -61,6 +94,9 @@ void RowList::ReplaceLastRow(std::string_view row) {
     const std::string copy(row);
     size_ = lastRowStart_;
     --count_;
+    if (index_ != nullptr) {
+        index_->RemoveLast();
+    }
     Append(copy);
     // Append may have spilled, but never the row it appended.
 }
@@ -73,6 +109,7 @@ void RowList::Clear() noexcept {
     count_ = 0;
     spillFile_ = nullptr;
     spillThreshold_ = 0;
+    index_ = nullptr;
 }
 
 std::string_view RowList::Row(std::size_t index) const noexcept {

@@ -143,9 +143,9 @@ void TListingView::FitRowsToText(bool fit) {
     UpdateMetrics();
 }
 
-void TListingView::LoadFromFile(const std::string& path) {
+void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
     ListingText loaded;
-    loaded.LoadFromFile(path);
+    loaded.LoadFromFile(path, std::move(rows));
     text_ = std::move(loaded);
     selection_.Reset();
     UpdateScrollRange();

@@ -30,8 +30,10 @@ public:
     // By default a row is as high as every glyph the code page can show; the column header,
     // whose text is fixed, fits its rows to the glyphs of that text instead.
     void FitRowsToText(bool fit);
-    // Replaces the content with the rows of `path` (rows ended by CR LF) in one step. Throws.
-    void LoadFromFile(const std::string& path);
+    // Replaces the content with the rows of `path` (rows ended by CR LF) in one step; `rows`
+    // says where they start, as the run that wrote them noted it (ListingText::LoadFromFile).
+    // Throws.
+    void LoadFromFile(const std::string& path, RowIndex rows = {});
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
     void Clear();
