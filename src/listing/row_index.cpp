@@ -118,6 +118,33 @@ void RowIndexBuilder::AddException(std::size_t span) {
     x.exceptions_.push_back({x.rows_, before + span});
 }
 
+void RowIndexBuilder::AddFullRows(const std::uint64_t* longRows, std::size_t count) {
+    // Up to a word of bits at a time, so a group's start is taken on a word's boundary.
+    RowIndex& x = index_;
+    for (std::size_t taken = 0; taken < count;) {
+        const std::size_t row = x.rows_;
+        if (row % 64 == 0) {
+            if (row % RowIndex::kGroupRows == 0) {
+                StartGroup();
+            }
+            x.longRows_.push_back(0);
+        }
+        const std::size_t rows = std::min(count - taken, 64 - row % 64);
+        const std::size_t shift = taken % 64;
+        std::uint64_t bits = longRows[taken / 64] >> shift;
+        if (shift != 0 && shift + rows > 64) {
+            bits |= longRows[taken / 64 + 1] << (64 - shift);
+        }
+        if (rows < 64) {
+            bits &= (std::uint64_t{1} << rows) - 1;
+        }
+        x.longRows_.back() |= bits << (row % 64);
+        x.rows_ += rows;
+        x.bytes_ += rows * RowIndex::kShortSpan + static_cast<std::size_t>(std::popcount(bits));
+        taken += rows;
+    }
+}
+
 void RowIndexBuilder::RemoveLast() noexcept {
     RowIndex& x = index_;
     const std::size_t row = x.rows_ - 1;

@@ -104,6 +104,9 @@ public:
         x.bytes_ += span;
         ++x.rows_;
     }
+    // Adds `count` rows of kShortSpan, or of kLongSpan where bit i % 64 of longRows[i / 64] is
+    // set for row i of them.
+    void AddFullRows(const std::uint64_t* longRows, std::size_t count);
     // Takes back the last row added; there must be one.
     void RemoveLast() noexcept;
 

@@ -1,6 +1,7 @@
 #include "listing/row_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -44,27 +45,22 @@ void RowList::Spill() {
 }
 
 void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow,
-                        const char* end) {
-    // The formatter's full rows are 77 or 78 characters, which one look at the 78th tells apart:
-    // no search for the row's end, in a buffer that is still in the cache. The guess is held
-    // against where the last row starts, and the rows are found by their CR when it fails.
-    const char* row = from;
-    std::size_t added = 0;
-    while (added + 1 < rows && row + RowIndex::kShortSpan <= lastRow) {
-        const std::size_t span =
-            row[kFullRowLength] == kRowEnd[0] ? RowIndex::kShortSpan : RowIndex::kLongSpan;
-        if (row[span - kRowEnd.size()] != kRowEnd[0]) {
-            break;
-        }
-        index_->Add(span);
-        row += span;
-        ++added;
+                        const char* end, const std::uint64_t* longRows) {
+    // The formatter says which of its full rows are the longest, so their starts need not be
+    // looked for; the bits are taken when they add up to where the last row starts. Otherwise
+    // the rows are found by their CR, which no row contains.
+    const std::size_t before = rows - 1;
+    std::size_t longBytes = 0;
+    for (std::size_t w = 0; longRows != nullptr && w * 64 < before; ++w) {
+        const std::uint64_t bits =
+            before - w * 64 >= 64 ? longRows[w] : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
+        longBytes += static_cast<std::size_t>(std::popcount(bits));
     }
-    if (row != lastRow || added + 1 != rows) {
-        for (; added > 0; --added) {
-            index_->RemoveLast();
-        }
-        for (row = from; row < lastRow;) {
+    if (longRows != nullptr &&
+        static_cast<std::size_t>(lastRow - from) == before * RowIndex::kShortSpan + longBytes) {
+        index_->AddFullRows(longRows, before);
+    } else {
+        for (const char* row = from; row < lastRow;) {
             const void* cr = std::memchr(row, kRowEnd[0], static_cast<std::size_t>(lastRow - row));
             const char* next =
                 cr != nullptr ? static_cast<const char*>(cr) + kRowEnd.size() : lastRow;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -56,18 +57,20 @@ public:
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
-    // `end`, the last of them starting at `lastRow`. The rows before the last are full rows,
-    // 77 or 78 characters (an index kept checks that, and finds the rows by their CR otherwise).
+    // `end`, the last of them starting at `lastRow`. `longRows`, when given, has bit i set where
+    // row i of them (before the last) is of the longest length: with an index kept, where the
+    // rows before the last are all full rows, their starts then need not be looked for.
     [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
         if (capacity_ - size_ < maxBytes) {
             MakeRoom(maxBytes);
         }
         return data_.get() + size_;
     }
-    void EndRows(const char* end, std::size_t rows, const char* lastRow) {
+    void EndRows(const char* end, std::size_t rows, const char* lastRow,
+                 const std::uint64_t* longRows = nullptr) {
         if (rows > 0) {
             if (index_ != nullptr) {
-                IndexRows(data_.get() + size_, rows, lastRow, end);
+                IndexRows(data_.get() + size_, rows, lastRow, end, longRows);
             }
             lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
             size_ = static_cast<std::size_t>(end - data_.get());
@@ -81,7 +84,8 @@ private:
     // Writes the rows before the last to the spill file.
     void Spill();
     // Adds the spans of the rows written from `from` to `end` to the index.
-    void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end);
+    void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
+                   const std::uint64_t* longRows);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;

@@ -1,5 +1,6 @@
 #include "view/listing_text.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,20 @@ void ListingText::SetText(std::string text) {
 
 void ListingText::Clear() noexcept {
     store_.reset();
+}
+
+void ListingText::Touch(const Store& store, std::size_t stretch) noexcept {
+    store.lastStretch = stretch;
+    auto& held = store.stretches;
+    const auto found = std::find(held.begin(), held.end(), stretch);
+    if (found == held.end() && held.back() != kNoStretch) {
+        // A row spans at most two stretches, both among the last read, so none of the rows just
+        // handed out goes.
+        store.Release(held.back() << kStretchShift, (held.back() + 1) << kStretchShift);
+    }
+    std::rotate(held.begin(), found == held.end() ? held.end() - 1 : found,
+                found == held.end() ? held.end() : found + 1);
+    held.front() = stretch;
 }
 
 std::string_view ListingText::Row(std::size_t index) const noexcept {

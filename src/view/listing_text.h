@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,13 @@ public:
     }
 
 private:
+    // Of a mapped text only the stretches last read stay in memory, however far a walk or a
+    // person goes: a stretch is 2 MiB (the most that one page fault maps in), and reading in a
+    // ninth lets the one read longest ago go.
+    static constexpr unsigned kStretchShift = 21;
+    static constexpr std::size_t kResidentStretches = 8;
+    static constexpr std::size_t kNoStretch = SIZE_MAX;
+
     struct Store {
         virtual ~Store() = default;
         // Lets the pages of [from, to) go where the text is a mapping.
@@ -68,7 +76,17 @@ private:
         mutable RowIndex index;
         // Whether the index came from outside, so that rows are checked as they are read.
         mutable bool checkRows = false;
+        // The stretches in memory, the one read last first, and the one of the last row read.
+        mutable std::array<std::size_t, kResidentStretches> stretches = MakeNoStretches();
+        mutable std::size_t lastStretch = kNoStretch;
     };
+    static constexpr std::array<std::size_t, kResidentStretches> MakeNoStretches() noexcept {
+        std::array<std::size_t, kResidentStretches> none{};
+        none.fill(kNoStretch);
+        return none;
+    }
+    // Notes that stretch `stretch` of the text is being read.
+    static void Touch(const Store& store, std::size_t stretch) noexcept;
 
     // Whether `line` (a row and its line end, by the index) ends in CR LF and only there.
     [[nodiscard]] static bool EndsWhereIndexed(std::string_view line) noexcept {
@@ -84,6 +102,7 @@ private:
         }
         return line;
     }
+
     // Finds the rows by reading the text.
     static void Scan(const Store& store);
     // Replaces an index from outside that the text contradicts by one read from the text.
@@ -103,6 +122,13 @@ void ListingText::ForEachRow(std::size_t first, std::size_t count, Visit&& visit
     for (;;) {
         bool contradicted = false;
         store.index.ForEachSpan(row, left, [&](std::size_t start, std::size_t span) {
+            const std::size_t stretch = start >> kStretchShift;
+            if (stretch != store.lastStretch) {
+                Touch(store, stretch);
+            }
+            if (((start + span - 1) >> kStretchShift) != stretch) {
+                Touch(store, stretch + 1);
+            }
             const std::string_view line = store.text.substr(start, span);
             if (store.checkRows && !EndsWhereIndexed(line)) {
                 contradicted = true;
