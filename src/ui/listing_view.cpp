@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -14,6 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "listing/row_layout.h"
+#include "ui/user_dialogs.h"
 
 namespace tarvil {
 
@@ -110,7 +115,13 @@ protected:
         if (mimeType != QLatin1String("text/plain")) {
             return QMimeData::retrieveData(mimeType, type);
         }
-        return DecodeRange(text_, *decoder_, from_, to_);
+        // Called from the toolkit's handling of another program's request, where nothing may
+        // unwind: a text too large for the memory left is not given.
+        try {
+            return DecodeRange(text_, *decoder_, from_, to_);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
     }
 
 private:
@@ -246,12 +257,44 @@ QString TListingView::SelectedText() const {
 }
 
 void TListingView::CopySelection() {
-    OfferSelection(QClipboard::Clipboard);
+    const std::size_t rows = SelectedRows();
+    if (rows > kLargestPlainOffer) {
+        // The toolkit hands another program the text in one piece, made when that program asks
+        // for it: the user is told before so much is offered.
+        const QLocale locale;
+        const QString question =
+            QStringLiteral(
+                "The selection has %1 rows, about %2 MiB of text. A program that pastes it waits "
+                "until Tarvil has made the text, and Tarvil does not respond meanwhile: about a "
+                "second for every million rows.\n\nCopy it anyway?")
+                .arg(locale.toString(static_cast<qulonglong>(rows)),
+                     locale.toString(static_cast<qulonglong>(rows * (kFullRowLength + 1) >> 20)));
+        if (!UserDialogs::Current().Confirm(this, question)) {
+            return;
+        }
+    }
+    OfferSelection(QClipboard::Clipboard, true);
+}
+
+std::size_t TListingView::SelectedRows() const noexcept {
+    return HasSelection() ? selection_.End().row - selection_.Begin().row + 1 : 0;
 }
 
 void TListingView::OfferSelection(QClipboard::Mode mode) {
+    OfferSelection(mode, false);
+}
+
+void TListingView::OfferSelection(QClipboard::Mode mode, bool agreed) {
     QClipboard* clipboard = QApplication::clipboard();
     if (!HasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) {
+        return;
+    }
+    if (!agreed && SelectedRows() > kLargestPlainOffer) {
+        // Not offered unasked; an earlier, smaller offer would no longer be what is selected.
+        if (mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                          : clipboard->ownsClipboard()) {
+            clipboard->clear(mode);
+        }
         return;
     }
     clipboard->setMimeData(

@@ -49,10 +49,18 @@ public:
     void SelectAll();
     // The selected text, rows joined by "\n", decoded to Unicode.
     [[nodiscard]] QString SelectedText() const;
-    // Offers the selection to the clipboard; the text is made only when it is pasted.
+    // The most rows a selection offers without a question: a program that pastes more waits
+    // for the text, and the view, which makes it while it is asked for, stops responding
+    // meanwhile, a second or longer (a million rows, 16 MiB of a file, are about 76 MiB of text).
+    static constexpr std::size_t kLargestPlainOffer = 1'000'000;
+
+    // Offers the selection to the clipboard; the text is made only when it is pasted. A
+    // selection of more than kLargestPlainOffer rows is offered only when the user, asked,
+    // agrees.
     void CopySelection();
     // Offers the selection in `mode`: the clipboard, or the X primary selection (which a
-    // middle-click pastes) where the system has one.
+    // middle-click pastes) where the system has one. The primary selection never offers more
+    // than kLargestPlainOffer rows: a larger one takes back the view's earlier offer.
     void OfferSelection(QClipboard::Mode mode);
 
     // The point of a cell's top-left corner, in viewport coordinates.
@@ -74,6 +82,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The rows the selection touches.
+    [[nodiscard]] std::size_t SelectedRows() const noexcept;
+    void OfferSelection(QClipboard::Mode mode, bool agreed);
     void UpdateMetrics();
     void UpdateScrollRange();
     // Redraws after the selection changed, scrolling the caret into sight when `follow`.
