@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +223,7 @@ void TListingView::UpdateMetrics() {
 }
 
 void TListingView::UpdateScrollRange() {
+    rangeRows_ = text_.RowCount();
     const int height = viewport()->height();
     const std::size_t page = layout_.FullRows(height);
     const std::size_t top = layout_.LastFirstRow(text_.RowCount(), height);
@@ -477,6 +479,16 @@ void TListingView::paintEvent(QPaintEvent* event) {
         const QPoint caret = PointOf(selection_.Caret());
         painter.setPen(palette().color(QPalette::Text));
         painter.drawLine(caret.x(), caret.y(), caret.x(), caret.y() + layout_.LineHeight() - 1);
+    }
+    if (text_.RowCount() != rangeRows_) {
+        // The rows read did not fit the index the listing came with, and were found anew: the
+        // scroll range and the selection follow, once this paint is over.
+        rangeRows_ = text_.RowCount();
+        QTimer::singleShot(0, this, [this] {
+            selection_.Set(text_, LeadBytes(), selection_.Anchor(), selection_.Caret());
+            UpdateScrollRange();
+            viewport()->update();
+        });
     }
 }
 

@@ -102,6 +102,8 @@ private:
     bool fitRowsToText_ = false;
     QFont paintFont_;
     TextSelection selection_;
+    // The rows the scroll range was made for.
+    std::size_t rangeRows_ = 0;
 };
 
 }  // namespace tarvil
