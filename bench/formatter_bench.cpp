@@ -1,5 +1,6 @@
 // Formatting speed of the row formatter, in bytes of input per second. The rows spill to
-// /dev/null as they would to the transfer file, so the figure is the formatter's own.
+// /dev/null as they would to the transfer file, so the figure is the formatter's own; the
+// "Indexed" runs also note where each row starts, as a listing run for the viewer does.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
+#include "listing/row_index.h"
 #include "listing/row_list.h"
 #include "platform/file_io.h"
 
@@ -53,11 +55,17 @@ const std::vector<std::uint8_t>& ShiftJisText() {
     return data;
 }
 
-void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int codePage) {
+void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int codePage,
+            bool indexed = false) {
     const LeadByteSet leads = LeadBytesOf(codePage);
     platform::File sink = platform::File::CreateOrTruncate("/dev/null");
     for (auto _ : state) {
         RowList rows;
+        RowIndexBuilder index;
+        if (indexed) {
+            index.Reserve(data.size() / 16 + 1);
+            rows.KeepIndex(&index);
+        }
         rows.SpillTo(sink);
         RowFormatter formatter(rows, leads);
         for (std::size_t at = 0; at < data.size(); at += 4096) {
@@ -67,6 +75,7 @@ void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int 
         formatter.Finish();
         rows.SaveTo(sink);
         benchmark::DoNotOptimize(rows.Count());
+        benchmark::DoNotOptimize(index.Finish());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
 }
@@ -80,10 +89,18 @@ void BM_FormatRandom_ShiftJis(benchmark::State& s) {
 void BM_FormatJapaneseText_ShiftJis(benchmark::State& s) {
     Format(s, ShiftJisText(), 932);
 }
+void BM_FormatRandom_Cp1252_Indexed(benchmark::State& s) {
+    Format(s, RandomBytes(), 1252, true);
+}
+void BM_FormatRandom_ShiftJis_Indexed(benchmark::State& s) {
+    Format(s, RandomBytes(), 932, true);
+}
 
 BENCHMARK(BM_FormatRandom_Cp1252)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FormatRandom_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FormatJapaneseText_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_Cp1252_Indexed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_ShiftJis_Indexed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -42,8 +43,9 @@ public:
             onYield();
         }
     }
-    void LoadView(const std::string& transferFile) override {
+    void LoadView(const std::string& transferFile, RowIndex index) override {
         transferName = transferFile;
+        rows = std::move(index);
         if (failLoad) {
             throw std::runtime_error("the view refuses the listing");
         }
@@ -57,6 +59,7 @@ public:
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
+    RowIndex rows;  // where the view was told the rows start
     bool cancelDisabled = false;
     bool failLoad = false;
     int yields = 0;
@@ -149,6 +152,45 @@ TEST_F(ListingRun, BlockSizesAndProgress) {
         lastRow = lastRow == std::string::npos ? 0 : lastRow + 2;
         EXPECT_EQ(surface.view.substr(lastRow, 9), c.lastOffset);
     }
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(ListingRun, TheViewIsToldWhereEachRowStarts) {
+    // Random bytes in Shift-JIS, so that rows of 77 and 78 characters and pairs across blocks
+    // come, and lengths that end in a tail row or in a lead byte held at the file's end.
+    std::string random(3 * 4096 + 16, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : random) {
+        state = state * 1103515245 + 12345;
+        c = static_cast<char>(state >> 24);
+    }
+    random[4095] = '\x82';
+    random[3 * 4096 + 15] = '\x82';
+    leadBytes = LeadBytesOf(932);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097},
+                             random.size()}) {
+        SCOPED_TRACE(size);
+        surface = RecordingSurface();
+        Run(files.Write("f", random.substr(0, size)));
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+    }
+
+    // A file that grows while it is read: its second block is short and ends in a lead byte,
+    // whose trail opens the block after it, and the offsets from there on are odd.
+    const std::string path = files.Write("growing", std::string(4096, 'a'));
+    surface = RecordingSurface();
+    surface.onYield = [&] {
+        if (surface.yields == 256) {
+            std::ofstream(path, std::ios::app) << "\x82";
+        } else if (surface.yields == 257) {
+            std::ofstream(path, std::ios::app) << "\xA0" << std::string(40, 'b');
+        }
+    };
+    Run(path);
+    EXPECT_NE(surface.view.find("\r\n 00001000  82" + std::string(46, ' ') + "  \x82\r\n"
+                                " 00001001  A0 62"),
+              std::string::npos);
+    EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
     ExpectTempFolderEmpty();
 }
 

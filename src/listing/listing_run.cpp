@@ -53,13 +53,18 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         // The rows go, as they are formatted, from a small cache-warm buffer to the surface's
         // stream, or else to a transfer file made now and handed to the view at the end.
         platform::TemporaryFile transfer;
+        // Where each row of the transfer file starts, noted as the rows are made: the view then
+        // finds any row without reading the listing first.
+        RowIndexBuilder index;
         platform::File* rowFile = surface.RowStream();
         if (rowFile == nullptr) {
             transfer = state.tempNames.CreateTempFile("TMP");
             rowFile = &transfer.Handle();
+            index.Reserve(static_cast<std::size_t>(size / kRowBytes) + 1);
+            state.rows.KeepIndex(&index);
         }
         state.rows.SpillTo(*rowFile);
-        // Emptied before the row file goes, so the rows never name a closed file.
+        // Emptied before the row file and the index go, so the rows never name either.
         platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
 
         RowFormatter formatter(state.rows, state.leadBytes);
@@ -101,7 +106,7 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
             state.rows.SaveTo(*rowFile);
             if (transfer.Owns()) {
                 transfer.Handle().Close();
-                surface.LoadView(transfer.Path());
+                surface.LoadView(transfer.Path(), index.Finish());
             }
         }
     }

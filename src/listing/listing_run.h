@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "listing/code_page.h"
+#include "listing/row_index.h"
 #include "listing/row_list.h"
 
 namespace tarvil {
@@ -34,9 +35,10 @@ public:
     // Called after every row, the yield to the message loop: lets pending events (a Cancel
     // click) through. Must be cheap.
     virtual void ProcessPendingEvents() = 0;
-    // Replaces the view's content with the listing in `transferFile` (rows ended by CR LF). The
-    // file is deleted once this returns.
-    virtual void LoadView(const std::string& transferFile) = 0;
+    // Replaces the view's content with the listing in `transferFile` (rows ended by CR LF);
+    // `rows` says where each of its rows starts, as the run wrote them. The file is deleted once
+    // this returns.
+    virtual void LoadView(const std::string& transferFile, RowIndex rows) = 0;
     // A surface that shows the rows as a stream (a command line's output) returns the file they
     // are written to as they are made, in writes of about a megabyte; the run then makes no
     // transfer file and calls no LoadView. The default, none, hands the rows to LoadView.
@@ -68,8 +70,8 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 
 // Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
 // CancelRequested, and after a completed run hands the rows to the view through a transfer file
-// (created when reading starts; the rows are written to it as they are made), or writes them to
-// the surface's row stream. A file whose size the system reports as 0 (under /proc) is read until
+// (created when reading starts; the rows are written to it as they are made) together with
+// where each row starts, or writes them to the surface's row stream. A file whose size the system reports as 0 (under /proc) is read until
 // a read gives nothing. On every exit the file is closed, the work copy deleted and WorkCopyName
 // cleared, the rows emptied, any transfer file deleted and the cursor restored. Throws OsError,
 // platform::NotRegularFile or ListingError.

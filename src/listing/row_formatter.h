@@ -38,6 +38,8 @@ class RowFormatter {
 public:
     static constexpr std::size_t kBytesPerRow = kRowBytes;
     static constexpr std::size_t kMaxRowLength = kLongestRow;
+    // The full rows of the longest block a run hands over.
+    static constexpr std::size_t kMaxBlockRows = 4096 / kBytesPerRow;
 
     RowFormatter(RowList& rows, const LeadByteSet& leadBytes);
 
@@ -110,26 +112,41 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     char* out = start;
     char* lastRow = start;
     std::size_t made = 0;
+    // Which rows are the longest, noted as they are made, for an index of where rows start
+    // (RowList::EndRows); a block of more than 4096 bytes is left to the list to work out.
+    std::uint64_t longRows[kMaxBlockRows / 64 + 1] = {};
+    const std::uint64_t* noted = fullRows <= kMaxBlockRows ? longRows : nullptr;
+    auto noteLength = [&](std::size_t row, const char* begin, const char* end) {
+        if (noted != nullptr) {
+            const bool longest =
+                static_cast<std::size_t>(end - begin) == kMaxRowLength + kRowEnd.size();
+            longRows[row / 64] |= static_cast<std::uint64_t>(longest) << (row % 64);
+        }
+    };
     for (std::size_t r = 0; r < fullRows; ++r) {
         if (stop()) {
-            rows_.EndRows(out, made, lastRow);
+            rows_.EndRows(out, made, lastRow, noted);
             return;
         }
         const std::uint8_t* row = bytes + r * kBytesPerRow;
         lastRow = out;
         out = WriteFullRow(out, row, BlockOffset + static_cast<std::uint32_t>(r * kBytesPerRow),
                            r + 1 < fullRows ? row + kBytesPerRow : nullptr);
+        noteLength(made, lastRow, out);
         ++made;
         rowDone();
     }
     if (tail > 0) {
         if (stop()) {
-            rows_.EndRows(out, made, lastRow);
+            rows_.EndRows(out, made, lastRow, noted);
             return;
         }
         if (SplitState == PairSplit::kLeadHeld) {
             // The block's last full row held a lead byte back; its trail starts the tail row.
             out = AppendHeldPair(out, bytes[fullRows * kBytesPerRow]);
+            if (made > 0) {
+                noteLength(made - 1, lastRow, out);
+            }
             SplitState = PairSplit::kLeadWritten;
         }
         lastRow = out;
@@ -138,7 +155,7 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
         ++made;
         rowDone();
     }
-    rows_.EndRows(out, made, lastRow);
+    rows_.EndRows(out, made, lastRow, noted);
     BlockOffset += static_cast<std::uint32_t>(block.size());
 }
 

@@ -1,10 +1,12 @@
 #include "listing/row_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "listing/row_index.h"
 #include "platform/file_io.h"
 
 namespace tarvil {
@@ -42,6 +44,33 @@ void RowList::Spill() {
     lastRowStart_ = 0;
 }
 
+void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow,
+                        const char* end, const std::uint64_t* longRows) {
+    // The formatter says which of its full rows are the longest, so their starts need not be
+    // looked for; the bits are taken when they add up to where the last row starts. Otherwise
+    // the rows are found by their CR, which no row contains.
+    const std::size_t before = rows - 1;
+    std::size_t longBytes = 0;
+    for (std::size_t w = 0; longRows != nullptr && w * 64 < before; ++w) {
+        const std::uint64_t bits =
+            before - w * 64 >= 64 ? longRows[w] : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
+        longBytes += static_cast<std::size_t>(std::popcount(bits));
+    }
+    if (longRows != nullptr &&
+        static_cast<std::size_t>(lastRow - from) == before * RowIndex::kShortSpan + longBytes) {
+        index_->AddFullRows(longRows, before);
+    } else {
+        for (const char* row = from; row < lastRow;) {
+            const void* cr = std::memchr(row, kRowEnd[0], static_cast<std::size_t>(lastRow - row));
+            const char* next =
+                cr != nullptr ? static_cast<const char*>(cr) + kRowEnd.size() : lastRow;
+            index_->Add(static_cast<std::size_t>(next - row));
+            row = next;
+        }
+    }
+    index_->Add(static_cast<std::size_t>(end - lastRow));
+}
+
 void RowList::Append(std::string_view row) {
     char* out = BeginRows(row.size() + kRowEnd.size());
     std::memcpy(out, row.data(), row.size());
@@ -61,6 +90,9 @@ void RowList::ReplaceLastRow(std::string_view row) {
     const std::string copy(row);
     size_ = lastRowStart_;
     --count_;
+    if (index_ != nullptr) {
+        index_->RemoveLast();
+    }
     Append(copy);
     // Append may have spilled, but never the row it appended.
 }
@@ -73,6 +105,7 @@ void RowList::Clear() noexcept {
     count_ = 0;
     spillFile_ = nullptr;
     spillThreshold_ = 0;
+    index_ = nullptr;
 }
 
 std::string_view RowList::Row(std::size_t index) const noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -11,6 +12,8 @@ class File;
 }
 
 namespace tarvil {
+
+class RowIndexBuilder;
 
 // The rows of one listing (the program's ListingRows), kept as they will be saved: one growing
 // byte buffer in which every row is followed by CR LF (kRowEnd). Rows never contain CR or LF, so
@@ -30,12 +33,15 @@ public:
 
     // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
     void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);
+    // From now on, the span of every row (its length and CR LF) also goes to `index`: where the
+    // rows of the saved text start, for the view that loads it. Null stops it.
+    void KeepIndex(RowIndexBuilder* index) noexcept { index_ = index; }
 
     void Append(std::string_view row);
     [[nodiscard]] std::string_view LastRow() const noexcept;
     // Replaces the last row; there must be one.
     void ReplaceLastRow(std::string_view row);
-    // Empties the list, forgets its spill file and gives its memory back.
+    // Empties the list, forgets its spill file and its index and gives its memory back.
     void Clear() noexcept;
 
     [[nodiscard]] std::size_t Count() const noexcept { return count_; }
@@ -51,15 +57,21 @@ public:
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
-    // `end`, the last of them starting at `lastRow`.
+    // `end`, the last of them starting at `lastRow`. `longRows`, when given, has bit i set where
+    // row i of them (before the last) is of the longest length: with an index kept, where the
+    // rows before the last are all full rows, their starts then need not be looked for.
     [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
         if (capacity_ - size_ < maxBytes) {
             MakeRoom(maxBytes);
         }
         return data_.get() + size_;
     }
-    void EndRows(const char* end, std::size_t rows, const char* lastRow) noexcept {
+    void EndRows(const char* end, std::size_t rows, const char* lastRow,
+                 const std::uint64_t* longRows = nullptr) {
         if (rows > 0) {
+            if (index_ != nullptr) {
+                IndexRows(data_.get() + size_, rows, lastRow, end, longRows);
+            }
             lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
             size_ = static_cast<std::size_t>(end - data_.get());
             count_ += rows;
@@ -71,6 +83,9 @@ private:
     void Reallocate(std::size_t capacity);
     // Writes the rows before the last to the spill file.
     void Spill();
+    // Adds the spans of the rows written from `from` to `end` to the index.
+    void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
+                   const std::uint64_t* longRows);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
@@ -79,6 +94,7 @@ private:
     std::size_t count_ = 0;
     platform::File* spillFile_ = nullptr;
     std::size_t spillThreshold_ = 0;
+    RowIndexBuilder* index_ = nullptr;
 };
 
 }  // namespace tarvil

@@ -22,6 +22,9 @@ public:
     MappedFile& operator=(MappedFile&& other) noexcept;
 
     [[nodiscard]] std::string_view Bytes() const noexcept { return {data_, size_}; }
+    // Lets the pages of bytes [from, to) go from the process's memory (the system's file cache
+    // may keep them); they are read again when next touched. Only whole pages inside the range go.
+    void Release(std::size_t from, std::size_t to) const noexcept;
 
 private:
     const char* data_ = nullptr;

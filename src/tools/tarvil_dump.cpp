@@ -162,7 +162,7 @@ public:
     }
     void DisableCancel() override { EndProgress(); }
     void ProcessPendingEvents() override {}
-    void LoadView(const std::string&) override {}
+    void LoadView(const std::string&, RowIndex) override {}
     platform::File* RowStream() override { return &output_.Stream(); }
 
 private:

@@ -6,14 +6,17 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "listing/row_layout.h"
 #include "ui/user_dialogs.h"
@@ -113,7 +116,13 @@ protected:
         if (mimeType != QLatin1String("text/plain")) {
             return QMimeData::retrieveData(mimeType, type);
         }
-        return DecodeRange(text_, *decoder_, from_, to_);
+        // Called from the toolkit's handling of another program's request, where nothing may
+        // unwind: a text too large for the memory left is not given.
+        try {
+            return DecodeRange(text_, *decoder_, from_, to_);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
     }
 
 private:
@@ -176,9 +185,9 @@ void TListingView::FitRowsToText(bool fit) {
     UpdateMetrics();
 }
 
-void TListingView::LoadFromFile(const std::string& path) {
+void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
     ListingText loaded;
-    loaded.LoadFromFile(path);
+    loaded.LoadFromFile(path, std::move(rows));
     text_ = std::move(loaded);
     selection_.Reset();
     byteSelection_.reset();
@@ -267,6 +276,7 @@ void TListingView::SetCoveredBottom(int pixels) {
 }
 
 void TListingView::UpdateScrollRange() {
+    rangeRows_ = text_.RowCount();
     const int height = ClearHeight();
     const std::size_t page = layout_.FullRows(height);
     const std::size_t top = layout_.LastFirstRow(text_.RowCount(), height);
@@ -379,10 +389,34 @@ QString TListingView::SelectedText() const {
 }
 
 void TListingView::CopySelection() {
-    OfferSelection(QClipboard::Clipboard);
+    const std::size_t rows = SelectedRows();
+    if (rows > kLargestPlainOffer) {
+        // The toolkit hands another program the text in one piece, made when that program asks
+        // for it: the user is told before so much is offered.
+        const QLocale locale;
+        const QString question =
+            QStringLiteral(
+                "The selection has %1 rows, about %2 MiB of text. A program that pastes it waits "
+                "until Tarvil has made the text, and Tarvil does not respond meanwhile: about a "
+                "second for every million rows.\n\nCopy it anyway?")
+                .arg(locale.toString(static_cast<qulonglong>(rows)),
+                     locale.toString(static_cast<qulonglong>(rows * (kFullRowLength + 1) >> 20)));
+        if (!UserDialogs::Current().Confirm(this, question)) {
+            return;
+        }
+    }
+    OfferSelection(QClipboard::Clipboard, true);
+}
+
+std::size_t TListingView::SelectedRows() const noexcept {
+    return HasSelection() ? selection_.End().row - selection_.Begin().row + 1 : 0;
 }
 
 void TListingView::OfferSelection(QClipboard::Mode mode) {
+    OfferSelection(mode, false);
+}
+
+void TListingView::OfferSelection(QClipboard::Mode mode, bool agreed) {
     QClipboard* clipboard = QApplication::clipboard();
     if (!HasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) {
         return;
@@ -390,6 +424,14 @@ void TListingView::OfferSelection(QClipboard::Mode mode) {
     if (byteSelection_) {
         // A match: its characters, a few at most.
         clipboard->setText(SelectedText(), mode);
+        return;
+    }
+    if (!agreed && SelectedRows() > kLargestPlainOffer) {
+        // Not offered unasked; an earlier, smaller offer would no longer be what is selected.
+        if (mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                          : clipboard->ownsClipboard()) {
+            clipboard->clear(mode);
+        }
         return;
     }
     clipboard->setMimeData(
@@ -617,6 +659,16 @@ void TListingView::paintEvent(QPaintEvent* event) {
         const QPoint caret = PointOf(selection_.Caret());
         painter.setPen(palette().color(QPalette::Text));
         painter.drawLine(caret.x(), caret.y(), caret.x(), caret.y() + layout_.LineHeight() - 1);
+    }
+    if (text_.RowCount() != rangeRows_) {
+        // The rows read did not fit the index the listing came with, and were found anew: the
+        // scroll range and the selection follow, once this paint is over.
+        rangeRows_ = text_.RowCount();
+        QTimer::singleShot(0, this, [this] {
+            selection_.Set(text_, LeadBytes(), selection_.Anchor(), selection_.Caret());
+            UpdateScrollRange();
+            viewport()->update();
+        });
     }
 }
 

@@ -33,8 +33,10 @@ public:
     // By default a row is as high as every glyph the code page can show; the column header,
     // whose text is fixed, fits its rows to the glyphs of that text instead.
     void FitRowsToText(bool fit);
-    // Replaces the content with the rows of `path` (rows ended by CR LF) in one step. Throws.
-    void LoadFromFile(const std::string& path);
+    // Replaces the content with the rows of `path` (rows ended by CR LF) in one step; `rows`
+    // says where they start, as the run that wrote them noted it (ListingText::LoadFromFile).
+    // Throws.
+    void LoadFromFile(const std::string& path, RowIndex rows = {});
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
     void Clear();
@@ -62,10 +64,18 @@ public:
     [[nodiscard]] std::optional<ByteOffset> CaretOffset() const;
     // The selected text, rows joined by "\n", decoded to Unicode; a match's characters alone.
     [[nodiscard]] QString SelectedText() const;
-    // Offers the selection to the clipboard; the text is made only when it is pasted.
+    // The most rows a selection offers without a question: a program that pastes more waits
+    // for the text, and the view, which makes it while it is asked for, stops responding
+    // meanwhile, a second or longer (a million rows, 16 MiB of a file, are about 76 MiB of text).
+    static constexpr std::size_t kLargestPlainOffer = 1'000'000;
+
+    // Offers the selection to the clipboard; the text is made only when it is pasted. A
+    // selection of more than kLargestPlainOffer rows is offered only when the user, asked,
+    // agrees.
     void CopySelection();
     // Offers the selection in `mode`: the clipboard, or the X primary selection (which a
-    // middle-click pastes) where the system has one.
+    // middle-click pastes) where the system has one. The primary selection never offers more
+    // than kLargestPlainOffer rows: a larger one takes back the view's earlier offer.
     void OfferSelection(QClipboard::Mode mode);
     // The selected bytes to the clipboard as hex pairs separated by spaces ("48 65 6C"), made
     // when pasted.
@@ -102,6 +112,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The rows the selection touches.
+    [[nodiscard]] std::size_t SelectedRows() const noexcept;
+    void OfferSelection(QClipboard::Mode mode, bool agreed);
     void UpdateMetrics();
     void UpdateScrollRange();
     // Redraws after the selection changed, scrolling the caret into sight when `follow`.
@@ -130,6 +143,8 @@ private:
     TextSelection selection_;
     std::optional<ByteRange> byteSelection_;  // a match, selected by SelectBytes
     int coveredBottom_ = 0;
+    // The rows the scroll range was made for.
+    std::size_t rangeRows_ = 0;
 };
 
 }  // namespace tarvil

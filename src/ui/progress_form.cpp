@@ -62,7 +62,9 @@ public:
         lastPass_ = now;
         QCoreApplication::processEvents();
     }
-    void LoadView(const std::string& transferFile) override { view_.LoadFromFile(transferFile); }
+    void LoadView(const std::string& transferFile, RowIndex rows) override {
+        view_.LoadFromFile(transferFile, std::move(rows));
+    }
 
 private:
     static constexpr int kRowsPerClockRead = 64;

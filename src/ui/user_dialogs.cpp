@@ -32,6 +32,13 @@ void UserDialogs::ShowWarning(QWidget* parent, const QString& message) {
     box.exec();
 }
 
+bool UserDialogs::Confirm(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent, const QString& folder) {
     // Only an existing file can be confirmed; no read-only check box; the filter matches every
     // file of this system.

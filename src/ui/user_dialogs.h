@@ -19,6 +19,9 @@ public:
     virtual void ShowError(QWidget* parent, const QString& message);
     // The warning message dialog: titled "Warning", one OK button.
     virtual void ShowWarning(QWidget* parent, const QString& message);
+    // A question box: titled "Tarvil", question icon, Yes and No buttons, No the default; true
+    // when the answer is Yes.
+    virtual bool Confirm(QWidget* parent, const QString& question);
     // Runs the open-file dialog, starting in `folder` (the current folder when it is empty); the
     // chosen file's path, or nullopt when it was cancelled.
     virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& folder);

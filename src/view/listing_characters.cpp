@@ -6,20 +6,6 @@
 
 namespace tarvil {
 
-namespace {
-
-void AppendUtf16(char32_t c, std::u16string& out) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
-}  // namespace
-
 RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
                               const LeadByteSet& leads) {
     return RowCharacters(text.Row(index), RowStartsWithTrail(text, index, leads), leads);
@@ -64,16 +50,61 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
         out.reserve(std::min<std::size_t>((to.row - from.row + 1) * (kLongestRow + 1),
                                           std::size_t{1} << 31));
     }
-    ForEachRowCharacters(
-        text, decoder.LeadBytes(), from.row, to.row - from.row + 1,
-        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
-            const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
-            const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
-            DecodeRow(decoder, row, characters, begin, end,
-                      [&out](char32_t c, std::size_t, int) { AppendUtf16(c, out); });
-            if (index != to.row) {
-                out.push_back(u'\n');
+    // A row at a time into a buffer (two units a byte at most, and the line feed), appended
+    // whole; a longer row, which is no listing row, character by character.
+    char16_t buffer[2 * kLongestRow + 1];
+    char16_t* next = buffer;
+    auto put = [&](char32_t c) {
+        if (next + 2 > std::end(buffer)) {
+            out.append(buffer, next);
+            next = buffer;
+        }
+        if (c < 0x10000) {
+            *next++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    };
+    auto endRow = [&](std::size_t index) {
+        if (index != to.row) {
+            put(u'\n');
+        }
+        out.append(buffer, next);
+        next = buffer;
+    };
+    auto cells = [&](std::size_t index, std::string_view row) {
+        return CellRange{index == from.row ? std::min(from.cell, row.size()) : 0,
+                         index == to.row ? std::min(to.cell, row.size()) : row.size()};
+    };
+    const std::size_t rows = to.row - from.row + 1;
+    if (decoder.LeadBytes().Empty()) {
+        // A single-byte code page pairs nothing: every cell is its byte's character.
+        std::size_t index = from.row;
+        text.ForEachRow(from.row, rows, [&](std::string_view row) {
+            const CellRange range = cells(index, row);
+            for (std::size_t cell = range.begin; cell < range.end; ++cell) {
+                put(decoder.Single(static_cast<std::uint8_t>(row[cell])));
             }
+            endRow(index++);
+        });
+        return out;
+    }
+    ForEachRowCharacters(
+        text, decoder.LeadBytes(), from.row, rows,
+        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
+            CellRange range = cells(index, row);
+            if (characters.IsListingRow()) {
+                // The offset and the hex field are spaces and hexadecimal digits, the same
+                // characters in every code page.
+                for (; range.begin < range.end && range.begin < kFirstCharacter; ++range.begin) {
+                    put(static_cast<unsigned char>(row[range.begin]));
+                }
+            }
+            DecodeRow(decoder, row, characters, range.begin, range.end,
+                      [&put](char32_t c, std::size_t, int) { put(c); });
+            endRow(index);
         });
     return out;
 }

@@ -1,63 +1,60 @@
 #include "view/listing_text.h"
 
-#include <cstring>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "listing/row_layout.h"
 #include "platform/mapped_file.h"
 
 namespace tarvil {
 
 namespace {
 
-// Most rows of a listing are full rows followed by CR LF: the indexing tests that guess first.
-constexpr std::size_t kUsualRowSpan = kFullRowLength + kRowEnd.size();
-static_assert(kRowEnd.back() == '\n');
+std::runtime_error TooLarge(std::size_t size) {
+    return std::runtime_error("the listing (" + std::to_string(size >> 20) +
+                              " MiB) is too large for the memory available to show it");
+}
 
 }  // namespace
 
-void ListingText::Index(std::shared_ptr<Store> store) {
-    const std::string_view text = store->text;
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t rows = 0;
-    std::size_t start = 0;
-    while (start < size) {
-        if (rows % kIndexStep == 0) {
-            store->checkpoints.push_back(start);
-        }
-        std::size_t next;
-        if (start + kUsualRowSpan - 1 < size && data[start + kUsualRowSpan - 1] == '\n' &&
-            std::memchr(data + start, '\n', kUsualRowSpan - 1) == nullptr) {
-            next = start + kUsualRowSpan;
-        } else {
-            const void* lf = std::memchr(data + start, '\n', size - start);
-            next = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1
-                                 : size;
-        }
-        ++rows;
-        start = next;
-    }
-    store->rows = rows;
-    store_ = std::move(store);
+void ListingText::Scan(const Store& store) {
+    store.index = RowIndex::OfText(
+        store.text, [&store](std::size_t from, std::size_t to) { store.Release(from, to); });
+    store.checkRows = false;
 }
 
-void ListingText::LoadFromFile(const std::string& path) {
+void ListingText::Rescan() const noexcept {
+    try {
+        Scan(*store_);
+    } catch (const std::bad_alloc&) {
+        // Without memory for the rows, none are shown rather than rows that are not the text's.
+        store_->index = RowIndex();
+        store_->checkRows = false;
+    }
+}
+
+void ListingText::LoadFromFile(const std::string& path, RowIndex rows) {
     struct Mapped : Store {
+        void Release(std::size_t from, std::size_t to) const noexcept override {
+            file.Release(from, to);
+        }
         platform::MappedFile file;
     };
     auto store = std::make_shared<Mapped>();
     store->file = platform::MappedFile::Open(path);
     store->text = store->file.Bytes();
-    const std::size_t size = store->text.size();
-    try {
-        Index(std::move(store));
-    } catch (const std::bad_alloc&) {
-        throw std::runtime_error("the listing (" + std::to_string(size >> 20) +
-                                 " MiB) is too large for the memory available to show it");
+    if (rows.ByteSize() == store->text.size()) {
+        store->index = std::move(rows);
+        store->checkRows = true;
+    } else {
+        try {
+            Scan(*store);
+        } catch (const std::bad_alloc&) {
+            throw TooLarge(store->text.size());
+        }
     }
+    store_ = std::move(store);
 }
 
 void ListingText::SetText(std::string text) {
@@ -67,26 +64,26 @@ void ListingText::SetText(std::string text) {
     auto store = std::make_shared<Owned>();
     store->bytes = std::move(text);
     store->text = store->bytes;
-    Index(std::move(store));
+    Scan(*store);
+    store_ = std::move(store);
 }
 
 void ListingText::Clear() noexcept {
     store_.reset();
 }
 
-std::size_t ListingText::RowStart(std::size_t index) const noexcept {
-    std::size_t start = store_->checkpoints[index / kIndexStep];
-    for (std::size_t i = index / kIndexStep * kIndexStep; i < index; ++i) {
-        start = NextRowStart(start);
+void ListingText::Touch(const Store& store, std::size_t stretch) noexcept {
+    store.lastStretch = stretch;
+    auto& held = store.stretches;
+    const auto found = std::find(held.begin(), held.end(), stretch);
+    if (found == held.end() && held.back() != kNoStretch) {
+        // A row spans at most two stretches, both among the last read, so none of the rows just
+        // handed out goes.
+        store.Release(held.back() << kStretchShift, (held.back() + 1) << kStretchShift);
     }
-    return start;
-}
-
-std::size_t ListingText::NextRowStart(std::size_t start) const noexcept {
-    const std::string_view text = store_->text;
-    const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
-    return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1
-                         : text.size();
+    std::rotate(held.begin(), found == held.end() ? held.end() - 1 : found,
+                found == held.end() ? held.end() : found + 1);
+    held.front() = stretch;
 }
 
 std::string_view ListingText::Row(std::size_t index) const noexcept {

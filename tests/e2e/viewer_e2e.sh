@@ -196,4 +196,32 @@ for run in "ja_JP.UTF-8 japanese.txt 6a-japanese" "zh_CN.UTF-8 gbk.txt 6b-gbk" \
   no_temp_left
 done
 
+echo "7. a large listing: Ctrl+End shows its end, whose last row is copied exactly; all of it, more than a million rows, is no primary selection and goes to the clipboard only when the user agrees"
+# 64 MiB and a row of A, so that the last row, 日本 in Shift-JIS, starts no pair's trail.
+{ head -c 64M /dev/urandom; printf 'AAAAAAAAAAAAAAAA\x93\xfa\x96\x7b'; } > "$work/large.bin"
+LC_ALL=ja_JP.UTF-8 e2e_start "$work/large.bin"
+win=$(e2e_wait_window "^Tarvil - $work/large.bin\$") || e2e_fail "no window for the large file"
+e2e_wait_listing_shown "$win" 7a-large-start 120 || e2e_fail "the large listing is not shown"
+e2e_look "$win" "$work/large-start.png"
+xdotool windowactivate --sync "$win" key ctrl+End
+e2e_wait_changed "$win" "$work/large-start.png" || e2e_fail "Ctrl+End did not move the view"
+e2e_screenshot 7b-large-end
+last_row=$(printf '%s%37s  \xe6\x97\xa5\xe6\x9c\xac' ' 04000010  93 FA 96 7B' '')
+xdotool key shift+Home ctrl+c
+held=$(e2e_wait_selection clipboard "$last_row") || e2e_fail "the last row was copied as '$held'"
+held=$(e2e_wait_selection primary "$last_row") || e2e_fail "the last row is not the primary selection: '$held'"
+xdotool key ctrl+a
+held=$(e2e_wait_selection primary "") || e2e_fail "all rows selected left '$held' as the primary selection"
+xdotool key ctrl+c
+question=$(wait_other_window_active "$win") || e2e_fail "copying all rows asked nothing"
+e2e_wait_drawn "$question" || e2e_fail "the question was not drawn"
+e2e_screenshot 7c-large-copy-question
+[ "$(e2e_title "$question")" = Tarvil ] || e2e_fail "the question is titled '$(e2e_title "$question")'"
+xdotool key Escape
+e2e_wait_no_window '^Tarvil$' || e2e_fail "Escape did not answer the question"
+held=$(e2e_wait_selection clipboard "$last_row") || e2e_fail "a declined copy left '$held' in the clipboard"
+xdotool windowactivate --sync "$win" key alt+F4
+e2e_finish
+no_temp_left
+
 echo "PASS (screenshots in $E2E_SHOTS)"

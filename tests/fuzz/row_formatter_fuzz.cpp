@@ -1,8 +1,9 @@
 // The row formatter on any bytes, in any code page or any set of lead bytes: the listing is the
 // same whatever the block split and the spill threshold, the vector code writes what the plain
-// code writes, and every row has the layout's form. The view reads every row back to the file's
-// bytes and offset, with its vector code as with its plain code, and tests a row's lead bytes
-// at once as it tests them one by one.
+// code writes, every row has the layout's form, and the index of where rows start that the rows
+// note as they are made is what a scan of the text finds, also with blocks that are not whole
+// rows. The view reads every row back to the file's bytes and offset, with its vector code as
+// with its plain code, and tests a row's lead bytes at once as it tests them one by one.
 //
 // Input: the file's bytes first; the choices (lead bytes, block sizes, spill threshold) are
 // taken from the end.
@@ -23,6 +24,7 @@
 #include "fuzz_check.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
+#include "listing/row_index.h"
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
@@ -71,12 +73,16 @@ LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
 }
 
 // The transfer file's content: the rows, each followed by CR LF. `blockRows` gives the length of
-// each block in rows of 16 bytes, in turn; only the file's last block is shorter. With a spill
-// threshold the rows go through a spill file, as in a listing run.
+// each block in rows of 16 bytes, in turn, less `shortBy` bytes (at least one byte is left);
+// only the file's last block is shorter otherwise. With a spill threshold the rows go through a
+// spill file, as in a listing run. The index of where the rows start, noted as they are made,
+// must be the one a scan of the text finds.
 std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& leads,
                     const std::vector<std::size_t>& blockRows, bool scalar,
-                    std::size_t spillThreshold) {
+                    std::size_t spillThreshold, std::size_t shortBy = 0) {
     RowList rows;
+    tarvil::RowIndexBuilder index;
+    rows.KeepIndex(&index);
     static const std::string spillPath =
         (std::filesystem::temp_directory_path() /
          ("tarvil-fuzz-" + std::to_string(::getpid()) + ".spill"))
@@ -92,16 +98,18 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
     }
     std::size_t at = 0;
     for (std::size_t block = 0; at < file.size(); ++block) {
+        const std::size_t whole = blockRows[block % blockRows.size()] * RowFormatter::kBytesPerRow;
         const std::size_t n =
-            std::min(blockRows[block % blockRows.size()] * RowFormatter::kBytesPerRow,
-                     file.size() - at);
+            std::min(whole > shortBy ? whole - shortBy : std::size_t{1}, file.size() - at);
         formatter.FormatBlock(
             std::span<const std::uint8_t>(file.data() + at, n), [] { return false; }, [] {});
         at += n;
     }
     formatter.Finish();
     if (spillThreshold == 0) {
-        return std::string(rows.Text());
+        std::string text(rows.Text());
+        FUZZ_REQUIRE(index.Finish() == tarvil::RowIndex::OfText(text));
+        return text;
     }
     rows.SaveTo(spill);
     spill.Close();
@@ -113,6 +121,7 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
     }
     saved.Close();
     tarvil::platform::DeleteFileQuietly(spillPath);
+    FUZZ_REQUIRE(index.Finish() == tarvil::RowIndex::OfText(text));
     return text;
 }
 
@@ -203,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rowsInBlock = input.ConsumeIntegralInRange<std::size_t>(1, 256);
     }
     const auto spillThreshold = input.ConsumeIntegralInRange<std::size_t>(1, 1U << 16);
+    const auto shortBy = input.ConsumeIntegralInRange<std::size_t>(1, 15);
     const std::vector<std::uint8_t> file = input.ConsumeRemainingBytes<std::uint8_t>();
 
     const std::vector<std::size_t> fullBlocks = {256};  // 4096 bytes, as the listing run reads
@@ -212,5 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(Listing(file, leads, fullBlocks, true, 0) == listing);
     FUZZ_REQUIRE(Listing(file, leads, blockRows, false, spillThreshold) == listing);
     FUZZ_REQUIRE(Listing(file, leads, blockRows, true, 0) == listing);
+    // Blocks that are not whole rows, as from a file that grows while it is read: another
+    // listing, but still one whose index is right.
+    (void)Listing(file, leads, blockRows, false, 0, shortBy);
     return 0;
 }

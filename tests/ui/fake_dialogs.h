@@ -18,6 +18,10 @@ public:
 
     void ShowError(QWidget*, const QString& message) override { errors << message; }
     void ShowWarning(QWidget*, const QString& message) override { warnings << message; }
+    bool Confirm(QWidget*, const QString& question) override {
+        questions << question;
+        return confirm;
+    }
     std::optional<std::string> ChooseFileToOpen(QWidget*, const QString& folder) override {
         ++chooserCalls;
         folders << folder;
@@ -26,6 +30,8 @@ public:
 
     QStringList errors;
     QStringList warnings;
+    QStringList questions;
+    bool confirm = false;  // the answer to every question
     std::optional<std::string> choice;
     QStringList folders;  // where the file chooser was asked to start
     int chooserCalls = 0;

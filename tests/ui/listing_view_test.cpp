@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../test_support.h"
 #include "listing/code_page.h"
+#include "listing/row_index.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
@@ -272,6 +274,33 @@ private slots:
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &wheel);
         QVERIFY(view->FirstVisibleRow() > 0);
+    }
+
+    // A listing whose index says other rows than its file has: the rows painted are the file's,
+    // and the scroll range follows them.
+    void listingWhoseIndexDoesNotFitShowsItsOwnRows() {
+        const std::string rows = Rows(300);
+        std::string file = rows;
+        for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) {
+            file[at] = 'Z';  // every row goes on into the next: 150 rows of 156 and LF LF
+            at = file.find("\r\n", at);
+            if (at == std::string::npos) {
+                break;
+            }
+            file[at] = '\n';
+        }
+        test::ScratchFolder folder;
+        auto view = MakeView("");
+        view->LoadFromFile(folder.Write("transfer", file), RowIndex::OfText(rows));
+        QCOMPARE(view->Text().RowCount(), std::size_t{300});  // as the index says, until a row is read
+        view->viewport()->repaint();
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(),
+                     static_cast<int>(view->Layout().LastFirstRow(RowIndex::OfText(file).RowCount(),
+                                                                  view->viewport()->height())));
+        QCOMPARE(view->Text().RowCount(), RowIndex::OfText(file).RowCount());
+        QCOMPARE(std::string(view->Text().Row(0)), file.substr(0, file.find('\n')));
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view->Caret().row, view->Text().RowCount() - 1);
     }
 
     void emptyViewTakesKeysAndClicks() {

@@ -2,7 +2,11 @@
 // listing of command-line and opened files, cancel, failures and the work copy.
 
 #include <QAction>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -323,6 +327,61 @@ private slots:
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+    }
+
+    // A listing of a million rows and more: Ctrl+End shows its last row, which is copied exactly;
+    // the whole listing is offered to the clipboard only when the user agrees.
+    void largeListingsEndIsReachedAndItsLastRowCopiedExactly() {
+        std::string content(std::size_t{16} << 20, '\0');
+        std::uint32_t state = 7;
+        for (char& c : content) {
+            state = state * 1103515245 + 12345;
+            c = static_cast<char>(state >> 24);
+        }
+        const std::string path = Write("large.bin", content + "Tarvil!");
+        Start({path});
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(120000));
+        TListingView* view = form_->Memo1;
+        const std::size_t last = std::size_t{1} << 20;
+        QCOMPARE(view->Text().RowCount(), last + 1);
+        const QString lastRow =
+            QStringLiteral(" 01000000  54 61 72 76 69 6C 21") + QString(28, ' ') + "  Tarvil!";
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view->Caret(), (TextPosition{last, 68}));
+        QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+        // The last row is drawn, whole, in the view.
+        const QPoint at = view->PointOf({last, 0});
+        QVERIFY(at.y() >= 0 && at.y() + view->Layout().LineHeight() <= view->viewport()->height());
+        const QImage shown = view->viewport()->grab().toImage();
+        const QColor base = view->viewport()->palette().color(QPalette::Base);
+        int inked = 0;
+        for (int y = at.y(); y < at.y() + view->Layout().LineHeight(); ++y) {
+            for (int x = view->PointOf({last, 61}).x(); x < view->PointOf({last, 68}).x(); ++x) {
+                inked += shown.pixelColor(x, y) != base ? 1 : 0;
+            }
+        }
+        QVERIFY(inked > 20);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lastRow);
+        QVERIFY(dialogs_->questions.isEmpty());
+        const QMimeData* small = QApplication::clipboard()->mimeData();
+
+        // Everything: the user is asked first; a No leaves the clipboard as it was.
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(dialogs_->questions.size(), 1);
+        QVERIFY2(dialogs_->questions[0].contains(QLocale().toString(qulonglong{last + 1})),
+                 qPrintable(dialogs_->questions[0]));
+        QCOMPARE(QApplication::clipboard()->mimeData(), small);
+        QCOMPARE(QApplication::clipboard()->text(), lastRow);
+        dialogs_->confirm = true;
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(dialogs_->questions.size(), 2);
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        QVERIFY(offered != small && offered != nullptr && offered->hasText());
     }
 
     void failedRunIsReportedAndTheWindowIsUsableAgain() {

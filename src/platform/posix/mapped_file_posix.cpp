@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <utility>
@@ -63,12 +64,21 @@ MappedFile MappedFile::Open(const std::string& path) {
     if (data == MAP_FAILED) {
         ThrowLastError("map", path);
     }
-    // Rows are read front to back when the view indexes them.
-    ::madvise(data, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
     mapped.data_ = static_cast<const char*>(data);
     mapped.size_ = static_cast<std::size_t>(size);
     mappedBytes += mapped.size_;
     return mapped;
+}
+
+void MappedFile::Release(std::size_t from, std::size_t to) const noexcept {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t end = std::min(to, size_) / page * page;
+    if (data_ != nullptr && first < end) {
+        // The mapping is read-only and shared, so nothing is lost: the pages come back from the
+        // file.
+        ::madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
+    }
 }
 
 void HandOverMappingsAtExit() noexcept {

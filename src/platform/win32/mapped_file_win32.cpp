@@ -74,6 +74,19 @@ MappedFile MappedFile::Open(const std::string& path) {
     return mapped;
 }
 
+void MappedFile::Release(std::size_t from, std::size_t to) const noexcept {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t end = (to < size_ ? to : size_) / page * page;
+    if (data_ != nullptr && first < end) {
+        // Unlocking pages that are not locked takes them out of the working set, which is all
+        // that is wanted; the call reports ERROR_NOT_LOCKED for it.
+        VirtualUnlock(const_cast<char*>(data_) + first, end - first);
+    }
+}
+
 void HandOverMappingsAtExit() noexcept {}
 
 }  // namespace tarvil::platform
