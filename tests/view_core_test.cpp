@@ -197,6 +197,7 @@ TEST(ListingText, AnIndexThatDoesNotFitTheFileIsFoundOut) {
 TEST(ListingText, RowsReadAgainAfterTheirMemoryWentAreTheSame) {
     // More than the stretches kept in memory: a walk over all rows lets the first ones go.
     std::vector<std::vector<std::uint8_t>> blocks;
+    blocks.reserve(1280);
     for (int b = 0; b < 1280; ++b) {
         blocks.push_back(Pattern(4096, static_cast<std::uint8_t>(b)));
     }
