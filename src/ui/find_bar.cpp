@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ui/elided_label.h"
+
 namespace tarvil {
 
 namespace {
@@ -40,7 +42,7 @@ TFindBar::TFindBar(QWidget* parent) : QFrame(parent) {
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
     PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
     NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
-    Notice = new QLabel(this);
+    Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
     Progress = new QProgressBar(this);

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ui/elided_label.h"
+
 namespace tarvil {
 
 TGoToBar::TGoToBar(QWidget* parent) : QFrame(parent) {
@@ -20,7 +22,7 @@ TGoToBar::TGoToBar(QWidget* parent) : QFrame(parent) {
     OffsetText->setMaximumWidth(160);
     OffsetText->setPlaceholderText(QStringLiteral("0x1A2B, $1A2B or 6699"));
     caption->setBuddy(OffsetText);
-    Reason = new QLabel(this);
+    Reason = new TElidedLabel(this);
     Reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette palette = Reason->palette();
     palette.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));

@@ -55,7 +55,10 @@ e2e_screenshot 1d-next-match
 
 echo "2. Japanese text finds its Shift-JIS bytes, across the row end"
 keys_and_wait "$win" ctrl+f ctrl+a BackSpace
-type_and_wait "$win" "日本語"
+# Pasted into the field: xdotool types a character that no key has by remapping a key for a
+# moment, which a busy program may read after the mapping is gone.
+printf '日本語' | xclip -selection clipboard -target UTF8_STRING -i >/dev/null 2>&1
+keys_and_wait "$win" ctrl+v
 xdotool key Return
 held=$(e2e_wait_selection primary "日本語") || e2e_fail "日本語 was not found: '$held'"
 e2e_screenshot 2-japanese-found
