@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formatted_listing.h"
 #include "listing/row_formatter.h"
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
@@ -20,25 +21,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The rows of `blocks` formatted one after the other, as the listing run hands them over.
-std::string Listing(const std::vector<Bytes>& blocks, const LeadByteSet& leads) {
-    RowList rows;
-    RowFormatter formatter(rows, leads);
-    for (const auto& block : blocks) {
-        formatter.FormatBlock(
-            block, [] { return false; }, [] {});
-    }
-    formatter.Finish();
-    std::string text;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        text += std::string(rows.Row(i)) + "\r\n";
-    }
-    return text;
-}
+using test::FormattedListing;
 
 ListingText TextOf(const std::vector<Bytes>& blocks, const LeadByteSet& leads) {
     ListingText text;
-    text.SetText(Listing(blocks, leads));
+    text.SetText(FormattedListing(blocks, leads));
     return text;
 }
 
@@ -463,7 +450,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             blocks.push_back(std::move(block));
         }
         ListingText text;
-        text.SetText(Listing(blocks, leads));
+        text.SetText(FormattedListing(blocks, leads));
         for (int probe = 0; probe < 20; ++probe) {
             const std::size_t length = 1 + random() % 6;
             const std::size_t at = random() % (file.size() - std::min(file.size(), length) + 1);

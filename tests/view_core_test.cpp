@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formatted_listing.h"
 #include "listing/row_formatter.h"
 #include "listing/row_index.h"
 #include "listing/row_list.h"
@@ -243,22 +244,7 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
     EXPECT_EQ(layout.FullRows(0), 1u);
 }
 
-// The rows of `blocks` formatted one after the other, as the listing run hands them over.
-std::string Listing(const std::vector<std::vector<std::uint8_t>>& blocks,
-                    const LeadByteSet& leads) {
-    RowList rows;
-    RowFormatter formatter(rows, leads);
-    for (const auto& block : blocks) {
-        formatter.FormatBlock(
-            block, [] { return false; }, [] {});
-    }
-    formatter.Finish();
-    std::string text;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        text += std::string(rows.Row(i)) + "\r\n";
-    }
-    return text;
-}
+using test::FormattedListing;
 
 TEST(ViewCore, PairsFollowTheRowsBefore) {
     // GBK: a lead byte ends a block's last full row and is completed from the next block; that
@@ -267,7 +253,7 @@ TEST(ViewCore, PairsFollowTheRowsBefore) {
     std::vector<std::uint8_t> first(15, 0x41);
     first.push_back(0xC4);
     ListingText text;
-    text.SetText(Listing({first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}}, gbk));
+    text.SetText(FormattedListing({first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}}, gbk));
     ASSERT_EQ(text.RowCount(), 3u);
     ASSERT_EQ(text.Row(0).size(), 78u);
     EXPECT_FALSE(RowStartsWithTrail(text, 0, gbk));
@@ -288,7 +274,7 @@ TEST(ViewCore, DoubleClickSelectsADigitPairTheOffsetOrACharacter) {
     const LeadByteSet sjis = LeadBytesOf(932);
     std::vector<std::uint8_t> bytes = {0x41, 0x82, 0xA0, 0x42};
     ListingText text;
-    text.SetText(Listing({bytes}, sjis));
+    text.SetText(FormattedListing({bytes}, sjis));
     const RowCharacters row = CharactersOfRow(text, 0, sjis);
     struct Case {
         std::size_t cell;
@@ -331,7 +317,8 @@ TEST(ViewCore, RowsInTurnPairAsEachRowAlone) {
     std::vector<std::uint8_t> first(15, 0x41);
     first.push_back(0xC4);
     ListingText text;
-    text.SetText(Listing({first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}, {0xFE, 0x41}}, gbk));
+    text.SetText(FormattedListing(
+        {first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}, {0xFE, 0x41}}, gbk));
     ASSERT_EQ(text.RowCount(), 4u);
     std::vector<std::size_t> visited;
     ForEachRowCharacters(
@@ -359,7 +346,7 @@ protected:
         bytes.insert(bytes.end(), 14, 0x42);
         bytes.push_back(0x43);
         bytes.insert(bytes.end(), {0x41, 0x82, 0xA0, 0x42});
-        text.SetText(Listing({bytes}, leads));
+        text.SetText(FormattedListing({bytes}, leads));
     }
 
     const LeadByteSet leads = LeadBytesOf(932);
@@ -501,8 +488,8 @@ TEST_F(CaretSteps, SelectedCellsOfEachRow) {
 TEST(ViewCore, DecodedTextInASingleBytePageAndOfLongRows) {
     // Code page 1252: 0x80 is the euro sign, 0x81 has no character.
     ListingText text;
-    text.SetText(Listing({{0x41, 0x80, 0x81, 0xE9}}, LeadByteSet{}) + std::string(200, 'x') +
-                 "\x80\n");
+    text.SetText(FormattedListing({{0x41, 0x80, 0x81, 0xE9}}, LeadByteSet{}) +
+                 std::string(200, 'x') + "\x80\n");
     const CodePageDecoder cp1252(1252);
     EXPECT_EQ(DecodeText(text, cp1252, {0, 10}, {0, 22}), u" 41 80 81 E9");
     EXPECT_EQ(DecodeText(text, cp1252, {0, 61}, {1, 3}), u"A\u20AC\uFFFD\u00E9\nxxx");

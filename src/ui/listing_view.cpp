@@ -92,26 +92,28 @@ GlyphExtent MeasureGlyphs(const QFont& font, const std::vector<char32_t>& charac
 }
 
 // The text from `from` to `to`, rows joined by "\n", decoded as the view draws it.
-QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
-                    TextPosition to) {
-    const std::u16string out = DecodeText(text, decoder, from, to);
-    return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
+QString FromUtf16(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
-// A clipboard offer that decodes its text only when another program asks for it, so that
-// copying a whole listing of half a gigabyte returns at once.
-class ListingMimeData : public QMimeData {
-public:
-    ListingMimeData(ListingText text, std::shared_ptr<const CodePageDecoder> decoder,
-                    TextPosition from, TextPosition to)
-        : text_(std::move(text)), decoder_(std::move(decoder)), from_(from), to_(to) {}
+QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
+                    TextPosition to) {
+    return FromUtf16(DecodeText(text, decoder, from, to));
+}
 
+// A clipboard offer of plain text made only when another program asks for it, so that copying a
+// whole listing of half a gigabyte returns at once.
+class TextOnRequest : public QMimeData {
+public:
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     bool hasFormat(const QString& mimeType) const override {
         return mimeType == QLatin1String("text/plain");
     }
 
 protected:
+    [[nodiscard]] virtual QString MakeText() const = 0;
+
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (mimeType != QLatin1String("text/plain")) {
             return QMimeData::retrieveData(mimeType, type);
@@ -119,38 +121,37 @@ protected:
         // Called from the toolkit's handling of another program's request, where nothing may
         // unwind: a text too large for the memory left is not given.
         try {
-            return DecodeRange(text_, *decoder_, from_, to_);
+            return MakeText();
         } catch (const std::bad_alloc&) {
             return {};
         }
     }
+};
+
+// The selected text, decoded when pasted.
+class ListingMimeData final : public TextOnRequest {
+public:
+    ListingMimeData(ListingText text, std::shared_ptr<const CodePageDecoder> decoder,
+                    TextPosition from, TextPosition to)
+        : text_(std::move(text)), decoder_(std::move(decoder)), from_(from), to_(to) {}
 
 private:
+    QString MakeText() const override { return DecodeRange(text_, *decoder_, from_, to_); }
+
     ListingText text_;
     std::shared_ptr<const CodePageDecoder> decoder_;
     TextPosition from_;
     TextPosition to_;
 };
 
-// The selected bytes as hex pairs, written only when another program asks for them.
-class HexMimeData : public QMimeData {
+// The selected bytes as hex pairs, written when pasted.
+class HexMimeData final : public TextOnRequest {
 public:
     HexMimeData(ListingText text, ByteRange range) : text_(std::move(text)), range_(range) {}
 
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString& mimeType) const override {
-        return mimeType == QLatin1String("text/plain");
-    }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-        if (mimeType != QLatin1String("text/plain")) {
-            return QMimeData::retrieveData(mimeType, type);
-        }
-        return QString::fromLatin1(HexOfBytes(text_, range_));
-    }
-
 private:
+    QString MakeText() const override { return QString::fromLatin1(HexOfBytes(text_, range_)); }
+
     ListingText text_;
     ByteRange range_;
 };
@@ -158,9 +159,6 @@ private:
 // The most bytes Copy as Hex offers: three characters each, so 192 MB of text.
 constexpr ByteOffset kLargestHexCopy = ByteOffset{64} << 20;
 
-QString FromUtf16(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
