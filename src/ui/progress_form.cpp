@@ -1,5 +1,6 @@
 #include "ui/progress_form.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QCloseEvent>
@@ -38,10 +39,21 @@ public:
     }
     void SetProgressMax(std::uint32_t max) override {
         form_.ProgressBar1->setMaximum(static_cast<int>(max));
+        progressMax_ = max;
+        progressStep_ = std::max<std::uint32_t>(max / kProgressSteps, 1);
+        shownPosition_ = 0;
         form_.ProgressBar1->repaint();
     }
     void SetProgressPosition(std::uint32_t position) override {
-        // The bar repaints itself at once whenever the change is visible.
+        // Each value handed to the bar costs more than a block's formatting (the bar makes its
+        // percentage text and sends an accessibility event), so a position is handed on once it
+        // has moved by a 1/1024 of the whole, finer than the bar's pixels, and at the end. The
+        // bar repaints itself at once whenever the change is visible.
+        if (position >= shownPosition_ && position - shownPosition_ < progressStep_ &&
+            position < progressMax_) {
+            return;
+        }
+        shownPosition_ = position;
         form_.ProgressBar1->setValue(static_cast<int>(position));
     }
     void DisableCancel() override {
@@ -68,11 +80,15 @@ public:
 
 private:
     static constexpr int kRowsPerClockRead = 64;
+    static constexpr std::uint32_t kProgressSteps = 1024;
     static constexpr auto kPassInterval = std::chrono::milliseconds(4);
 
     TProgressForm& form_;
     TListingView& view_;
     int rowsSinceCheck_ = 0;
+    std::uint32_t progressMax_ = 0;
+    std::uint32_t progressStep_ = 1;
+    std::uint32_t shownPosition_ = 0;
     std::chrono::steady_clock::time_point lastPass_{};
 };
 

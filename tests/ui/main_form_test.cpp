@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -272,6 +273,32 @@ private slots:
         const QString a = QString::fromStdString((files_->Path() / "a").string());
         const QString b = QString::fromStdString((files_->Path() / "b").string());
         QCOMPARE(dialogs_->folders, (QStringList{QString(), a, b}));
+    }
+
+    // The bar follows the run to its end, and is handed fewer values than there are blocks.
+    void progressBarFollowsTheRunToItsEnd() {
+        constexpr int kBytes = 8 << 20;  // 2048 blocks
+        const std::string path = Write("eight.bin", std::string(kBytes, 'x'));
+        Start({path});
+        std::vector<int> values;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            TProgressForm* dialog = form_->ProgressForm();
+            if (dialog != nullptr && !dialog->property("watched").toBool()) {
+                dialog->setProperty("watched", true);
+                connect(dialog->ProgressBar1, &QProgressBar::valueChanged,
+                        [&values](int value) { values.push_back(value); });
+            }
+        });
+        poll.start(1);
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(30000));
+        poll.stop();
+        QVERIFY(values.size() >= 2);
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(values.back(), kBytes);
+        QVERIFY(values.size() < std::size_t{2048});
+        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{kBytes / 16});
     }
 
     // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
