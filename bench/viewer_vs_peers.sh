@@ -17,7 +17,8 @@
 #
 # GHex and Okteta are installed from Debian here when missing (as root, or with sudo), never by
 # the build or CI; without them their columns say so. Every run starts from a synced page cache
-# with the input in it; the runs of the different programs take turns.
+# with the input in it (as root, emptied first, so that no run pays for the write-back of the
+# listing before it); the runs of the different programs take turns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -51,6 +52,13 @@ results="$work/results"
 mkdir -p "$results"
 
 now() { date +%s.%N; }
+# settle FILE: writes back what is dirty, empties the page cache where this user may, and reads
+# FILE into it again.
+settle() {
+  sync
+  { echo 1 > /proc/sys/vm/drop_caches; } 2>/dev/null || true
+  cat "$1" > /dev/null
+}
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'; }
 # The value of "key: value" lines in the viewer bench's output file $2.
 field() { sed -n "s/^$1: //p" "$2"; }
@@ -75,7 +83,7 @@ launch() {
     ghex) title="$(basename "$file") - GHex"; area="20 25 60 75" ;;
     okteta) title="^$(basename "$file")"; area="3 25 25 75" ;;  # the rest of its title is beyond xdotool
   esac
-  sync
+  settle "$file"
   started=$(now)
   case "$name" in
     tarvil) /usr/bin/time -f "%M" -o "$work/time.out" "$tarvil" "$file" >/dev/null 2>&1 & ;;
@@ -107,14 +115,13 @@ launch() {
 for mib in "${sizes[@]}"; do
   input="$work/input-$mib.bin"
   head -c "$((mib << 20))" /dev/urandom > "$input"
-  cat "$input" > /dev/null
   for ((i = 0; i < runs; i++)); do
-    sync
+    settle "$input"
     /usr/bin/time -f "%e %M" -o "$work/dump.time" "$dump" "$input" -o "$work/out.txt"
     cat "$work/dump.time" >> "$results/dump-$mib"
     rm -f "$work/out.txt"
     for platform in offscreen xcb; do
-      sync
+      settle "$input"
       QT_QPA_PLATFORM=$platform "$viewer_bench" "$input" > "$results/bench-$platform-$mib-$i" 2>/dev/null
     done
     for program in tarvil "${peers[@]}"; do
