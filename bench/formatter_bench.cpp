@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_index.h"
@@ -18,42 +19,8 @@ namespace {
 
 using namespace tarvil;
 
-constexpr std::size_t kInput = std::size_t{64} << 20;
-
-const std::vector<std::uint8_t>& RandomBytes() {
-    static const std::vector<std::uint8_t> data = [] {
-        std::vector<std::uint8_t> d(kInput);
-        std::mt19937_64 random(42);
-        for (std::size_t i = 0; i < d.size(); i += 8) {
-            std::uint64_t v = random();
-            for (int k = 0; k < 8; ++k) {
-                d[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
-            }
-        }
-        return d;
-    }();
-    return data;
-}
-
-// Japanese text: mostly double-byte characters with some ASCII.
-const std::vector<std::uint8_t>& ShiftJisText() {
-    static const std::vector<std::uint8_t> data = [] {
-        std::vector<std::uint8_t> d;
-        d.reserve(kInput);
-        std::mt19937 random(7);
-        while (d.size() + 2 <= kInput) {
-            if (random() % 4 == 0) {
-                d.push_back(static_cast<std::uint8_t>(0x20 + random() % 0x5F));
-            } else {
-                d.push_back(static_cast<std::uint8_t>(0x88 + random() % 0x10));
-                d.push_back(static_cast<std::uint8_t>(0x40 + random() % 0xBC));
-            }
-        }
-        d.resize(kInput, 0x20);
-        return d;
-    }();
-    return data;
-}
+using bench::RandomBytes;
+using bench::ShiftJisText;
 
 void Format(benchmark::State& state, const std::vector<std::uint8_t>& data, int codePage,
             bool indexed = false) {

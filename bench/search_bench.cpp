@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_list.h"
@@ -28,36 +29,8 @@ namespace {
 
 using namespace tarvil;
 
-constexpr std::size_t kInput = std::size_t{64} << 20;
-
-std::vector<std::uint8_t> RandomBytes() {
-    std::vector<std::uint8_t> d(kInput);
-    std::mt19937_64 random(42);
-    for (std::size_t i = 0; i < d.size(); i += 8) {
-        const std::uint64_t v = random();
-        for (int k = 0; k < 8; ++k) {
-            d[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
-        }
-    }
-    return d;
-}
-
-// Japanese text: mostly double-byte characters with some ASCII.
-std::vector<std::uint8_t> ShiftJisText() {
-    std::vector<std::uint8_t> d;
-    d.reserve(kInput);
-    std::mt19937 random(7);
-    while (d.size() + 2 <= kInput) {
-        if (random() % 4 == 0) {
-            d.push_back(static_cast<std::uint8_t>(0x20 + random() % 0x5F));
-        } else {
-            d.push_back(static_cast<std::uint8_t>(0x88 + random() % 0x10));
-            d.push_back(static_cast<std::uint8_t>(0x40 + random() % 0xBC));
-        }
-    }
-    d.resize(kInput, 0x20);
-    return d;
-}
+using bench::RandomBytes;
+using bench::ShiftJisText;
 
 // The listing of `data` in `codePage`, written to a transfer file as a run writes it and mapped
 // as the view maps it; made once per kind and kept.
@@ -67,7 +40,7 @@ const ListingText& Listing(const std::string& kind, int codePage) {
     if (it != listings.end()) {
         return it->second;
     }
-    const std::vector<std::uint8_t> data = kind == "random" ? RandomBytes() : ShiftJisText();
+    const std::vector<std::uint8_t>& data = kind == "random" ? RandomBytes() : ShiftJisText();
     char path[] = "/tmp/tarvil-search-bench-XXXXXX";
     const int fd = mkstemp(path);
     close(fd);

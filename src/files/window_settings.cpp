@@ -4,25 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/hex_digit.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 
 namespace tarvil {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 void ApplyLine(std::string_view line, WindowSettings& settings) {
     if (line.empty() || line.front() == '[' || line.front() == ';') {
@@ -82,7 +70,7 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
     }
     std::uint64_t magnitude = 0;
     for (char c : text) {
-        const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = hex ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0) {
             return std::nullopt;
         }

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "files/hex_digit.h"
 #include "listing/row_layout.h"
 #include "listing/row_pairs.h"
 #include "view/listing_characters.h"
@@ -17,19 +18,6 @@
 namespace tarvil {
 
 namespace {
-
-int HexValue(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool Blank(char c) noexcept {
     return c == ' ' || c == '\t';
@@ -123,7 +111,7 @@ std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::
         }
         std::size_t end = i;
         while (end < text.size() && !Blank(text[end])) {
-            if (HexValue(text[end]) < 0) {
+            if (HexDigitValue(text[end]) < 0) {
                 refusal = "Not a hex digit: " + std::string(Utf8At(text, end));
                 return std::nullopt;
             }
@@ -135,7 +123,7 @@ std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::
         }
         for (; i < end; i += 2) {
             Form form;
-            form.bytes[0] = static_cast<std::uint8_t>(HexValue(text[i]) << 4 | HexValue(text[i + 1]));
+            form.bytes[0] = static_cast<std::uint8_t>(HexDigitValue(text[i]) << 4 | HexDigitValue(text[i + 1]));
             form.length = 1;
             units.push_back({form});
         }

@@ -24,6 +24,7 @@
 
 #include "../test_support.h"
 #include "fake_dialogs.h"
+#include "form_fixture.h"
 #include "files/window_settings.h"
 #include "listing/listing_run.h"
 #include "listing/row_layout.h"
@@ -38,15 +39,10 @@
 
 using namespace tarvil;
 
-class MainFormTest : public QObject {
+class MainFormTest : public QObject, private test::FormFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::ScratchFolder> temp_;
-    std::unique_ptr<test::ScratchFolder> files_;
-    std::unique_ptr<test::FakeDialogs> dialogs_;
-    std::unique_ptr<ProgramState> state_;
-    TMainForm* form_ = nullptr;
 
     TMainForm* Start(std::vector<std::string> arguments) {
         state_->arguments = std::move(arguments);
@@ -57,42 +53,21 @@ private:
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_));
     }
-    // Waits until no listing runs any more.
-    bool WaitForListingToEnd(int ms = 10000) {
-        QTest::qWait(150);
-        return QTest::qWaitFor(
-            [this] { return form_->ProgressForm() == nullptr && !form_->Timer1->isActive(); }, ms);
-    }
     std::string Write(const std::string& name, const std::string& content) {
         return files_->Write(name, content);
     }
-    void Destroy() {
-        TMainForm::Destroy(form_);
-        form_ = nullptr;
-    }
+    void Destroy() { DestroyForm(); }
 
 private slots:
     void init() {
-        temp_ = std::make_unique<test::ScratchFolder>();
-        files_ = std::make_unique<test::ScratchFolder>();
-        qputenv("TEMP", QByteArray::fromStdString(temp_->Path().string()));
+        SetUpFixture();
         qputenv("LC_ALL", "C");
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((files_->Path() / "config").string()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((files_->Path() / "data").string()));
-        dialogs_ = std::make_unique<test::FakeDialogs>();
-        state_ = std::make_unique<ProgramState>();
     }
     void cleanup() {
-        if (form_ != nullptr) {
-            TMainForm::Destroy(form_);
-            form_ = nullptr;
-        }
+        DestroyForm();
         platform::ClearInjectedFaults();
         QVERIFY2(temp_->Entries().empty(), "a temporary file was left behind");
-        dialogs_.reset();
-        state_.reset();
-        temp_.reset();
-        files_.reset();
+        TearDownFixture();
     }
 
     void startsEmptyWithTheWindowAsDescribed() {

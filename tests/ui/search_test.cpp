@@ -24,6 +24,7 @@
 
 #include "../test_support.h"
 #include "fake_dialogs.h"
+#include "form_fixture.h"
 #include "listing/row_layout.h"
 #include "ui/application.h"
 #include "ui/find_bar.h"
@@ -53,15 +54,10 @@ std::string JapaneseFile() {
 
 }  // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public QObject, private test::FormFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::ScratchFolder> temp_;
-    std::unique_ptr<test::ScratchFolder> files_;
-    std::unique_ptr<test::FakeDialogs> dialogs_;
-    std::unique_ptr<ProgramState> state_;
-    TMainForm* form_ = nullptr;
 
     // The window, shown and active, with `content` listed in the locale's code page.
     void ListInWindow(const std::string& content, const QByteArray& locale = "ja_JP.UTF-8") {
@@ -75,11 +71,6 @@ private:
         QVERIFY(form_->Memo1->Text().RowCount() > 0);
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_));
-    }
-    bool WaitForListingToEnd(int ms = 20000) {
-        QTest::qWait(150);
-        return QTest::qWaitFor(
-            [this] { return form_->ProgressForm() == nullptr && !form_->Timer1->isActive(); }, ms);
     }
     // The caret before the character of the byte at `offset`, nothing selected.
     void PutCaretAt(ByteOffset offset) {
@@ -119,25 +110,8 @@ private:
     }
 
 private slots:
-    void init() {
-        temp_ = std::make_unique<test::ScratchFolder>();
-        files_ = std::make_unique<test::ScratchFolder>();
-        qputenv("TEMP", QByteArray::fromStdString(temp_->Path().string()));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((files_->Path() / "config").string()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((files_->Path() / "data").string()));
-        dialogs_ = std::make_unique<test::FakeDialogs>();
-        state_ = std::make_unique<ProgramState>();
-    }
-    void cleanup() {
-        if (form_ != nullptr) {
-            TMainForm::Destroy(form_);
-            form_ = nullptr;
-        }
-        dialogs_.reset();
-        state_.reset();
-        temp_.reset();
-        files_.reset();
-    }
+    void init() { SetUpFixture(); }
+    void cleanup() { TearDownFixture(); }
 
     // The Search menu stands between File and Help; the design's menus are as they were.
     void searchMenuBetweenFileAndHelp() {
