@@ -179,7 +179,8 @@ void BM_ForEachRow(benchmark::State& state) {
     const std::size_t rows = 32 << 10;
     for (auto _ : state) {
         std::size_t bytes = 0;
-        text.ForEachRow(text.RowCount() / 2, rows, [&](std::string_view row) { bytes += row.size(); });
+        text.ForEachRow(text.RowCount() / 2, rows,
+                        [&](std::string_view row) { bytes += row.size(); });
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows));

@@ -8,7 +8,8 @@
 //
 // With a number, a file of that many mebibytes of random bytes is made first (and removed
 // afterwards); with a path, that file is listed. Under an X server (QT_QPA_PLATFORM unset, or
-// xcb) the frames go to the display. The last lines, "key: value", are for bench/viewer_vs_peers.sh.
+// xcb) the frames go to the display. The last lines, "key: value", are for
+// bench/viewer_vs_peers.sh.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,10 +97,13 @@ struct Frames {
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2];
         const double worst = sorted.back();
-        const auto within = std::count_if(sorted.begin(), sorted.end(), [](double f) { return f <= 16; });
-        std::printf("  %-34s %5zu frames: median %6.2f ms, 99%% %6.2f ms, worst %6.2f ms, %5.1f%% within 16 ms\n",
-                    what, sorted.size(), median, sorted[sorted.size() * 99 / 100], worst,
-                    100.0 * static_cast<double>(within) / static_cast<double>(sorted.size()));
+        const auto within =
+            std::count_if(sorted.begin(), sorted.end(), [](double f) { return f <= 16; });
+        std::printf(
+            "  %-34s %5zu frames: median %6.2f ms, 99%% %6.2f ms, worst %6.2f ms, %5.1f%% within "
+            "16 ms\n",
+            what, sorted.size(), median, sorted[sorted.size() * 99 / 100], worst,
+            100.0 * static_cast<double>(within) / static_cast<double>(sorted.size()));
     }
     [[nodiscard]] double Median() const {
         std::vector<double> sorted = ms;
@@ -184,10 +188,10 @@ int main(int argc, char** argv) {
     option.sliderValue = bar->value();
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
-    const QRect slider =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-    const QRect groove =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarGroove, bar);
     const QPoint grip = slider.center();
     auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(at), bar->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
@@ -230,7 +234,8 @@ int main(int argc, char** argv) {
     homes.Print("Ctrl+Home");
     pageDown.Print("Page Down");
     pageUp.Print("Page Up");
-    drag.Print(dragReachedEnd ? "scroll bar dragged top to bottom" : "scroll bar dragged (NOT to the end)");
+    drag.Print(dragReachedEnd ? "scroll bar dragged top to bottom"
+                              : "scroll bar dragged (NOT to the end)");
     jumps.Print("jumps to random places");
     double worst = 0;
     for (const Frames* f : {&ends, &homes, &pageDown, &pageUp, &drag, &jumps}) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The static checks: the whole project built with GCC's strict warnings as errors into
-# build-lint/, the includes held against the layering, everything but the user interface built
-# and tested without Qt (build-lint/no-qt/), then clang-tidy with the repository's .clang-tidy on
-# every source of the project (src/, tests/, bench/; the fuzz targets from a clang configuration
-# of their own, the Windows sources from mingw-w64's), any finding an error. Third-party and
+# build-lint/, the includes held against the layering, every source as clang-format writes it,
+# everything but the user interface built and tested without Qt (build-lint/no-qt/), then
+# clang-tidy with the repository's .clang-tidy on every source of the project (src/, tests/,
+# bench/; the fuzz targets from a clang configuration of their own, the Windows sources from
+# mingw-w64's), any finding an error. Third-party and
 # generated code are not checked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -67,6 +68,19 @@ if bad:
     sys.exit("lint: includes against the layering:\n" + "\n".join(bad))
 print("lint: the includes keep to the layering")
 PY
+
+echo "== formatting"
+# Every C++ source of the project is as clang-format writes it with the repository's
+# .clang-format; `git ls-files '*.cpp' '*.h' | xargs clang-format -i` fixes what this finds.
+unformatted=()
+while IFS= read -r f; do
+  clang-format --style=file "$f" | cmp -s - "$f" || unformatted+=("$f")
+done < <(git ls-files '*.cpp' '*.h')
+if [ ${#unformatted[@]} -gt 0 ]; then
+  printf 'lint: not as clang-format writes it: %s\n' "${unformatted[@]}" >&2
+  exit 1
+fi
+echo "lint: every source is formatted"
 
 echo "== without Qt"
 # Everything but the user interface builds and passes its tests where no Qt is configured (no Qt

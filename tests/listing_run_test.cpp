@@ -167,8 +167,8 @@ TEST_F(ListingRun, TheViewIsToldWhereEachRowStarts) {
     random[4095] = '\x82';
     random[3 * 4096 + 15] = '\x82';
     leadBytes = LeadBytesOf(932);
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097},
-                             random.size()}) {
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{4097}, random.size()}) {
         SCOPED_TRACE(size);
         surface = RecordingSurface();
         Run(files.Write("f", random.substr(0, size)));
@@ -187,7 +187,8 @@ TEST_F(ListingRun, TheViewIsToldWhereEachRowStarts) {
         }
     };
     Run(path);
-    EXPECT_NE(surface.view.find("\r\n 00001000  82" + std::string(46, ' ') + "  \x82\r\n"
+    EXPECT_NE(surface.view.find("\r\n 00001000  82" + std::string(46, ' ') +
+                                "  \x82\r\n"
                                 " 00001001  A0 62"),
               std::string::npos);
     EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));

@@ -107,19 +107,19 @@ TEST_F(PairAcrossRows, PositionsStandAtBytes) {
         ByteOffset offset;
     };
     const Case cases[] = {
-        {{0, 0}, 0},          // the offset field comes before the first byte
-        {{0, 10}, 0},         // the blank before the first byte's digits
-        {{0, 11}, 0},         // before the digits
-        {{0, 12}, 0},         // between them
-        {{0, 13}, 1},         // after them
-        {{0, 35}, 8},         // the extra blank before the ninth byte
-        {{0, 59}, 16},        // the blanks before the characters: after the last byte
-        {{0, 61}, 0},         // the first character
-        {{0, 76}, 15},        // the pair's lead
-        {{0, 78}, 17},        // after the trail, which is row 1's first byte
-        {{1, 61}, 16},        // the trail's blank
-        {{2, 62}, 33},        // "あ" in the tail row
-        {{2, 65}, 36},        // the end of the text
+        {{0, 0}, 0},    // the offset field comes before the first byte
+        {{0, 10}, 0},   // the blank before the first byte's digits
+        {{0, 11}, 0},   // before the digits
+        {{0, 12}, 0},   // between them
+        {{0, 13}, 1},   // after them
+        {{0, 35}, 8},   // the extra blank before the ninth byte
+        {{0, 59}, 16},  // the blanks before the characters: after the last byte
+        {{0, 61}, 0},   // the first character
+        {{0, 76}, 15},  // the pair's lead
+        {{0, 78}, 17},  // after the trail, which is row 1's first byte
+        {{1, 61}, 16},  // the trail's blank
+        {{2, 62}, 33},  // "あ" in the tail row
+        {{2, 65}, 36},  // the end of the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.position.row << ":" << c.position.cell);
@@ -145,8 +145,8 @@ TEST_F(PairAcrossRows, SelectionsCoverTheBytesTheyTouch) {
         {{0, 2}, {0, 9}, {}},          // the offset digits
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.from.row << ":" << c.from.cell << " to " << c.to.row
-                                          << ":" << c.to.cell);
+        SCOPED_TRACE(::testing::Message()
+                     << c.from.row << ":" << c.from.cell << " to " << c.to.row << ":" << c.to.cell);
         EXPECT_EQ(BytesBetween(text, c.from, c.to), c.bytes);
     }
 }
@@ -166,10 +166,20 @@ TEST_F(PairAcrossRows, BytesAreShownInBothFields) {
     const Case cases[] = {
         {"two bytes", row0, kLongestRow, false, {1, 3}, {14, 19}, {62, 64}},
         {"across the extra blank", row0, kLongestRow, false, {7, 9}, {32, 38}, {68, 70}},
-        {"the pair, in the row that shows it", row0, kLongestRow, false, {15, 17}, {57, 59},
+        {"the pair, in the row that shows it",
+         row0,
+         kLongestRow,
+         false,
+         {15, 17},
+         {57, 59},
          {76, 78}},
-        {"the pair, in the row of its trail", row1, text.Row(1).size(), true, {15, 17},
-         {11, 13}, {62, 62}},
+        {"the pair, in the row of its trail",
+         row1,
+         text.Row(1).size(),
+         true,
+         {15, 17},
+         {11, 13},
+         {62, 62}},
         {"the trail alone, above", row0, kLongestRow, false, {16, 17}, {}, {77, 78}},
         {"none", row1, text.Row(1).size(), true, {40, 50}, {}, {}},
     };
@@ -210,8 +220,11 @@ TEST(ListingBytes, StatusText) {
         {std::nullopt, {}, ""},
         {0, {}, "Offset: 0x00000000 (0)"},
         {0x1A2B, {}, "Offset: 0x00001A2B (6699)"},
-        {0x10, {0x10, 0x11}, "Offset: 0x00000010 (16)    Selection: 0x00000010 - 0x00000010 (1 byte)"},
-        {0x20, {0x10, 0x20},
+        {0x10,
+         {0x10, 0x11},
+         "Offset: 0x00000010 (16)    Selection: 0x00000010 - 0x00000010 (1 byte)"},
+        {0x20,
+         {0x10, 0x20},
          "Offset: 0x00000020 (32)    Selection: 0x00000010 - 0x0000001F (16 bytes)"},
         {0x7FFFFFFF, {}, "Offset: 0x7FFFFFFF (2147483647)"},
     };
@@ -265,14 +278,18 @@ TEST(SearchPattern, HexBytesAndText) {
         const char* refusal;
     };
     const Case hex[] = {
-        {"4E 45", 2, ""},     {"4e45", 2, ""},      {"  4E\t45  ", 2, ""},
-        {"4E45 46", 3, ""},   {"4E4", 0, "Hex digits go in pairs: 4E 45 or 4E45"},
+        {"4E 45", 2, ""},
+        {"4e45", 2, ""},
+        {"  4E\t45  ", 2, ""},
+        {"4E45 46", 3, ""},
+        {"4E4", 0, "Hex digits go in pairs: 4E 45 or 4E45"},
         {"4 E", 0, "Hex digits go in pairs: 4E 45 or 4E45"},
         {"4G", 0, "Not a hex digit: G"},
         {"0x4E", 0, "Not a hex digit: x"},
         {"4E,45", 0, "Not a hex digit: ,"},
         {"\xE3\x81\x82", 0, "Not a hex digit: \xE3\x81\x82"},
-        {"", 0, ""},          {"   ", 0, ""},
+        {"", 0, ""},
+        {"   ", 0, ""},
     };
     for (const Case& c : hex) {
         SCOPED_TRACE(c.text);
@@ -318,9 +335,9 @@ protected:
     std::optional<ByteRange> FindText(std::u32string_view what, ByteOffset from, bool forward,
                                       bool matchCase, bool* wrapped = nullptr) {
         return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
-                                 forward ? ListingSearch::Direction::kForward
-                                         : ListingSearch::Direction::kBackward),
-                   wrapped);
+                                      forward ? ListingSearch::Direction::kForward
+                                              : ListingSearch::Direction::kBackward),
+                        wrapped);
     }
 
     const LeadByteSet leads = LeadBytesOf(932);
@@ -348,8 +365,7 @@ TEST_F(Searches, TheUsualOnes) {
         {"hex across the row end", U"6C 82", true, false, 0, true, ByteRange{14, 16}, false},
         {"text across a straddling pair", U"l\u3042", false, true, 0, true, ByteRange{14, 17},
          false},
-        {"the straddling pair alone", U"\u3042", false, true, 0, true, ByteRange{15, 17},
-         false},
+        {"the straddling pair alone", U"\u3042", false, true, 0, true, ByteRange{15, 17}, false},
         {"Japanese text", U"\u65E5\u672C", false, true, 0, true, ByteRange{60, 64}, false},
         {"not a trail byte", U"A", false, true, 0, true, std::nullopt, false},
         {"but a trail byte as hex", U"41", true, false, 0, true, ByteRange{71, 72}, false},
@@ -358,13 +374,12 @@ TEST_F(Searches, TheUsualOnes) {
         {"wrapping at the end", U"Hello", false, true, 4, true, ByteRange{2, 7}, true},
         {"from the match itself", U"Hello", false, true, 2, true, ByteRange{2, 7}, false},
         {"previous", U"hello", false, false, 50, false, ByteRange{40, 45}, false},
-        {"previous, before the start", U"hello", false, false, 40, false, ByteRange{2, 7},
-         false},
+        {"previous, before the start", U"hello", false, false, 40, false, ByteRange{2, 7}, false},
         {"previous, wrapping at the start", U"hello", false, false, 2, false, ByteRange{40, 45},
          true},
         {"previous from the end", U"..", false, true, 80, false, ByteRange{78, 80}, false},
-        {"previous, the only match", U"\u65E5\u672C", false, true, 60, false,
-         ByteRange{60, 64}, true},
+        {"previous, the only match", U"\u65E5\u672C", false, true, 60, false, ByteRange{60, 64},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,9 +392,9 @@ TEST_F(Searches, TheUsualOnes) {
         bool wrapped = false;
         const std::optional<ByteRange> found =
             RunToEnd(ListingSearch(text, leads, pattern, c.from,
-                              c.forward ? ListingSearch::Direction::kForward
-                                        : ListingSearch::Direction::kBackward),
-                &wrapped);
+                                   c.forward ? ListingSearch::Direction::kForward
+                                             : ListingSearch::Direction::kBackward),
+                     &wrapped);
         EXPECT_EQ(found, c.found);
         if (found) {
             EXPECT_EQ(wrapped, c.wrapped);
@@ -389,10 +404,10 @@ TEST_F(Searches, TheUsualOnes) {
 
 TEST_F(Searches, AnEmptyListingHasNoMatch) {
     EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
-                                   ListingSearch::Direction::kForward))
+                                        ListingSearch::Direction::kForward))
                      .has_value());
     EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
-                                   ListingSearch::Direction::kBackward))
+                                        ListingSearch::Direction::kBackward))
                      .has_value());
 }
 
@@ -464,11 +479,11 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             }
             const ByteOffset from = random() % (file.size() + 2);
             const bool forward = random() % 2 == 0;
-            SCOPED_TRACE(::testing::Message() << "round " << round << " pattern " << hex
-                                              << " from " << from << (forward ? " on" : " back"));
+            SCOPED_TRACE(::testing::Message() << "round " << round << " pattern " << hex << " from "
+                                              << from << (forward ? " on" : " back"));
             EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Hex(hex), from,
-                                        forward ? ListingSearch::Direction::kForward
-                                                : ListingSearch::Direction::kBackward)),
+                                             forward ? ListingSearch::Direction::kForward
+                                                     : ListingSearch::Direction::kBackward)),
                       SlowSearch(file, pattern, false, leads, from, forward));
             // The same bytes as text, where they are whole characters.
             std::u32string characters;
@@ -491,8 +506,8 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             }
             if (whole) {
                 EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Text(characters, decoder, true), from,
-                                            forward ? ListingSearch::Direction::kForward
-                                                    : ListingSearch::Direction::kBackward)),
+                                                 forward ? ListingSearch::Direction::kForward
+                                                         : ListingSearch::Direction::kBackward)),
                           SlowSearch(file, pattern, true, leads, from, forward));
             }
         }
@@ -520,9 +535,9 @@ TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     }
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward);
-        ListingSearch search(text, none, Hex(hex), forward ? 0 : file.size(),
-                             forward ? ListingSearch::Direction::kForward
-                                     : ListingSearch::Direction::kBackward);
+        ListingSearch search(
+            text, none, Hex(hex), forward ? 0 : file.size(),
+            forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
         int steps = 0;
         double progress = 0;
         while (!search.Step()) {
@@ -540,12 +555,12 @@ TEST(ListingSearch, IgnoresTheCaseOfAsciiLettersOnly) {
     const LeadByteSet leads = LeadBytesOf(1252);
     const CodePageDecoder decoder(1252);
     // "Ärger ärger ÄRGER": only the ASCII letters' case is ignored.
-    const Bytes file = {0xC4, 'r', 'g', 'e', 'r', ' ', 0xE4, 'r', 'g', 'e', 'r', ' ',
-                        0xC4, 'R', 'G', 'E', 'R'};
+    const Bytes file = {0xC4, 'r', 'g', 'e',  'r', ' ', 0xE4, 'r', 'g',
+                        'e',  'r', ' ', 0xC4, 'R', 'G', 'E',  'R'};
     const ListingText text = TextOf({file}, leads);
     auto find = [&](std::u32string_view what, bool matchCase, ByteOffset from) {
         return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
-                                 ListingSearch::Direction::kForward));
+                                      ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(U"\u00C4rger", false, 1), (ByteRange{12, 17}));
     EXPECT_EQ(find(U"\u00E4RGER", false, 0), (ByteRange{6, 11}));
@@ -563,7 +578,7 @@ TEST(ListingSearch, FindsEveryFormOfACharacter) {
     const ListingText text = TextOf({{0x41, 0xFA, 0x4A, 0x41, 0x87, 0x54}}, leads);
     auto find = [&](ByteOffset from) {
         return RunToEnd(ListingSearch(text, leads, Text(U"\u2160", decoder, true), from,
-                                 ListingSearch::Direction::kForward));
+                                      ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(0), (ByteRange{1, 3}));
     EXPECT_EQ(find(2), (ByteRange{4, 6}));

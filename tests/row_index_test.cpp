@@ -122,27 +122,48 @@ TEST(RowIndex, RunIndexMatchesAPlainScan) {
     const Case cases[] = {
         {"the empty listing", {}, &single, {}, 0},
         {"one short row", {{0x41}}, &single, {{0, 62}}, 1},
-        {"77-character rows", {Bytes(4096, 0x41), Bytes(4096, 0x42)}, &single, {{0, 77}, {511, 77}}, 512},
+        {"77-character rows",
+         {Bytes(4096, 0x41), Bytes(4096, 0x42)},
+         &single,
+         {{0, 77}, {511, 77}},
+         512},
         {"78-character rows, each pair straddling two rows",
-         {Repeat(leadLast, 256), Repeat(leadLast, 256)}, &sjis, {{0, 78}, {254, 78}, {256, 78}}, 512},
+         {Repeat(leadLast, 256), Repeat(leadLast, 256)},
+         &sjis,
+         {{0, 78}, {254, 78}, {256, 78}},
+         512},
         {"a lead byte held at a block's end, completed by the next block",
-         {Concat({Bytes(4095, 0x41), {0x93}}), Concat({{0x4C}, Bytes(40, 0x43)})}, &sjis,
-         {{255, 78}, {256, 77}, {258, 70}}, 259},
+         {Concat({Bytes(4095, 0x41), {0x93}}), Concat({{0x4C}, Bytes(40, 0x43)})},
+         &sjis,
+         {{255, 78}, {256, 77}, {258, 70}},
+         259},
         {"a held lead byte completed by the block's own tail row",
-         {Concat({Bytes(31, 0x41), {0x82}, {0xA0, 0x41, 0x42}})}, &sjis, {{1, 78}, {2, 64}}, 3},
+         {Concat({Bytes(31, 0x41), {0x82}, {0xA0, 0x41, 0x42}})},
+         &sjis,
+         {{1, 78}, {2, 64}},
+         3},
         {"a tail row and then the next block: a short middle block",
-         {Bytes(4096, 0x41), Bytes(20, 0x42), Bytes(4096, 0x43), Bytes(4095, 0x44)}, &single,
-         {{256, 77}, {257, 65}, {258, 77}, {769, 76}}, 770},
+         {Bytes(4096, 0x41), Bytes(20, 0x42), Bytes(4096, 0x43), Bytes(4095, 0x44)},
+         &single,
+         {{256, 77}, {257, 65}, {258, 77}, {769, 76}},
+         770},
         {"short middle blocks that end in a lead byte",
-         {Concat({Bytes(4094, 0x41), {0x82}}), {0xA0, 0x82}, {0xA0}, Bytes(4096, 0x45)}, &sjis,
-         {{255, 76}, {256, 63}, {257, 62}, {258, 77}}, 514},
+         {Concat({Bytes(4094, 0x41), {0x82}}), {0xA0, 0x82}, {0xA0}, Bytes(4096, 0x45)},
+         &sjis,
+         {{255, 76}, {256, 63}, {257, 62}, {258, 77}},
+         514},
         {"a lead byte that ends the file after a full row",
-         {Concat({Bytes(31, 0x41), {0x82}})}, &sjis, {{1, 77}}, 2},
+         {Concat({Bytes(31, 0x41), {0x82}})},
+         &sjis,
+         {{1, 77}},
+         2},
         {"rows of one byte only", {{1}, {2}, {3}, {4}, {5}, {6}}, &single, {{5, 62}}, 6},
         {"many groups, exceptions in several",
-         {Bytes(4096, 1), Bytes(4096, 2), Bytes(100, 3), Bytes(4096, 4), Bytes(4096, 5), Bytes(1, 6),
-          Bytes(4096, 7), Repeat(leadLast, 256), Bytes(15, 8)},
-         &sjis, {{518, 65}, {1031, 62}}, 1545},
+         {Bytes(4096, 1), Bytes(4096, 2), Bytes(100, 3), Bytes(4096, 4), Bytes(4096, 5),
+          Bytes(1, 6), Bytes(4096, 7), Repeat(leadLast, 256), Bytes(15, 8)},
+         &sjis,
+         {{518, 65}, {1031, 62}},
+         1545},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +195,8 @@ TEST(RowIndex, RandomListingsMatchAPlainScan) {
             Bytes block(size);
             for (auto& b : block) {
                 // Lead bytes often, so that pairs straddle rows and blocks.
-                b = static_cast<std::uint8_t>(random() % 3 == 0 ? 0x81 + random() % 0x1F : random());
+                b = static_cast<std::uint8_t>(random() % 3 == 0 ? 0x81 + random() % 0x1F
+                                                                : random());
             }
             total += size;
             blocks.push_back(std::move(block));
@@ -240,9 +262,9 @@ TEST(RowIndex, LastRowTakenBackAtEveryKindOfBoundary) {
         const unsigned kind = random() % 4;
         spans.push_back(kind == 0 ? 30 + random() % 60 : kind == 1 ? 80 : 79);
     }
-    for (std::size_t cut : {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{512},
-                            std::size_t{513}, std::size_t{600}, std::size_t{1024}, std::size_t{1025},
-                            spans.size()}) {
+    for (std::size_t cut :
+         {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{512}, std::size_t{513},
+          std::size_t{600}, std::size_t{1024}, std::size_t{1025}, spans.size()}) {
         SCOPED_TRACE(cut);
         RowIndexBuilder whole;
         RowIndexBuilder once;

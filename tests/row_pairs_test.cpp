@@ -93,8 +93,8 @@ TEST(ReadRowBytes, ListingRowsAndOtherText) {
 TEST(ReadRowBytes, VectorCodeEqualsPlainCode) {
     const std::string valid =
         " 7FEDCBA9  00 1F 20 41 7F 80 9F A0  C0 E0 FC FD FE FF 09 82  ABCDEFGHIJKLMNOP\xA0";
-    const char replacements[] = {' ', '0', '9', 'A', 'F', 'G', 'a', 'f', '/', ':', '@', '\x80',
-                                 '\0', '.'};
+    const char replacements[] = {' ', '0', '9', 'A', 'F',    'G',  'a',
+                                 'f', '/', ':', '@', '\x80', '\0', '.'};
     auto same = [](std::string_view row) {
         const std::optional<RowBytes> fast = ReadRowBytes(row);
         const std::optional<RowBytes> plain = detail::ReadRowBytesPlain(row);

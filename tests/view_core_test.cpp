@@ -94,7 +94,8 @@ void ExpectRows(const ListingText& listing, const std::string& text) {
         ASSERT_EQ(listing.Row(i), rows[i]) << "row " << i;
     }
     ASSERT_EQ(listing.RowCount(), rows.size());
-    for (std::size_t first : {std::size_t{0}, rows.size() / 3, rows.size() - std::min<std::size_t>(rows.size(), 2)}) {
+    for (std::size_t first :
+         {std::size_t{0}, rows.size() / 3, rows.size() - std::min<std::size_t>(rows.size(), 2)}) {
         std::size_t i = first;
         listing.ForEachRow(first, 1000, [&](std::string_view row) { EXPECT_EQ(row, rows[i++]); });
         EXPECT_EQ(i, std::min(rows.size(), first + 1000));
@@ -317,8 +318,8 @@ TEST(ViewCore, RowsInTurnPairAsEachRowAlone) {
     std::vector<std::uint8_t> first(15, 0x41);
     first.push_back(0xC4);
     ListingText text;
-    text.SetText(FormattedListing(
-        {first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}, {0xFE, 0x41}}, gbk));
+    text.SetText(
+        FormattedListing({first, {0xE3, 0x42, 0xBA}, {0xC3, 0x43, 0xFE, 0xA1}, {0xFE, 0x41}}, gbk));
     ASSERT_EQ(text.RowCount(), 4u);
     std::vector<std::size_t> visited;
     ForEachRowCharacters(

@@ -25,7 +25,8 @@ __attribute__((target("ssse3"))) std::uint32_t LeadBitsSsse3(
     const __m128i highHalf =
         _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(byHigh[1].data())), high);
     const __m128i upper = _mm_cmpgt_epi8(low, _mm_set1_epi8(7));
-    const __m128i row = _mm_or_si128(_mm_and_si128(upper, highHalf), _mm_andnot_si128(upper, lowHalf));
+    const __m128i row =
+        _mm_or_si128(_mm_and_si128(upper, highHalf), _mm_andnot_si128(upper, lowHalf));
     const __m128i bit = _mm_shuffle_epi8(
         _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), low);
     return static_cast<std::uint32_t>(

@@ -71,10 +71,10 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 // Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
 // CancelRequested, and after a completed run hands the rows to the view through a transfer file
 // (created when reading starts; the rows are written to it as they are made) together with
-// where each row starts, or writes them to the surface's row stream. A file whose size the system reports as 0 (under /proc) is read until
-// a read gives nothing. On every exit the file is closed, the work copy deleted and WorkCopyName
-// cleared, the rows emptied, any transfer file deleted and the cursor restored. Throws OsError,
-// platform::NotRegularFile or ListingError.
+// where each row starts, or writes them to the surface's row stream. A file whose size the system
+// reports as 0 (under /proc) is read until a read gives nothing. On every exit the file is closed,
+// the work copy deleted and WorkCopyName cleared, the rows emptied, any transfer file deleted and
+// the cursor restored. Throws OsError, platform::NotRegularFile or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
 
 }  // namespace tarvil

@@ -82,8 +82,8 @@ std::size_t RowIndex::ExceptionFrom(std::size_t row) const noexcept {
     if (begin == end) {
         return ExceptionsOf(group);
     }
-    const auto at = std::lower_bound(
-        begin, end, row, [](const Exception& e, std::size_t r) { return e.row < r; });
+    const auto at = std::lower_bound(begin, end, row,
+                                     [](const Exception& e, std::size_t r) { return e.row < r; });
     return static_cast<std::size_t>(at - exceptions_.begin());
 }
 

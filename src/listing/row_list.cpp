@@ -44,16 +44,17 @@ void RowList::Spill() {
     lastRowStart_ = 0;
 }
 
-void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow,
-                        const char* end, const std::uint64_t* longRows) {
+void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
+                        const std::uint64_t* longRows) {
     // The formatter says which of its full rows are the longest, so their starts need not be
     // looked for; the bits are taken when they add up to where the last row starts. Otherwise
     // the rows are found by their CR, which no row contains.
     const std::size_t before = rows - 1;
     std::size_t longBytes = 0;
     for (std::size_t w = 0; longRows != nullptr && w * 64 < before; ++w) {
-        const std::uint64_t bits =
-            before - w * 64 >= 64 ? longRows[w] : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
+        const std::uint64_t bits = before - w * 64 >= 64
+                                       ? longRows[w]
+                                       : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
         longBytes += static_cast<std::size_t>(std::popcount(bits));
     }
     if (longRows != nullptr &&

@@ -73,9 +73,9 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
                   << shift;
         digits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << shift;
         // A digit's value: its low four bits, and 9 more for a letter.
-        r[k] = _mm_add_epi8(_mm_and_si128(r[k], _mm_set1_epi8(0x0F)),
-                            _mm_and_si128(_mm_cmpgt_epi8(r[k], _mm_set1_epi8('9')),
-                                          _mm_set1_epi8(9)));
+        r[k] =
+            _mm_add_epi8(_mm_and_si128(r[k], _mm_set1_epi8(0x0F)),
+                         _mm_and_si128(_mm_cmpgt_epi8(r[k], _mm_set1_epi8('9')), _mm_set1_epi8(9)));
     }
     if ((blanks & kFullRow.blanks) != kFullRow.blanks ||
         (digits & kFullRow.digits) != kFullRow.digits) {
@@ -84,17 +84,21 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
     __m128i high = _mm_setzero_si128();
     __m128i low = _mm_setzero_si128();
     for (std::size_t k = 0; k < 4; ++k) {
-        high = _mm_or_si128(high, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.high[k]))));
-        low = _mm_or_si128(low, _mm_shuffle_epi8(r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.low[k]))));
+        high = _mm_or_si128(
+            high, _mm_shuffle_epi8(
+                      r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.high[k]))));
+        low = _mm_or_si128(
+            low, _mm_shuffle_epi8(
+                     r[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kFullRow.low[k]))));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes),
                      _mm_or_si128(_mm_slli_epi16(high, 4), low));
     // The offset's eight nibbles, most significant first, paired into four bytes.
     static_assert(kFirstOffsetDigit == 1 && kOffsetDigits == 8);
-    const __m128i pairs = _mm_maddubs_epi16(
-        _mm_shuffle_epi8(r[0], _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, -128, -128, -128, -128, -128,
-                                             -128, -128, -128)),
-        _mm_setr_epi8(16, 1, 16, 1, 16, 1, 16, 1, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m128i pairs =
+        _mm_maddubs_epi16(_mm_shuffle_epi8(r[0], _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, -128, -128,
+                                                               -128, -128, -128, -128, -128, -128)),
+                          _mm_setr_epi8(16, 1, 16, 1, 16, 1, 16, 1, 0, 0, 0, 0, 0, 0, 0, 0));
     const auto big = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(pairs, pairs)));
     out.offset = __builtin_bswap32(big);
     out.count = kRowBytes;

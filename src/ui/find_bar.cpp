@@ -40,7 +40,8 @@ TFindBar::TFindBar(QWidget* parent) : QFrame(parent) {
     FindKind->addItem(QStringLiteral("Text"));
     FindKind->addItem(QStringLiteral("Hex bytes"));
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
+    PreviousButton =
+        MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
     NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

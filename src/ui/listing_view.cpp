@@ -159,7 +159,6 @@ private:
 // The most bytes Copy as Hex offers: three characters each, so 192 MB of text.
 constexpr ByteOffset kLargestHexCopy = ByteOffset{64} << 20;
 
-
 }  // namespace
 
 TListingView::TListingView(QWidget* parent)
@@ -321,10 +320,10 @@ void TListingView::SelectBytes(ByteRange range) {
     }
     // The caret before the first byte's character, the anchor after the last's; a last byte
     // that is the trail the row above shows at its end ends the match there.
-    TextPosition caret{first->index, kFirstCharacter + static_cast<std::size_t>(
-                                                           range.first - first->Offset())};
-    TextPosition anchor{last->index, kFirstCharacter + static_cast<std::size_t>(
-                                                           range.end - last->Offset())};
+    TextPosition caret{first->index,
+                       kFirstCharacter + static_cast<std::size_t>(range.first - first->Offset())};
+    TextPosition anchor{last->index,
+                        kFirstCharacter + static_cast<std::size_t>(range.end - last->Offset())};
     if (range.end - 1 == last->Offset() && last->index > first->index &&
         text_.Row(last->index - 1).size() == kLongestRow) {
         anchor = {last->index - 1, kLongestRow};
@@ -685,12 +684,12 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     if (marks.highlighted.end > marks.highlighted.begin) {
         const QColor base = palette().color(QPalette::Base);
         const QColor mark = palette().color(QPalette::Highlight);
-        painter.fillRect(layout_.XOfCell(marks.highlighted.begin), y,
-                         static_cast<int>(marks.highlighted.end - marks.highlighted.begin) *
-                             layout_.CellWidth(),
-                         height,
-                         QColor((base.red() + mark.red()) / 2, (base.green() + mark.green()) / 2,
-                                (base.blue() + mark.blue()) / 2));
+        painter.fillRect(
+            layout_.XOfCell(marks.highlighted.begin), y,
+            static_cast<int>(marks.highlighted.end - marks.highlighted.begin) * layout_.CellWidth(),
+            height,
+            QColor((base.red() + mark.red()) / 2, (base.green() + mark.green()) / 2,
+                   (base.blue() + mark.blue()) / 2));
     }
     // The header sits in a disabled strip but reads like the listing, so the text colour does
     // not follow the enabled state.

@@ -32,8 +32,6 @@
 #include "platform/scope_exit.h"
 #include "platform/text_codec.h"
 #include "shell/send_to.h"
-#include "view/go_to_offset.h"
-#include "view/listing_search.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/find_bar.h"
@@ -42,6 +40,8 @@
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
 #include "ui/user_dialogs.h"
+#include "view/go_to_offset.h"
+#include "view/listing_search.h"
 
 namespace tarvil {
 
@@ -434,8 +434,7 @@ void TMainForm::UpdateStatusLine() {
 }
 
 QString TMainForm::StatusText() const {
-    return QString::fromStdString(
-        tarvil::StatusText(Memo1->CaretOffset(), Memo1->SelectedBytes()));
+    return QString::fromStdString(tarvil::StatusText(Memo1->CaretOffset(), Memo1->SelectedBytes()));
 }
 
 void TMainForm::CloseBars() {

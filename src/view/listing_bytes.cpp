@@ -176,8 +176,8 @@ RowByteCells CellsOfBytes(const RowBytes& bytes, std::size_t rowLength, ByteRang
 }
 
 BytePositions DigitsOfByte(const ListedRow& row, ByteOffset offset) noexcept {
-    const auto c = static_cast<std::size_t>(
-        std::clamp(offset, row.Offset(), row.End() - 1) - row.Offset());
+    const auto c =
+        static_cast<std::size_t>(std::clamp(offset, row.Offset(), row.End() - 1) - row.Offset());
     return {{row.index, HexColumn(c) + 2}, {row.index, HexColumn(c)}};
 }
 
@@ -189,17 +189,17 @@ std::u16string DecodeBytes(const ListingText& text, const CodePageDecoder& decod
                           const RowCharacters& characters, bool trailShownAbove) {
                           const CellRange cells =
                               CellsOfBytes(bytes, row.size(), range, trailShownAbove).characters;
-                          DecodeRow(decoder, row, characters, cells.begin, cells.end,
-                                    [&out](char32_t c, std::size_t, int) {
-                                        if (c < 0x10000) {
-                                            out.push_back(static_cast<char16_t>(c));
-                                        } else {
-                                            c -= 0x10000;
-                                            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-                                            out.push_back(
-                                                static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-                                        }
-                                    });
+                          DecodeRow(
+                              decoder, row, characters, cells.begin, cells.end,
+                              [&out](char32_t c, std::size_t, int) {
+                                  if (c < 0x10000) {
+                                      out.push_back(static_cast<char16_t>(c));
+                                  } else {
+                                      c -= 0x10000;
+                                      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+                                      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+                                  }
+                              });
                           return true;
                       });
     return out;

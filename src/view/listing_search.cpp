@@ -123,7 +123,8 @@ std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::
         }
         for (; i < end; i += 2) {
             Form form;
-            form.bytes[0] = static_cast<std::uint8_t>(HexDigitValue(text[i]) << 4 | HexDigitValue(text[i + 1]));
+            form.bytes[0] =
+                static_cast<std::uint8_t>(HexDigitValue(text[i]) << 4 | HexDigitValue(text[i + 1]));
             form.length = 1;
             units.push_back({form});
         }
@@ -135,8 +136,8 @@ std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::
 }
 
 std::optional<SearchPattern> SearchPattern::FromText(std::u32string_view text,
-                                                     const CodePageDecoder& decoder,
-                                                     bool matchCase, std::string& refusal) {
+                                                     const CodePageDecoder& decoder, bool matchCase,
+                                                     std::string& refusal) {
     refusal.clear();
     if (text.empty()) {
         return std::nullopt;
@@ -222,8 +223,8 @@ std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) c
     return maxLength_;
 }
 
-std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size,
-                                     std::size_t from, std::size_t to) const noexcept {
+std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size, std::size_t from,
+                                     std::size_t to) const noexcept {
     std::size_t p = from;
     if (filter_ == 1 && first_[0] == first_[1]) {
         const void* next = std::memchr(data + from, first_[0], to - from);
@@ -244,7 +245,8 @@ std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size,
             __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, a0), _mm_cmpeq_epi8(v, a1));
             if (filter_ == 2) {
                 const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 1));
-                hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(w, b0), _mm_cmpeq_epi8(w, b1)));
+                hit =
+                    _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(w, b0), _mm_cmpeq_epi8(w, b1)));
             }
             const auto hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
             if (hits != 0) {
@@ -313,7 +315,8 @@ ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchP
         passes_[1] = {row > 0 ? row - 1 : 0, rows, start, kAll};
         cursor_ = passes_[0].endRow;
     }
-    rowsTotal_ = (passes_[0].endRow - passes_[0].firstRow) + (passes_[1].endRow - passes_[1].firstRow);
+    rowsTotal_ =
+        (passes_[0].endRow - passes_[0].firstRow) + (passes_[1].endRow - passes_[1].firstRow);
 }
 
 double ListingSearch::Progress() const noexcept {
@@ -344,8 +347,8 @@ bool ListingSearch::Step() {
         rowsDone_ += end - first;
         const std::size_t from = PositionOf(pass.from);
         const std::size_t to = PositionOf(pass.to);
-        const std::size_t at =
-            pattern_.Find(bytes_.data(), size_, trails_.data(), from, std::min(to, own_), !forward_);
+        const std::size_t at = pattern_.Find(bytes_.data(), size_, trails_.data(), from,
+                                             std::min(to, own_), !forward_);
         if (at < size_) {
             const ByteOffset offset = OffsetOf(at);
             match_ = ByteRange{offset, offset + pattern_.MaxLength()};

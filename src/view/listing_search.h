@@ -38,8 +38,8 @@ public:
     // The length of the match that begins at data[0] and lies within `size` bytes, or 0.
     [[nodiscard]] std::size_t MatchAt(const std::uint8_t* data, std::size_t size) const noexcept;
     // Where the first match begins whose start lies in [from, to) of data[0, size); `trails`
-    // (for a pattern AtCharacters) has bit p % 64 of word p / 64 set where byte p is a trail. `size` when there is none; with
-    // `last`, the last such match instead.
+    // (for a pattern AtCharacters) has bit p % 64 of word p / 64 set where byte p is a trail.
+    // `size` when there is none; with `last`, the last such match instead.
     [[nodiscard]] std::size_t Find(const std::uint8_t* data, std::size_t size,
                                    const std::uint64_t* trails, std::size_t from, std::size_t to,
                                    bool last) const noexcept;
@@ -59,13 +59,13 @@ private:
     std::vector<Unit> units_;
     bool atCharacters_ = false;
     std::size_t maxLength_ = 0;
-    bool starts_[256] = {};   // the bytes a match can begin with
+    bool starts_[256] = {};  // the bytes a match can begin with
     // With filter_ 1, a match's first byte is first_[0] or first_[1]; with 2, its second byte
     // is also second_[0] or second_[1]; with 0, only starts_ says.
     int filter_ = 0;
     int first_[2] = {};
     int second_[2] = {};
-    std::string plain_;       // every unit with one form: the bytes to compare
+    std::string plain_;  // every unit with one form: the bytes to compare
 };
 
 // A search over the bytes a listing shows, run in steps so that the caller can keep its window

@@ -45,8 +45,7 @@ char32_t Folded(char32_t c) {
 std::optional<ByteRange> SlowSearch(const std::vector<std::uint8_t>& file,
                                     const std::vector<std::uint8_t>& hex,
                                     const std::u32string* text, bool matchCase,
-                                    const CodePageDecoder& decoder, ByteOffset from,
-                                    bool forward) {
+                                    const CodePageDecoder& decoder, ByteOffset from, bool forward) {
     const tarvil::LeadByteSet& leads = decoder.LeadBytes();
     std::vector<bool> trail(file.size());
     for (std::size_t i = 0; i + 1 < file.size(); ++i) {

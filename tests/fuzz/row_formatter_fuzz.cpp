@@ -10,6 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -83,10 +83,9 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
     RowList rows;
     tarvil::RowIndexBuilder index;
     rows.KeepIndex(&index);
-    static const std::string spillPath =
-        (std::filesystem::temp_directory_path() /
-         ("tarvil-fuzz-" + std::to_string(::getpid()) + ".spill"))
-            .string();
+    static const std::string spillPath = (std::filesystem::temp_directory_path() /
+                                          ("tarvil-fuzz-" + std::to_string(::getpid()) + ".spill"))
+                                             .string();
     tarvil::platform::File spill;
     if (spillThreshold > 0) {
         spill = tarvil::platform::File::CreateOrTruncate(spillPath);
@@ -192,7 +191,8 @@ void CheckReadBack(std::string_view text, const std::vector<std::uint8_t>& file,
         const std::size_t n = std::min(kRowBytes, file.size() - kRowBytes * r);
         FUZZ_REQUIRE(read->count == n && plain->count == n);
         FUZZ_REQUIRE(read->offset == kRowBytes * r && plain->offset == kRowBytes * r);
-        FUZZ_REQUIRE(std::equal(read->bytes, read->bytes + n, file.begin() + static_cast<long>(kRowBytes * r)));
+        FUZZ_REQUIRE(std::equal(read->bytes, read->bytes + n,
+                                file.begin() + static_cast<long>(kRowBytes * r)));
         FUZZ_REQUIRE(std::equal(plain->bytes, plain->bytes + n, read->bytes));
         std::uint32_t one = 0;
         for (std::size_t c = 0; c < kRowBytes; ++c) {

@@ -68,8 +68,8 @@ void CheckPlacement(const WindowSettings& stored, const std::vector<ScreenRect>&
     const ScreenRect& primary = screens.front();
     const WindowSettings placed = tarvil::PlaceWindow(stored, primary, screens);
     FUZZ_REQUIRE(placed.height == stored.height && placed.width == stored.width);
-    const bool none = stored.top == WindowSettings::kNoPosition &&
-                      stored.left == WindowSettings::kNoPosition;
+    const bool none =
+        stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
     if (!none && Visible(stored, screens)) {
         FUZZ_REQUIRE(placed.top == stored.top && placed.left == stored.left);
     } else {

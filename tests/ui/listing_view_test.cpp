@@ -292,7 +292,8 @@ private slots:
         test::ScratchFolder folder;
         auto view = MakeView("");
         view->LoadFromFile(folder.Write("transfer", file), RowIndex::OfText(rows));
-        QCOMPARE(view->Text().RowCount(), std::size_t{300});  // as the index says, until a row is read
+        QCOMPARE(view->Text().RowCount(),
+                 std::size_t{300});  // as the index says, until a row is read
         view->viewport()->repaint();
         QTRY_COMPARE(view->verticalScrollBar()->maximum(),
                      static_cast<int>(view->Layout().LastFirstRow(RowIndex::OfText(file).RowCount(),

@@ -4,15 +4,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
-#include <QMimeData>
-#include <QScrollBar>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,8 +24,8 @@
 
 #include "../test_support.h"
 #include "fake_dialogs.h"
-#include "form_fixture.h"
 #include "files/window_settings.h"
+#include "form_fixture.h"
 #include "listing/listing_run.h"
 #include "listing/row_layout.h"
 #include "platform/fault_injection.h"
@@ -43,7 +43,6 @@ class MainFormTest : public QObject, private test::FormFixture {
     Q_OBJECT
 
 private:
-
     TMainForm* Start(std::vector<std::string> arguments) {
         state_->arguments = std::move(arguments);
         form_ = TMainForm::Create(*state_);

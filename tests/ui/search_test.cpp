@@ -58,7 +58,6 @@ class SearchTest : public QObject, private test::FormFixture {
     Q_OBJECT
 
 private:
-
     // The window, shown and active, with `content` listed in the locale's code page.
     void ListInWindow(const std::string& content, const QByteArray& locale = "ja_JP.UTF-8") {
         qputenv("LC_ALL", locale);
@@ -75,13 +74,13 @@ private:
     // The caret before the character of the byte at `offset`, nothing selected.
     void PutCaretAt(ByteOffset offset) {
         if (const std::optional<ListedRow> row = RowOfOffset(form_->Memo1->Text(), offset)) {
-            const TextPosition at{row->index,
-                                  kFirstCharacter + static_cast<std::size_t>(offset - row->Offset())};
+            const TextPosition at{
+                row->index, kFirstCharacter + static_cast<std::size_t>(offset - row->Offset())};
             form_->Memo1->SetSelection(at, at);
         } else {
-            const TextPosition end{form_->Memo1->Text().RowCount() - 1,
-                                   form_->Memo1->Text().Row(form_->Memo1->Text().RowCount() - 1)
-                                       .size()};
+            const TextPosition end{
+                form_->Memo1->Text().RowCount() - 1,
+                form_->Memo1->Text().Row(form_->Memo1->Text().RowCount() - 1).size()};
             form_->Memo1->SetSelection(end, end);
         }
     }
@@ -127,9 +126,9 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-")
                                        : a->text() + " " + a->shortcut().toString());
         }
-        QCOMPARE(items, (QStringList{"Find(&F)... Ctrl+F", "Find Next(&N) F3",
-                                     "Find Previous(&P) Shift+F3", "-",
-                                     "Go to Offset(&G)... Ctrl+G"}));
+        QCOMPARE(items,
+                 (QStringList{"Find(&F)... Ctrl+F", "Find Next(&N) F3",
+                              "Find Previous(&P) Shift+F3", "-", "Go to Offset(&G)... Ctrl+G"}));
         QCOMPARE(form_->HelpH1->actions().size(), 1);
         QVERIFY(form_->Open1->shortcut().isEmpty());
         form_->show();
@@ -151,7 +150,8 @@ private slots:
         QTest::newRow("text") << "Tarvil" << false << true << 0 << true << 9 << 15 << "Tarvil"
                               << "";
         QTest::newRow("text ignoring case")
-            << "hello" << false << false << 4 << true << 40 << 45 << "HELLO" << "";
+            << "hello" << false << false << 4 << true << 40 << 45 << "HELLO"
+            << "";
         QTest::newRow("hex") << "2c 20 54" << true << false << 0 << true << 7 << 10 << ", T"
                              << "";
         QTest::newRow("hex across a row end")
@@ -162,13 +162,15 @@ private slots:
         QTest::newRow("Japanese text") << QString::fromUtf8("日本") << false << true << 0 << true
                                        << 60 << 64 << QString::fromUtf8("日本") << "";
         QTest::newRow("a letter that is only a trail byte")
-            << "A" << false << true << 0 << true << -1 << 0 << "" << "Not found";
-        QTest::newRow("not found")
-            << "Tarvil!" << false << true << 0 << true << -1 << 0 << "" << "Not found";
-        QTest::newRow("wrapping at the end") << "Hello" << false << true << 4 << true << 2 << 7
-                                             << "Hello" << "Continued from the start";
-        QTest::newRow("previous")
-            << "hello" << false << false << 50 << false << 40 << 45 << "HELLO" << "";
+            << "A" << false << true << 0 << true << -1 << 0 << ""
+            << "Not found";
+        QTest::newRow("not found") << "Tarvil!" << false << true << 0 << true << -1 << 0 << ""
+                                   << "Not found";
+        QTest::newRow("wrapping at the end")
+            << "Hello" << false << true << 4 << true << 2 << 7 << "Hello"
+            << "Continued from the start";
+        QTest::newRow("previous") << "hello" << false << false << 50 << false << 40 << 45 << "HELLO"
+                                  << "";
         QTest::newRow("previous, wrapping at the start")
             << "hello" << false << false << 2 << false << 40 << 45 << "HELLO"
             << "Continued from the end";
@@ -220,13 +222,13 @@ private slots:
         };
         const QColor base = view->palette().color(QPalette::Base);
         const QColor selected = view->palette().color(QPalette::Highlight);
-        QCOMPARE(backgroundAt(kFirstCharacter + 9), selected);     // "T"
-        QCOMPARE(backgroundAt(kFirstCharacter + 14), selected);    // "l"
-        QCOMPARE(backgroundAt(kFirstCharacter + 8), base);         // the blank before it
-        QVERIFY(backgroundAt(HexColumn(9)) != base);               // 54
+        QCOMPARE(backgroundAt(kFirstCharacter + 9), selected);   // "T"
+        QCOMPARE(backgroundAt(kFirstCharacter + 14), selected);  // "l"
+        QCOMPARE(backgroundAt(kFirstCharacter + 8), base);       // the blank before it
+        QVERIFY(backgroundAt(HexColumn(9)) != base);             // 54
         QVERIFY(backgroundAt(HexColumn(9)) != selected);
         QCOMPARE(backgroundAt(HexColumn(14) + 1), backgroundAt(HexColumn(9)));  // 6C
-        QCOMPARE(backgroundAt(HexColumn(8)), base);                // 2C
+        QCOMPARE(backgroundAt(HexColumn(8)), base);                             // 2C
     }
 
     void findNextAndPreviousStepThroughTheMatches() {
@@ -339,7 +341,8 @@ private slots:
         QCOMPARE(form_->Memo1->CaretOffset(), std::optional<ByteOffset>(at));
         // Its row in the middle of the view, as far as the listing lets it be.
         const std::size_t row = at / 16;
-        const std::size_t rows = form_->Memo1->Layout().FullRows(form_->Memo1->viewport()->height());
+        const std::size_t rows =
+            form_->Memo1->Layout().FullRows(form_->Memo1->viewport()->height());
         const std::size_t top = std::min<std::size_t>(
             row > rows / 2 ? row - rows / 2 : 0,
             static_cast<std::size_t>(form_->Memo1->verticalScrollBar()->maximum()));
@@ -356,9 +359,10 @@ private slots:
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_));
         QCOMPARE(form_->StatusText(), QString());  // nothing listed
-        form_->Memo1->SetText(" 00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
-                              "ABCDEFGHIJKLMNOP\r\n 00000010  51 52" +
-                              std::string(43, ' ') + "  QR\r\n");
+        form_->Memo1->SetText(
+            " 00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
+            "ABCDEFGHIJKLMNOP\r\n 00000010  51 52" +
+            std::string(43, ' ') + "  QR\r\n");
         const QLabel* shown = form_->StatusBar1->findChild<QLabel*>();
         QVERIFY(shown != nullptr);
         struct Step {
