@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace tarvil {
 namespace {
@@ -307,6 +313,58 @@ TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
     Run("/proc/version");
     EXPECT_EQ(surface.view, expected);
     EXPECT_NE(std::find(surface.log.begin(), surface.log.end(), "max 0"), surface.log.end());
+    ExpectTempFolderEmpty();
+}
+#endif
+
+#ifndef _WIN32
+// The names of the inotify events in `mask`, in a fixed order.
+std::vector<std::string> EventNames(std::uint32_t mask) {
+    const std::pair<std::uint32_t, const char*> names[] = {
+        {IN_ACCESS, "ACCESS"},
+        {IN_MODIFY, "MODIFY"},
+        {IN_ATTRIB, "ATTRIB"},
+        {IN_CLOSE_WRITE, "CLOSE_WRITE"},
+        {IN_CLOSE_NOWRITE, "CLOSE_NOWRITE"},
+        {IN_OPEN, "OPEN"},
+        {IN_MOVE_SELF, "MOVE_SELF"},
+        {IN_DELETE_SELF, "DELETE_SELF"},
+    };
+    std::vector<std::string> found;
+    for (const auto& [bit, name] : names) {
+        if ((mask & bit) != 0) {
+            found.emplace_back(name);
+        }
+    }
+    return found;
+}
+
+TEST_F(ListingRun, IntakeAndRunOnlyReadTheFile) {
+    // File watchers, sync clients and build tools act on "written" (IN_CLOSE_WRITE): a listing
+    // must give them none, nor make a copy of a file that can be read.
+    const std::string path = files.Write("watched.bin", std::string(10000, 'w'));
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, path.c_str(), IN_ALL_EVENTS), 0);
+    SourceFiles taken;
+    AcceptSourceFile(path, taken, tempNames);
+    EXPECT_EQ(taken.WorkCopyName, "");
+    Run(taken.SourceFileName);
+    EXPECT_EQ(surface.view.size(), 625u * 79u);
+    std::uint32_t seen = 0;
+    int closes = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            seen |= event->mask;
+            closes += (event->mask & IN_CLOSE) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+    EXPECT_EQ(EventNames(seen), (std::vector<std::string>{"ACCESS", "CLOSE_NOWRITE", "OPEN"}));
+    EXPECT_EQ(closes, 2);  // the probe's and the run's
     ExpectTempFolderEmpty();
 }
 #endif

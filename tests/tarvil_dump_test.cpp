@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,8 +218,9 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
 }
 
 TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
-    // A read-only file is listed from its work copy by an ordinary user, in place by root; a
-    // file under /proc reports no size but is read to its end either way.
+    // A read-only file is listed in place, by an ordinary user too: with no temporary folder at
+    // all there is nowhere a work copy could go. A file under /proc reports no size but is read to
+    // its end either way.
     const std::string readOnly = files.Write("ro.txt", "Hello");
     ::chmod(readOnly.c_str(), 0444);
     const std::string version = test::ReadFile("/proc/version");
@@ -226,15 +228,93 @@ TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
     const std::string regular = files.Write("version", version);
     const std::string versionListing = Run({regular}).out;
     ASSERT_NE(versionListing.find("Linux"), std::string::npos) << versionListing;
+    test::ScratchFolder rootsOnly;  // a temporary folder that an ordinary user may not write
+    ::chmod(rootsOnly.Path().c_str(), 0555);
     GiveFoldersToNobody();
-    for (bool asNobody : {false, true}) {
-        SCOPED_TRACE(asNobody ? "as nobody" : "as this user");
-        Result r = Run({readOnly}, Launch().AsNobody(asNobody));
+    struct Case {
+        const char* name;
+        Launch launch;
+    };
+    const Case cases[] = {
+        {"as this user", {}},
+        {"as nobody", Launch().AsNobody()},
+        {"as nobody, temporary folder missing",
+         Launch().AsNobody().Env({"TEMP=/nonexistent/tarvil"})},
+        {"as nobody, temporary folder not writable",
+         Launch().AsNobody().Env({"TEMP=" + rootsOnly.Path().string()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run({readOnly}, c.launch);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, kHelloListing);
-        r = Run({"/proc/version"}, Launch().AsNobody(asNobody));
+        r = Run({"/proc/version"}, c.launch);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, versionListing);
+        EXPECT_TRUE(temp.Entries().empty());
+        EXPECT_TRUE(rootsOnly.Entries().empty());
+    }
+}
+
+// The events inotifywait reports for `path` while `action` runs, one line each ("OPEN",
+// "CLOSE_NOWRITE,CLOSE", ...).
+std::vector<std::string> WatchedEvents(const std::string& path, const std::string& log,
+                                       const std::function<void()>& action) {
+    const std::string ready = log + ".ready";
+    std::fflush(nullptr);
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execlp("inotifywait", "inotifywait", "-m", "--format", "%e", path.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // It says on standard error once the watch is set.
+    for (int i = 0; i < 2000 && test::ReadFile(ready).find("established") == std::string::npos;
+         ++i) {
+        int raw = 0;
+        if (::waitpid(watcher, &raw, WNOHANG) == watcher) {
+            ADD_FAILURE() << "inotifywait did not start (scripts/install-deps.sh installs "
+                             "inotify-tools): "
+                          << test::ReadFile(ready);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last events are read
+    ::kill(watcher, SIGTERM);
+    ::waitpid(watcher, nullptr, 0);
+    std::vector<std::string> events;
+    std::istringstream lines(test::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(line);
+    }
+    return events;
+}
+
+TEST_F(TarvilDump, ListingGivesFileWatchersNoWrite) {
+    const std::string input = files.Write("watched.txt", std::string(5000, 'w'));
+    const std::string out = (work.Path() / "out.txt").string();
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to OUT" : "to standard output");
+        std::vector<std::string> args = {input};
+        if (toFile) {
+            args.insert(args.end(), {"-o", out});
+        }
+        Result r;
+        const std::vector<std::string> events =
+            WatchedEvents(input, (work.Path() / "events").string(), [&] { r = Run(args); });
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_FALSE(events.empty());
+        for (const std::string& event : events) {
+            EXPECT_TRUE(event == "OPEN" || event == "ACCESS" || event == "CLOSE_NOWRITE,CLOSE")
+                << event;
+        }
+        EXPECT_EQ(std::count(events.begin(), events.end(), "CLOSE_NOWRITE,CLOSE"), 2);
         EXPECT_TRUE(temp.Entries().empty());
     }
 }
@@ -252,8 +332,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
     std::filesystem::create_symlink("/dev/zero", files.Path() / "zero");
     const std::string zero = files.WithSeparator() + "zero";
     const std::string newline = files.WithSeparator() + "new\nline";
-    test::ScratchFolder rootsOnly;  // a temporary folder that an ordinary user may not write
-    ::chmod(rootsOnly.Path().c_str(), 0555);
     GiveFoldersToNobody();
     const auto before = files.Entries();
     struct Case {
@@ -264,9 +342,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         std::string exactly;   // when set: the whole of standard error
     };
     const std::string out = (work.Path() / "listing.txt").string();
-    const std::string kCopyFailed = "cannot open " + readOnly +
-                                    " for writing: Permission denied (error 13), and its copy "
-                                    "into the temporary folder failed: cannot create ";
     const std::vector<Case> cases = {
         {"missing",
          {files.WithSeparator() + "none.bin", "-o", out},
@@ -303,16 +378,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          "",
          "tarvil-dump: cannot open $'" + files.WithSeparator() +
              "new\\nline': No such file or directory (error 2)\n"},
-        {"read-only file, temporary folder missing (ordinary user)",
-         {readOnly, "-o", out},
-         Launch().Env({"TEMP=/nonexistent/tarvil"}).AsNobody(),
-         kCopyFailed + "/nonexistent/tarvil/~TVL",
-         ""},
-        {"read-only file, temporary folder not writable (ordinary user)",
-         {readOnly, "-o", out},
-         Launch().Env({"TEMP=" + rootsOnly.Path().string()}).AsNobody(),
-         kCopyFailed + rootsOnly.WithSeparator() + "~TVL",
-         ""},
         {"unreadable file (ordinary user)",
          {unreadable, "-o", out},
          Launch().AsNobody(),
@@ -330,24 +395,16 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         }
         EXPECT_EQ(r.err.rfind("tarvil-dump: ", 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        if (c.name.find("temporary folder") != std::string::npos) {
-            EXPECT_NE(r.err.find(c.launch.env[0].find("/nonexistent") != std::string::npos
-                                     ? "No such file or directory (error 2)"
-                                     : "Permission denied (error 13)"),
-                      std::string::npos)
-                << r.err;
-        }
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_TRUE(temp.Entries().empty());
-        EXPECT_TRUE(rootsOnly.Entries().empty());
         EXPECT_EQ(files.Entries(), before);
     }
     EXPECT_EQ(test::ReadFile(readOnly), "read only");
 }
 
 TEST_F(TarvilDump, ClosedStandardStreamsNeverReceiveTheListing) {
-    // A closed descriptor would be taken by the next file opened: the input itself (opened for
-    // reading and writing) or its work copy, which then received the listing.
+    // A closed descriptor would be taken by the next file opened: the input itself or the
+    // output's replacement, which then received the listing.
     const std::string content = "Hello";
     const std::string writable = files.Write("rw.txt", content);
     const std::string readOnly = files.Write("ro.txt", content);
@@ -585,18 +642,12 @@ TEST_F(TarvilDump, InterruptStopsCleanly) {
     const Case cases[] = {
         {"to OUT: OUT stays as it was", {input, "-o", out}, {}},
         {"to standard output", {input}, {}},
-        {"from a work copy (ordinary user)", {readOnly}, Launch().AsNobody()},
+        {"a read-only file (ordinary user)", {readOnly}, Launch().AsNobody()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pid_t pid = Start(c.args, c.launch);
-        ASSERT_TRUE(WaitUntilReading(pid, c.args[0]) || c.launch.asNobody);
-        if (c.launch.asNobody) {
-            // The work copy is made first; the listing reads the copy.
-            for (int i = 0; i < 4000 && temp.Entries().empty(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
+        ASSERT_TRUE(WaitUntilReading(pid, c.args[0]));
         ::kill(pid, SIGINT);
         Result r = Wait(pid);
         EXPECT_EQ(r.status, 130);

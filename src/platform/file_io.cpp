@@ -43,10 +43,6 @@ File::~File() {
     }
 }
 
-File File::OpenExisting(const std::string& path) {
-    return OpenRegular(path, true);
-}
-
 File File::OpenForReading(const std::string& path) {
     return OpenRegular(path, false);
 }
@@ -119,12 +115,6 @@ void ReplaceFileContents(const std::string& path, std::string_view content) {
     FileReplacement replacement(path);
     replacement.Output().WriteAll(content.data(), content.size());
     replacement.Commit();
-}
-
-void CopyFileInto(const std::string& source, File& target) {
-    File input = File::OpenForReading(source);
-    input.CopyRestTo(target);
-    input.Close();
 }
 
 }  // namespace tarvil::platform

@@ -33,11 +33,15 @@ public:
     File& operator=(File&& other) noexcept;
     ~File();
 
-    // Opens an existing regular file for reading and writing, letting others read and write it
-    // meanwhile: the access with which files are listed in place. The type is checked before the
-    // open and again on the open file, so a swap in between is caught too; a folder gives
-    // OsError (ErrorCondition::IsAFolder), anything else that is no regular file (a device, a
-    // FIFO, a pipe) NotRegularFile.
+    // Opens an existing regular file with the access with which files are probed and listed in
+    // place. POSIX: for reading only, since it has no sharing locks for a write access to detect,
+    // and closing a file opened for writing tells every file watcher that it was written (and a
+    // file the user may read but not write would be copied first). Windows: for reading and
+    // writing, letting others read and write it meanwhile, so that a file another program holds
+    // without sharing writes is copied first. The type is checked before the open and again on
+    // the open file, so a swap in between is caught too; a folder gives OsError
+    // (ErrorCondition::IsAFolder), anything else that is no regular file (a device, a FIFO, a
+    // pipe) NotRegularFile.
     [[nodiscard]] static File OpenExisting(const std::string& path);
     // Opens an existing regular file for reading only; refuses the same as OpenExisting.
     [[nodiscard]] static File OpenForReading(const std::string& path);
@@ -82,6 +86,9 @@ private:
     bool owned_ = true;
 };
 
+// How messages name the access that OpenExisting asks for: "for reading" on POSIX, "for
+// writing" on Windows (where reading alone would not have failed).
+[[nodiscard]] std::string_view ListingAccessText() noexcept;
 // True when anything is at the path, a dangling symbolic link included.
 [[nodiscard]] bool PathExists(const std::string& path);
 // True when the path names an existing file that is not a folder.
@@ -161,7 +168,5 @@ private:
 // Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
 // Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);
-// Copies the file at `source` onto the open `target`; throws OsError on failure.
-void CopyFileInto(const std::string& source, File& target);
 
 }  // namespace tarvil::platform

@@ -186,7 +186,7 @@ private slots:
         const QString error = dialogs_->errors[0];
         QVERIFY2(error.startsWith(QString::fromStdString(
                      "cannot open " + path +
-                     " for writing: Permission denied (error 13), and its "
+                     " for reading: Permission denied (error 13), and its "
                      "copy into the temporary folder failed: cannot create " +
                      temp_->WithSeparator() + "~TVL")),
                  qPrintable(error));

@@ -108,6 +108,15 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
     return file;
 }
 
+// No sharing locks to probe for: a file that can be read is listed in place.
+File File::OpenExisting(const std::string& path) {
+    return OpenRegular(path, false);
+}
+
+std::string_view ListingAccessText() noexcept {
+    return "for reading";
+}
+
 bool File::CloseNative(std::intptr_t handle) noexcept {
     // After EINTR the descriptor is closed all the same (Linux).
     return ::close(Fd(handle)) == 0 || errno == EINTR;

@@ -88,6 +88,16 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
     return file;
 }
 
+// For reading and writing, sharing both: a file that another program holds without sharing
+// writes, or one with the read-only attribute, fails here and is listed from its work copy.
+File File::OpenExisting(const std::string& path) {
+    return OpenRegular(path, true);
+}
+
+std::string_view ListingAccessText() noexcept {
+    return "for writing";
+}
+
 bool File::CloseNative(std::intptr_t handle) noexcept {
     return CloseHandle(Handle(handle)) != 0;
 }
