@@ -198,6 +198,8 @@ TEST_F(SourceIntake, CommandLine) {
         {{missing}, missing + " is not exist.", ""},
         {{folder}, folder + " is not exist.", ""},
         {{"relative/none"}, "relative/none is not exist.", ""},
+        // One line whatever the name holds.
+        {{"two\nlines"}, "$'two\\nlines' is not exist.", ""},
 #ifdef _WIN32
         {{"NUL"}, "NUL is not a regular file.", ""},
 #else

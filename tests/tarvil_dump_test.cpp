@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,170 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "tarvil_dump_runner.h"
 #include "test_support.h"
 
 namespace tarvil {
 namespace {
 
-struct Result {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// How a run is started. The standard streams go to the fixture's files unless told otherwise.
-struct Launch {
-    static constexpr int kToFile = -2;
-    static constexpr int kClosed = -1;
-
-    std::vector<std::string> env;  // the first setting of a name counts
-    bool asNobody = false;         // run as the ordinary user nobody (where the tests may)
-    std::string cwd;               // empty: the test's own
-    bool closeInput = false;
-    int out = kToFile;  // kToFile, kClosed or a descriptor to pass on
-    int err = kToFile;
-
-    Launch& Env(std::vector<std::string> settings) {
-        env = std::move(settings);
-        return *this;
-    }
-    Launch& AsNobody(bool yes = true) {
-        asNobody = yes;
-        return *this;
-    }
-    Launch& In(std::string folder) {
-        cwd = std::move(folder);
-        return *this;
-    }
-    Launch& CloseInput() {
-        closeInput = true;
-        return *this;
-    }
-    Launch& Out(int fd) {
-        out = fd;
-        return *this;
-    }
-    Launch& Err(int fd) {
-        err = fd;
-        return *this;
-    }
-};
-
-class TarvilDump : public ::testing::Test {
-protected:
-    // Starts tarvil-dump with `args`, TEMP set to the scratch temporary folder.
-    pid_t Start(const std::vector<std::string>& args, const Launch& launch = {}) {
-        const bool asNobody = launch.asNobody && test::CanBecomeNobody();
-        std::vector<std::string> argv = {asNobody ? ProgramForNobody() : TARVIL_DUMP_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envp = launch.env;
-        envp.push_back("TEMP=" + temp.Path().string());
-        envp.push_back("PATH=/usr/bin:/bin");
-        std::vector<char*> argvp, envpp;
-        for (auto& a : argv)
-            argvp.push_back(a.data());
-        for (auto& e : envp)
-            envpp.push_back(e.data());
-        argvp.push_back(nullptr);
-        envpp.push_back(nullptr);
-        outPath = (work.Path() / "stdout").string();
-        errPath = (work.Path() / "stderr").string();
-        ::unlink(outPath.c_str());  // a stream passed on leaves no file: nothing stale is read
-        ::unlink(errPath.c_str());
-        // Everything the child needs is made before the fork; the child only places descriptors.
-        auto prepare = [](int which, const std::string& path) {
-            if (which == Launch::kToFile) {
-                int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
-                ::close(fd);
-                return high;
-            }
-            return which == Launch::kClosed ? -1 : ::fcntl(which, F_DUPFD_CLOEXEC, 10);
-        };
-        const int outFd = prepare(launch.out, outPath);
-        const int errFd = prepare(launch.err, errPath);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto place = [](int fd, int target) {
-                if (fd < 0) {
-                    ::close(target);
-                } else {
-                    ::dup2(fd, target);
-                }
-            };
-            place(outFd, 1);
-            place(errFd, 2);
-            if (launch.closeInput) {
-                ::close(0);
-            }
-            if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) {
-                ::_exit(126);
-            }
-            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 ||
-                             ::setuid(test::kNobody) != 0)) {
-                ::_exit(125);
-            }
-            ::execve(argvp[0], argvp.data(), envpp.data());
-            ::_exit(127);
-        }
-        for (int fd : {outFd, errFd}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-        EXPECT_GT(pid, 0);
-        return pid;
-    }
-    // Waits for the run to end; one that takes longer than `seconds` is killed and fails.
-    Result Wait(pid_t pid, int seconds = 60) {
-        int raw = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (::waitpid(pid, &raw, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "tarvil-dump did not end within " << seconds << " s";
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &raw, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        r.out = test::ReadFile(outPath);
-        r.err = test::ReadFile(errPath);
-        return r;
-    }
-    Result Run(const std::vector<std::string>& args, const Launch& launch = {}) {
-        return Wait(Start(args, launch));
-    }
-    // Lets nobody use the scratch folders (and run the program) in the runs that ask for it.
-    void GiveFoldersToNobody() {
-        for (const test::ScratchFolder* folder : {&temp, &files, &work}) {
-            test::GiveToNobody(folder->Path());
-        }
-    }
-    // A copy of the program that nobody may run: the build folder may lie where only its
-    // owner can reach it.
-    std::string ProgramForNobody() {
-        const auto copy = bin.Path() / "tarvil-dump";
-        if (!std::filesystem::exists(copy)) {
-            std::filesystem::copy_file(TARVIL_DUMP_PATH, copy);
-            std::filesystem::permissions(copy, std::filesystem::perms(0755));
-            ::chmod(bin.Path().c_str(), 0755);
-        }
-        return copy.string();
-    }
-
-    test::ScratchFolder temp;
-    test::ScratchFolder files;
-    test::ScratchFolder work;
-    test::ScratchFolder bin;
-    std::string outPath, errPath;
-};
-
-const std::string kHelloListing =
-    " 00000000  48 65 6C 6C 6F                                    Hello\r\n";
+using namespace dump_test;
 
 TEST_F(TarvilDump, ListsToStandardOutputAndToAFile) {
     std::string input = files.Write("hello.txt", "Hello");
@@ -257,9 +101,9 @@ TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
 }
 
 // The events inotifywait reports for `path` while `action` runs, one line each ("OPEN",
-// "CLOSE_NOWRITE,CLOSE", ...).
+// "CLOSE_NOWRITE,CLOSE", ...), once `closes` closes of it have been reported (or 5 s have passed).
 std::vector<std::string> WatchedEvents(const std::string& path, const std::string& log,
-                                       const std::function<void()>& action) {
+                                       std::size_t closes, const std::function<void()>& action) {
     const std::string ready = log + ".ready";
     std::fflush(nullptr);
     const pid_t watcher = ::fork();
@@ -285,7 +129,19 @@ std::vector<std::string> WatchedEvents(const std::string& path, const std::strin
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     action();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last events are read
+    // The watcher may lag behind: its log is complete once it holds `closes` closes.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string seen = test::ReadFile(log);
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = seen.find("CLOSE\n", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        if (count >= closes) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // and nothing after them
     ::kill(watcher, SIGTERM);
     ::waitpid(watcher, nullptr, 0);
     std::vector<std::string> events;
@@ -307,7 +163,7 @@ TEST_F(TarvilDump, ListingGivesFileWatchersNoWrite) {
         }
         Result r;
         const std::vector<std::string> events =
-            WatchedEvents(input, (work.Path() / "events").string(), [&] { r = Run(args); });
+            WatchedEvents(input, (work.Path() / "events").string(), 2, [&] { r = Run(args); });
         EXPECT_EQ(r.status, 0) << r.err;
         ASSERT_FALSE(events.empty());
         for (const std::string& event : events) {
@@ -560,12 +416,6 @@ TEST_F(TarvilDump, OutputReplacementKeepsWhatTheUserSetUp) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// Waits until `fd` has something to read, for up to `seconds`.
-bool Readable(int fd, int seconds) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, seconds * 1000) == 1;
-}
-
 TEST_F(TarvilDump, StreamsRowsToStandardOutputAsTheyAreMade) {
     std::string input = files.Write("big.bin", "");
     ASSERT_EQ(::truncate(input.c_str(), std::int64_t{1} << 30), 0);  // 5 GiB of listing
@@ -611,21 +461,6 @@ TEST_F(TarvilDump, StreamsRowsToStandardOutputAsTheyAreMade) {
     }
 }
 
-// Waits until the run has the file open.
-bool WaitUntilReading(pid_t pid, const std::string& input) {
-    for (int i = 0; i < 2000; ++i) {
-        std::error_code ec;
-        for (const auto& fd :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-            if (std::filesystem::read_symlink(fd.path(), ec) == input) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 TEST_F(TarvilDump, InterruptStopsCleanly) {
     std::string input = files.Write("big.bin", "");
     ASSERT_EQ(::truncate(input.c_str(), std::int64_t{1} << 30), 0);
@@ -657,36 +492,6 @@ TEST_F(TarvilDump, InterruptStopsCleanly) {
         EXPECT_EQ(files.Entries(), (std::vector<std::string>{"big.bin", "out.txt", "ro.bin"}));
     }
 }
-
-// A pseudo-terminal for the runs to write to, as a terminal window would show them.
-class Terminal {
-public:
-    Terminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            // Kept open here, so what the run wrote can still be read after it ended.
-            slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        }
-        ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~Terminal() {
-        ::close(slave_);
-        ::close(master_);
-    }
-    [[nodiscard]] int Slave() const { return slave_; }
-    [[nodiscard]] std::string Shown() {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-};
 
 TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
     const std::string input = files.Write("hello.txt", "Hello");

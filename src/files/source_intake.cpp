@@ -67,12 +67,12 @@ std::optional<std::string> TakeCommandLineFile(std::span<const std::string> argu
     }
     files.SourceFileName = arguments[0];
     if (!platform::FileExists(files.SourceFileName)) {
-        std::string warning = files.SourceFileName + kNotExistSuffix;
+        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotExistSuffix;
         files.SourceFileName.clear();
         return warning;
     }
     if (!platform::IsRegularFile(files.SourceFileName)) {
-        std::string warning = files.SourceFileName + kNotRegularSuffix;
+        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotRegularSuffix;
         files.SourceFileName.clear();
         return warning;
     }

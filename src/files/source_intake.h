@@ -35,7 +35,9 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
 
 // The start-up intake of the command line's arguments (the program's name not counted). Returns
 // the warning to show, if any: more than one argument, or one that names no existing file or
-// something that is no regular file (a device, a FIFO). Throws WorkCopyError as AcceptSourceFile.
+// something that is no regular file (a device, a FIFO); the name in it is quoted as
+// platform::QuotedPath quotes it where it holds control characters or bytes that are no UTF-8.
+// Throws WorkCopyError as AcceptSourceFile.
 [[nodiscard]] std::optional<std::string> TakeCommandLineFile(std::span<const std::string> arguments,
                                                              SourceFiles& files,
                                                              TempNames& tempNames);

@@ -19,8 +19,11 @@ struct MissingStandardStreams {
 // first thing in main, before any file is opened. Reports which streams were missing.
 MissingStandardStreams ProvideMissingStandardStreams() noexcept;
 
-// Routes Ctrl+C (and a polite termination request) to `flag` instead of ending the process, and
-// makes a closed output pipe an ordinary write error. Call once, early.
+// Routes Ctrl+C, a termination request and every other signal from outside that would end the
+// process (POSIX: SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ... and the real-time signals) to `flag`
+// instead of ending it, so the program cleans up first and ends with 128 + the signal's number;
+// makes a closed output pipe, and on POSIX a file that reaches the size limit (SIGXFSZ), an
+// ordinary write error. Call once, early.
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
 // The number of the signal that set the flag, 0 when none; used for the exit status.
 [[nodiscard]] int InterruptSignal() noexcept;
@@ -28,15 +31,15 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
 // cuts short then fails (as OsError) instead of waiting on, so Ctrl+C also ends a run that is
 // blocked on a reader that does not read.
 [[nodiscard]] bool InterruptRequested() noexcept;
-// For the last step of a run: holds back interrupts from now on and says whether one arrived
-// before. A step done while they are held (putting the output in place) is never cut short.
+// For the last step of a run: holds back interrupts for the rest of the process and says
+// whether one arrived before. A step done while they are held (putting the output in place) is
+// never cut short, and one that comes meanwhile is dropped: once the output is in place, the
+// run has succeeded.
 [[nodiscard]] bool HoldInterrupts() noexcept;
-// Ends the routing: an interrupt held back since HoldInterrupts, or arriving later, ends the
-// process as it would by default (by its signal, so the shell sees 128 + its number).
-void ReleaseHeldInterrupts() noexcept;
 
 [[nodiscard]] bool StandardErrorIsTerminal() noexcept;
-// True when `file` writes to the same terminal as standard error.
+// True when `file` writes to the same terminal as standard error: the terminal itself compared,
+// whatever names the two were opened by (/dev/tty and /dev/pts/3 can be one terminal).
 [[nodiscard]] bool IsTerminalOfStandardError(const File& file) noexcept;
 void WriteStandardError(std::string_view text) noexcept;
 // True when `code` says the reader of the output went away.

@@ -22,6 +22,19 @@ private:
     std::string path_;
 };
 
+// Which file a name or an open file is: two names of one file (hard links, a symbolic link and
+// its target) have the same identity. On POSIX the device and the inode, on Windows the volume's
+// serial number and the file's index.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path`, its symbolic links followed; nullopt when there is none
+// (nothing there, or nothing this process may look at).
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(const std::string& path);
+
 // An open file. Every failing operation throws OsError naming the file; the destructor closes
 // quietly, so call Close() where a failed close must be reported.
 class File {
@@ -53,11 +66,18 @@ public:
     [[nodiscard]] static File CreateOrTruncate(const std::string& path);
     // The process's standard output, not closed by this object.
     [[nodiscard]] static File StandardOutput();
+    // The process's standard input, not closed by this object.
+    [[nodiscard]] static File StandardInput();
 
     [[nodiscard]] bool IsOpen() const noexcept { return handle_ != kNoHandle; }
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
     // The system's descriptor or handle, for other parts of the platform layer.
     [[nodiscard]] std::intptr_t NativeHandle() const noexcept { return handle_; }
+    // Messages name the file `name` from now on: a file written under a temporary name is
+    // reported as the file it becomes.
+    void ReportAs(std::string name) { path_ = std::move(name); }
+    // Which file this is; nullopt where the system cannot tell (a pipe, a console on Windows).
+    [[nodiscard]] std::optional<FileIdentity> Identity() const noexcept;
 
     [[nodiscard]] std::uint64_t Size() const;
     // Moves the read and write position to `offset` bytes from the start.
@@ -65,6 +85,8 @@ public:
     // Reads up to `count` bytes; fewer only at the end of the file.
     [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
     void WriteAll(const void* data, std::size_t count);
+    // Empties the file, as opening it with truncation would.
+    void Truncate();
     // Copies everything from this file's position to its end onto `target`, inside the kernel
     // where the system can; a file whose size the system does not know (under /proc) is read
     // until a read gives nothing.
@@ -72,6 +94,7 @@ public:
     void Close();
 
 private:
+    friend class OutputFile;
     static constexpr std::intptr_t kNoHandle = -1;
     File(std::intptr_t handle, std::string path, bool owned) noexcept
         : handle_(handle), path_(std::move(path)), owned_(owned) {}
@@ -140,9 +163,10 @@ private:
 // its target is replaced (the new file is made beside the target, which a dangling link makes).
 // An existing file keeps its access mode (and its owner and group where this process may set
 // them); one that this process may not write is refused, as the shell's ">" would refuse it.
-// The new file is named after the target, ".new-", the instance number and a serial number; a
-// name that is taken is skipped, and when a thousand are, OsError (ErrorCondition::NameTaken)
-// is thrown. Throws OsError (ErrorCondition::IsAFolder for a folder) or NotRegularFile.
+// The new file is named after the target, ".new-", the instance number and a serial number
+// (shortened to fit the folder's longest name); a name that is taken is skipped, and when a
+// thousand are, OsError (ErrorCondition::NameTaken) is thrown. Every message names the target,
+// never the new file. Throws OsError (ErrorCondition::IsAFolder for a folder) or NotRegularFile.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -156,9 +180,12 @@ public:
 
 private:
     // This system's part: the file that is replaced (its symbolic links followed, where the
-    // system has them), refused as said above; and the new file given the access mode (owner
-    // and group) of the file it replaces, or the access a new file gets.
+    // system has them), refused as said above; the start of the new file's names, which leaves
+    // room for the serial number within the longest name the folder takes (a shorter form of
+    // the target's name where the target's own is near that length); and the new file given the
+    // access mode (owner and group) of the file it replaces, or the access a new file gets.
     [[nodiscard]] static std::string CheckedTarget(const std::string& path);
+    [[nodiscard]] static std::string NewFileStem(const std::string& target);
     static void TakeOverAccess(File& replacement, const std::string& target);
 
     std::string target_;

@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "platform/text_codec.h"
+#include "tools/dump_output.h"
 
 namespace {
 
@@ -38,9 +39,12 @@ using namespace tarvil;
 #else
 #define TARVIL_DUMP_CODE_PAGE \
     "page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, whose\n"
-#define TARVIL_DUMP_OUT_RULES \
-    "it keeps its\n"          \
-    "              permissions, and a symbolic link stays one (its target is replaced)\n"
+#define TARVIL_DUMP_OUT_RULES                                                                     \
+    "it keeps its\n"                                                                              \
+    "              permissions, and a symbolic link stays one (its target is replaced). A hard\n" \
+    "              link, or an OUT in a folder that may not be written, is emptied and written\n" \
+    "              in place, as > writes it; a device, a FIFO or /dev/stdout is written as it\n"  \
+    "              is. An OUT that is FILE itself is refused.\n"
 #define TARVIL_DUMP_TEMP_RULES                     \
     "Temporary files go to $TEMP, else $TMPDIR,\n" \
     "else /tmp.\n"
@@ -57,16 +61,18 @@ constexpr std::string_view kUsage =
     "double-byte characters are kept whole). Each row ends in CR LF.\n"
     "\n"
     "  -o OUT      write the listing to OUT instead of standard output; OUT is replaced only\n"
-    "              when the listing is complete, never left partly written; " TARVIL_DUMP_OUT_RULES
+    "              when the listing is complete, else left as it was; " TARVIL_DUMP_OUT_RULES
     "  -h, --help  show this text\n"
     "\n"
     "Rows go to standard output as they are made, so a pipe gets the first ones at once. A\n"
     "progress bar is shown on standard error when that is a terminal that does not also show\n"
     "the rows. Ctrl+C stops the listing: temporary files are removed, nothing is written to\n"
-    "OUT (rows already on standard output stay there), and the exit status is 130; a reader\n"
-    "that goes away ends it quietly. On an error (a missing or unreadable file, a device, a\n"
-    "file of 2 GiB or more, a full disk) one line naming the file and the reason goes to\n"
-    "standard error and the exit status is 1. " TARVIL_DUMP_TEMP_RULES;
+    "an OUT that is replaced (rows already on standard output stay there), and the exit\n"
+    "status is 130 (128 + the signal's number for SIGTERM, SIGHUP, SIGQUIT and the other\n"
+    "signals that would end it); a reader that goes away ends it quietly. On an error (a\n"
+    "missing or unreadable file, a device, a file of 2 GiB or more, a full disk, an output\n"
+    "that is the input) one line naming the file and the reason goes to standard error and\n"
+    "the exit status is 1. " TARVIL_DUMP_TEMP_RULES;
 
 struct Options {
     std::string input;
@@ -79,7 +85,6 @@ int ParseOptions(const std::vector<std::string>& args, Options& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!endOfOptions && (arg == "-h" || arg == "--help")) {
-            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return -1;
         }
         if (!endOfOptions && arg == "--") {
@@ -109,46 +114,10 @@ int ParseOptions(const std::vector<std::string>& args, Options& options) {
     return 0;
 }
 
-// Where the rows go: standard output, a device or FIFO named by -o (written as it is, as the
-// shell's ">" writes it), or a replacement of the file named by -o, put in place only when the
-// listing is complete and deleted on every other exit.
-class DumpOutput {
-public:
-    explicit DumpOutput(const std::string& output) {
-        if (output.empty()) {
-            stream_ = platform::File::StandardOutput();
-        } else if (platform::IsSpecialFile(output)) {
-            stream_ = platform::File::CreateOrTruncate(output);
-        } else {
-            replacement_.emplace(output);
-        }
-    }
-
-    [[nodiscard]] platform::File& Stream() noexcept {
-        return replacement_ ? replacement_->Output() : stream_;
-    }
-    // Puts a replacement in place; a stream is complete once written.
-    void Commit() {
-        if (replacement_) {
-            replacement_->Commit();
-        } else {
-            stream_.Close();
-        }
-    }
-
-private:
-    platform::File stream_;
-    std::optional<platform::FileReplacement> replacement_;
-};
-
 // The run's surface: progress on a terminal, and a "view" that is the output, written row by row.
 class DumpSurface final : public ListingSurface {
 public:
-    explicit DumpSurface(DumpOutput& output)
-        : output_(output),
-          // The bar never mixes with the rows: not on the terminal that shows them.
-          showProgress_(platform::StandardErrorIsTerminal() &&
-                        !platform::IsTerminalOfStandardError(output.Stream())) {}
+    explicit DumpSurface(DumpOutput& output) : output_(output) {}
 
     void ShowBusyCursor() override {}
     void RestoreCursor() noexcept override { EndProgress(); }
@@ -163,7 +132,15 @@ public:
     void DisableCancel() override { EndProgress(); }
     void ProcessPendingEvents() override {}
     void LoadView(const std::string&, RowIndex) override {}
-    platform::File* RowStream() override { return &output_.Stream(); }
+    // Called once the input is open, before any of it is read: the output is opened (made, or
+    // emptied) only now, so a missing or refused input leaves it as it was.
+    platform::File* RowStream() override {
+        platform::File& stream = output_.Open();
+        // The bar never mixes with the rows: not on the terminal that shows them.
+        showProgress_ =
+            platform::StandardErrorIsTerminal() && !platform::IsTerminalOfStandardError(stream);
+        return &stream;
+    }
 
 private:
     void DrawProgress(std::uint32_t position) {
@@ -191,7 +168,7 @@ private:
     }
 
     DumpOutput& output_;
-    bool showProgress_;
+    bool showProgress_ = false;
     bool drawn_ = false;
     std::uint32_t max_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
@@ -213,7 +190,7 @@ int Run(const Options& options) {
 
     TempNames tempNames(platform::InstanceNumber());
     tempNames.ResolveFromEnvironment();
-    DumpOutput output(options.output);
+    DumpOutput output(options.output, options.input);
     SourceFiles files;
     AcceptSourceFile(options.input, files, tempNames);
 
@@ -231,12 +208,11 @@ int Run(const Options& options) {
         throw;
     }
     // An interrupt that came before this point cancels the output; once they are held, the output
-    // is put in place whole, and one that comes after still ends the program by its signal.
+    // is put in place whole, and one that comes meanwhile is dropped: the run has succeeded.
     if (platform::HoldInterrupts()) {
         return InterruptedStatus();
     }
     output.Commit();
-    platform::ReleaseHeldInterrupts();
     return 0;
 }
 
@@ -254,6 +230,23 @@ std::string_view FileOfError(const std::exception& error) {
     return {};
 }
 
+// Writes a text that is the whole of the program's output (the help); a failed write is an
+// error, as for any other output: status 1 with a message.
+int WriteStandardOutput(std::string_view text, bool missing) {
+    try {
+        if (missing) {
+            throw platform::OsError(platform::ErrorCondition::BadHandle, "write",
+                                    "standard output");
+        }
+        platform::File out = platform::File::StandardOutput();
+        out.WriteAll(text.data(), text.size());
+        return 0;
+    } catch (const platform::OsError& error) {
+        platform::WriteStandardError("tarvil-dump: " + std::string(error.what()) + "\n");
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,7 +255,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     if (int status = ParseOptions(args, options); status != 0) {
-        return status < 0 ? 0 : status;
+        return status < 0 ? WriteStandardOutput(kUsage, missing.output) : status;
     }
     if (options.output.empty() && missing.output) {
         platform::WriteStandardError(
@@ -280,9 +273,10 @@ int main(int argc, char** argv) {
             return InterruptedStatus();  // a write cut short by Ctrl+C: no error to report
         }
         std::string message = error.what();
-        // An error about the input names it already; any other (the output, the temporary
-        // folder, a work copy) is put in the context of the listing.
-        if (FileOfError(error) != options.input) {
+        // An error about the input names it already, a refusal says all; any other (the output,
+        // the temporary folder, a work copy) is put in the context of the listing.
+        if (FileOfError(error) != options.input &&
+            dynamic_cast<const DumpRefusal*>(&error) == nullptr) {
             message = "listing " + platform::QuotedPath(options.input) + " failed: " + message;
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");

@@ -146,6 +146,9 @@ private slots:
              QString::fromStdString(files_->Path().string() + " is not exist.")},
             // Refused before anything opens it: a device, or a FIFO that would block.
             {{"/dev/zero"}, QStringLiteral("/dev/zero is not a regular file.")},
+            // Quoted as the shell quotes it: no byte that is no text reaches the warning.
+            {{files_->WithSeparator() + "caf\xE9\n"},
+             QString::fromStdString("$'" + files_->WithSeparator() + "caf\\351\\n' is not exist.")},
         };
         for (const Case& c : cases) {
             dialogs_->warnings.clear();

@@ -10,47 +10,25 @@
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/posix/files_posix.h"
 
 namespace tarvil::platform {
 
-namespace {
-
-int Fd(std::intptr_t handle) {
-    return static_cast<int>(handle);
-}
-
-// Every system call goes through here first, so tests can make it fail.
-bool Injected(SysCall call) {
-    if (auto code = FaultDue(call)) {
-        errno = *code;
-        return true;
-    }
-    return false;
-}
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, mode_t mode) {
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+        // An open that waits (for a FIFO's other end) ends on an interrupt that is to stop the
+        // program.
+    } while (fd < 0 && errno == EINTR && !InterruptRequested());
     return fd;
 }
 
-// Throws for anything at `path` that is no regular file: OsError for a folder, NotRegularFile
-// for the rest.
-void RefuseUnlessRegular(const struct stat& st, const std::string& path) {
-    if (S_ISDIR(st.st_mode)) {
-        throw OsError(EISDIR, "open", path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw NotRegularFile(path);
-    }
-}
-
-// `path` with its symbolic links followed, as far as they lead: a dangling link gives the name it
-// points to, which need not exist. Throws OsError (ELOOP) for a loop.
-std::string FollowSymbolicLinks(std::string path) {
+std::string FollowSymbolicLinks(std::string path, bool (*stopAt)(const std::string&)) {
     for (int hops = 0; hops < 40; ++hops) {
+        if (stopAt != nullptr && stopAt(path)) {
+            return path;
+        }
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return path;
@@ -76,6 +54,32 @@ std::string FollowSymbolicLinks(std::string path) {
         path = std::move(target);
     }
     throw OsError(ELOOP, "follow the symbolic links of", path);
+}
+
+namespace {
+
+int Fd(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+// Every system call goes through here first, so tests can make it fail.
+bool Injected(SysCall call) {
+    if (auto code = FaultDue(call)) {
+        errno = *code;
+        return true;
+    }
+    return false;
+}
+
+// Throws for anything at `path` that is no regular file: OsError for a folder, NotRegularFile
+// for the rest.
+void RefuseUnlessRegular(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) {
+        throw OsError(EISDIR, "open", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw NotRegularFile(path);
+    }
 }
 
 }  // namespace
@@ -149,6 +153,38 @@ File File::StandardOutput() {
     return File(STDOUT_FILENO, "standard output", false);
 }
 
+File File::StandardInput() {
+    return File(STDIN_FILENO, "standard input", false);
+}
+
+std::optional<FileIdentity> File::Identity() const noexcept {
+    struct stat st {};
+    if (!IsOpen() || ::fstat(Fd(handle_), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void File::Truncate() {
+    int result;
+    do {
+        result = ::ftruncate(Fd(handle_), 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ThrowLastError("empty", path_);
+    }
+}
+
 std::uint64_t File::Size() const {
     struct stat st {};
     if (Injected(SysCall::Stat) || ::fstat(Fd(handle_), &st) != 0) {
@@ -169,7 +205,9 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     while (done < count) {
         ssize_t n = Injected(SysCall::Read) ? -1 : ::read(Fd(handle_), out + done, count - done);
         if (n < 0) {
-            if (errno == EINTR) {
+            // A read that waits (on a pipe or a terminal) ends on an interrupt that stops the
+            // program.
+            if (errno == EINTR && !InterruptRequested()) {
                 continue;
             }
             ThrowLastError("read", path_);
@@ -328,6 +366,31 @@ std::string FileReplacement::CheckedTarget(const std::string& path) {
         }
     }
     return target;
+}
+
+std::string FileReplacement::NewFileStem(const std::string& target) {
+    const std::string suffix = ".new-" + std::to_string(InstanceNumber()) + "-";
+    // Room for the serial number: a thousand names at most.
+    constexpr std::size_t kSerialDigits = 4;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    long longest = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    if (longest <= 0) {
+        longest = 255;
+    }
+    const std::size_t room = static_cast<std::size_t>(longest);
+    std::string name = target.substr(nameStart);
+    if (name.size() + suffix.size() + kSerialDigits > room) {
+        // The target's own name is near the longest: the start of it, cut before a UTF-8
+        // character's continuation bytes, then the suffix.
+        std::size_t keep =
+            room > suffix.size() + kSerialDigits ? room - suffix.size() - kSerialDigits : 0;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0u) == 0x80u) {
+            --keep;
+        }
+        name.resize(keep);
+    }
+    return target.substr(0, nameStart) + name + suffix;
 }
 
 void FileReplacement::TakeOverAccess(File& replacement, const std::string& target) {

@@ -72,14 +72,6 @@ bool HoldInterrupts() noexcept {
     return interruptSignal != 0;
 }
 
-void ReleaseHeldInterrupts() noexcept {
-    if (interruptsHeld && interruptSignal != 0) {
-        ExitProcess(128 + kInterruptNumber);
-    }
-    interruptsHeld = false;
-    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-}
-
 bool StandardErrorIsTerminal() noexcept {
     // A console, not merely a character device: NUL is one of those too.
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/file_io.h"
+#include "platform/output_file.h"
+
+namespace tarvil {
+
+// A refusal of tarvil-dump's own, printed as it is after "tarvil-dump: ".
+class DumpRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where tarvil-dump's rows go: standard output, or the file named by -o, written as
+// platform::OutputFile writes it (replaced only when complete, written in place, or as a
+// stream). Nothing is opened, made or emptied before Open(), which the run calls once the input
+// is open and before any of it is read.
+class DumpOutput {
+public:
+    // `output` empty: standard output. `input`: the file listed, which the output must not be.
+    DumpOutput(std::string output, std::string input)
+        : output_(std::move(output)), input_(std::move(input)) {}
+
+    // Opens the output; refuses (DumpRefusal) an output that is the input file, before anything
+    // is written to it. Throws OsError too.
+    platform::File& Open();
+    [[nodiscard]] bool IsOpen() const noexcept { return stream_ != nullptr; }
+    [[nodiscard]] platform::File& Stream() noexcept { return *stream_; }
+    // Puts a replacement in place; closes a file written in place or a stream.
+    void Commit();
+
+private:
+    std::string output_;
+    std::string input_;
+    platform::File standardOutput_;
+    std::optional<platform::OutputFile> file_;
+    platform::File* stream_ = nullptr;
+};
+
+}  // namespace tarvil
