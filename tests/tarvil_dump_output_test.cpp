@@ -215,7 +215,7 @@ TEST_F(TarvilDump, AnOutputThatCannotBeReplacedIsWrittenInPlaceAsTheShellWouldWr
     const Case cases[] = {
         {"a folder the user may not write (ordinary user)",
          [&](const auto& f) {
-             const std::string out = old(f / "out.txt", 0644);
+             std::string out = old(f / "out.txt", 0644);
              test::GiveToNobody(f / "out.txt");
              ::chmod(f.c_str(), 0755);  // root's
              return out;
@@ -223,14 +223,14 @@ TEST_F(TarvilDump, AnOutputThatCannotBeReplacedIsWrittenInPlaceAsTheShellWouldWr
          true, ""},
         {"a sticky folder, neither it nor the file the user's (ordinary user)",
          [&](const auto& f) {
-             const std::string out = old(f / "out.txt", 0666);
+             std::string out = old(f / "out.txt", 0666);
              ::chmod(f.c_str(), 01777);  // as /tmp is
              return out;
          },
          true, ""},
         {"a hard link: every name of it sees the new content",
          [&](const auto& f) {
-             const std::string out = old(f / "out.txt", 0640);
+             std::string out = old(f / "out.txt", 0640);
              std::filesystem::create_hard_link(out, f / "other-name.txt");
              return out;
          },
@@ -243,7 +243,7 @@ TEST_F(TarvilDump, AnOutputThatCannotBeReplacedIsWrittenInPlaceAsTheShellWouldWr
          true, "cannot create OUT: Permission denied (error 13)"},
         {"a file the user may not write in a folder the user may not write (ordinary user)",
          [&](const auto& f) {
-             const std::string out = old(f / "out.txt", 0644);
+             std::string out = old(f / "out.txt", 0644);
              ::chmod(f.c_str(), 0755);
              return out;
          },
@@ -273,7 +273,11 @@ TEST_F(TarvilDump, AnOutputThatCannotBeReplacedIsWrittenInPlaceAsTheShellWouldWr
             std::string expected = c.error;
             expected.replace(expected.find("OUT"), 3, out);
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "tarvil-dump: listing " + input + " failed: " + expected + "\n");
+            EXPECT_EQ(r.err, std::string("tarvil-dump: listing ")
+                                 .append(input)
+                                 .append(" failed: ")
+                                 .append(expected)
+                                 .append("\n"));
             EXPECT_EQ(existed ? test::ReadFile(out) : "", before);
         }
         EXPECT_EQ(folder.Entries(), entries);
@@ -342,7 +346,7 @@ TEST_F(TarvilDump, OnceTheOutputIsInPlaceTheRunHasSucceeded) {
     // Interrupts at random moments around the end of short runs: a run that reports success has
     // put the whole listing in place, and one that reports the interrupt has left OUT as it was.
     // Never a failure reported after the change was made.
-    const std::string input = files.Write("data.bin", std::string(64 * 1024, 'x'));
+    const std::string input = files.Write("data.bin", std::string(std::size_t{64} * 1024, 'x'));
     const std::string listing = Run({input}).out;
     ASSERT_EQ(listing.size(), 4096u * 79u);
     const std::string out = files.WithSeparator() + "out.txt";
