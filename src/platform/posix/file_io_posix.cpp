@@ -96,6 +96,7 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         ThrowLastError("open", path);
     }
     RefuseUnlessRegular(st, path);
+    BetweenCheckAndOpen();
     // O_NONBLOCK keeps a FIFO swapped in meanwhile from stalling the open; O_NOCTTY keeps a
     // terminal from becoming the process's controlling one.
     const int fd =

@@ -75,6 +75,7 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         case Kind::DiskFile:
             break;
     }
+    BetweenCheckAndOpen();
     HANDLE h = CreateFileA(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
