@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/source_intake.h"
@@ -17,7 +20,9 @@
 #include "test_support.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -366,6 +371,122 @@ TEST_F(ListingRun, IntakeAndRunOnlyReadTheFile) {
     EXPECT_EQ(EventNames(seen), (std::vector<std::string>{"ACCESS", "CLOSE_NOWRITE", "OPEN"}));
     EXPECT_EQ(closes, 2);  // the probe's and the run's
     ExpectTempFolderEmpty();
+}
+#endif
+
+TEST_F(ListingRun, ALeadByteAtTheVeryEndIsWrittenByTheFinalFinish) {
+    // 31 x 'A' + a Shift-JIS lead byte: the second row is full and ends in a lead whose trail
+    // never comes. The formatter holds such a row back for the trail; only the run's Finish()
+    // at the end writes it, with the lead in the character column (77 characters).
+    leadBytes = LeadBytesOf(932);
+    struct Case {
+        std::size_t size;  // a multiple of 16; the last byte is 0x82, the rest 'A'
+        std::string lastRows;
+    };
+    const std::string fullRow =
+        "41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n";
+    const std::string leadRow =
+        "41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n";
+    const Case cases[] = {
+        {32, " 00000000  " + fullRow + " 00000010  " + leadRow},
+        {16, " 00000000  " + leadRow},
+        {4096, " 00000FE0  " + fullRow + " 00000FF0  " + leadRow},  // the lead ends a block too
+        {8192, " 00001FE0  " + fullRow + " 00001FF0  " + leadRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string content(c.size, 'A');
+        content.back() = '\x82';
+        surface = RecordingSurface();
+        Run(files.Write("lead-at-end", content));
+        ASSERT_GE(surface.view.size(), c.lastRows.size());
+        EXPECT_EQ(surface.view.substr(surface.view.size() - c.lastRows.size()), c.lastRows);
+        EXPECT_EQ(surface.view.size(), c.size / 16 * 79);  // no row more, none held back
+        EXPECT_EQ(leadRow.size(), 68u);  // 77 characters with the offset, then CR LF
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+    }
+}
+
+TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+    // The size is asked again once the size seen last has been read: a file that has grown
+    // past the limit meanwhile is refused there, not listed with offsets that wrap.
+    const std::string path = files.Write("growing", std::string(8192, 'g'));
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "rows streamed" : "rows to the view");
+        std::filesystem::resize_file(path, 8192);
+        const std::string streamPath = (files.Path() / "stream").string();
+        platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        surface = RecordingSurface();
+        surface.stream = streamed ? &stream : nullptr;
+        surface.onYield = [&] {
+            if (surface.yields == 10) {
+                std::filesystem::resize_file(path, std::uintmax_t{3} << 30);  // sparse
+            }
+            if (surface.yields == 2000) {
+                CancelRequested = true;  // read on past the limit: stopped, not 15 GB listed
+            }
+        };
+        try {
+            Run(path);
+            ADD_FAILURE() << "read on past the size it was refused at";
+        } catch (const ListingError& error) {
+            EXPECT_NE(std::string(error.what()).find("3221225472 bytes long"), std::string::npos)
+                << error.what();
+        }
+        // Every row of the file as it was when the run began was read, and nothing after.
+        EXPECT_EQ(surface.positions, (std::vector<std::uint32_t>{4096, 8192}));
+        EXPECT_EQ(surface.view, "");
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_EQ(surface.log.back(), "cursor restored");
+        ExpectTempFolderEmpty();
+        CancelRequested = false;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(ListingRun, AFileSwappedForAFifoBetweenTheCheckAndTheOpenIsRefusedWithoutWaiting) {
+    // The type is checked on the path, then the path is opened: a FIFO put there in between
+    // would block the open until a writer came (for ever), and then be read as the file.
+    const std::string path = files.Write("swapped", "regular");
+    const std::string fifo = files.WithSeparator() + "fifo";
+    std::atomic<bool> unblocked{false};
+    std::atomic<bool> done{false};
+    std::thread watchdog;
+    auto swap = [&] {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(::rename(fifo.c_str(), path.c_str()), 0);
+        // A blocked open is let go after 5 s, so a regression fails instead of hanging.
+        watchdog = std::thread([&] {
+            for (int i = 0; i < 500 && !done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!done) {
+                unblocked = true;
+                ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+    };
+    for (const char* through : {"the listing run", "the intake's probe"}) {
+        SCOPED_TRACE(through);
+        std::filesystem::remove(path);
+        { std::ofstream(path) << "regular"; }
+        done = false;
+        platform::RunBetweenCheckAndOpen(swap);
+        if (std::string(through) == "the listing run") {
+            EXPECT_THROW(Run(path), platform::NotRegularFile);
+            EXPECT_EQ(surface.view, "");
+        } else {
+            SourceFiles taken;
+            AcceptSourceFile(path, taken, tempNames);
+            EXPECT_EQ(taken.WorkCopyName, "");  // left to the run, which refuses it
+        }
+        done = true;
+        if (watchdog.joinable()) {
+            watchdog.join();
+        }
+        EXPECT_FALSE(unblocked) << "the open waited for a writer";
+        ExpectTempFolderEmpty();
+    }
 }
 #endif
 

@@ -4,8 +4,11 @@
 // said.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,6 +344,91 @@ TEST_F(TarvilDump, AFileSizeLimitIsAnErrorWithAMessage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tarvil-dump: listing " + input +
                          " failed: cannot write standard output: File too large (error 27)\n");
+}
+
+TEST_F(TarvilDump, AReplacementThatTheSystemRefusesLeavesOutAsItWas) {
+    // A real rename that fails (OUT is a mount point, which no rename replaces; the fault seam
+    // would fail before the call): status 1, OUT as it was, the new file gone.
+    const std::string input = files.Write("hello.txt", "Hello");
+    const std::string out = files.Write("out.txt", "keep");
+    const std::string mounted = work.Write("mounted", "mounted over OUT");
+    const Result r = Run({input, "-o", out}, Launch().BindMount(mounted, out));
+    if (r.status == Launch::kNoMountNamespace) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvil-dump: listing " + input + " failed: cannot replace " + out +
+                         ": Device or resource busy (error 16)\n");
+    EXPECT_EQ(test::ReadFile(out), "keep");
+    EXPECT_EQ(test::ReadFile(mounted), "mounted over OUT");
+    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"hello.txt", "out.txt"}));
+    EXPECT_TRUE(temp.Entries().empty());
+}
+
+TEST_F(TarvilDump, AFullDiskIsAnErrorThatLeavesOutAsItWas) {
+    // A disk of 256 KiB (a tmpfs in a mount namespace of the test's own) and a listing of
+    // 480 KiB: the writes come short, then fail.
+    const std::string input = files.Write("data.bin", std::string(100000, 'd'));
+    const std::string disk = work.WithSeparator() + "disk";
+    std::filesystem::create_directory(disk);
+    const std::string report = work.WithSeparator() + "report";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            ::_exit(Launch::kNoMountNamespace);
+        }
+        const std::string out = disk + "/out.txt";
+        { std::ofstream(out) << "keep"; }
+        std::string lines;
+        const Result toOut = Run({input, "-o", out});
+        lines +=
+            std::to_string(toOut.status) + '\0' + toOut.err + '\0' + test::ReadFile(out) + '\0';
+        const int full =
+            ::open((disk + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const Result toStdout = Run({input}, Launch().Out(full));
+        ::close(full);
+        lines += std::to_string(toStdout.status) + '\0' + toStdout.err + '\0';
+        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+            lines += entry.path().filename().string() + ' ';
+        }
+        std::ofstream(report) << lines;
+        ::_exit(0);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == Launch::kNoMountNamespace) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    std::vector<std::string> fields;
+    const std::string text = test::ReadFile(report);
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+        fields.push_back(text.substr(at, end - at));
+        if (fields.size() == 5) {
+            fields.push_back(text.substr(end + 1));
+            break;
+        }
+    }
+    ASSERT_EQ(fields.size(), 6u) << text;
+    EXPECT_EQ(fields[0], "1");
+    EXPECT_EQ(fields[1], "tarvil-dump: listing " + input + " failed: cannot write " + disk +
+                             "/out.txt: No space left on device (error 28)\n");
+    EXPECT_EQ(fields[2], "keep");
+    EXPECT_EQ(fields[3], "1");
+    EXPECT_EQ(fields[4], "tarvil-dump: listing " + input +
+                             " failed: cannot write standard output: No space left on device "
+                             "(error 28)\n");
+    // No new file is left on the full disk (the order of the entries is the folder's).
+    std::vector<std::string> left;
+    std::istringstream names(fields[5]);
+    for (std::string name; names >> name;) {
+        left.push_back(name);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"out.txt", "stdout.txt"}));
 }
 
 TEST_F(TarvilDump, OnceTheOutputIsInPlaceTheRunHasSucceeded) {

@@ -8,9 +8,11 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +39,8 @@ struct Result {
 struct Launch {
     static constexpr int kToFile = -2;
     static constexpr int kClosed = -1;
+    // The status of a run that could not have the mount namespace it asked for.
+    static constexpr int kNoMountNamespace = 120;
 
     std::vector<std::string> env;  // the first setting of a name counts
     bool asNobody = false;         // run as the ordinary user nobody (where the tests may)
@@ -47,6 +51,9 @@ struct Launch {
     std::int64_t fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, where set
     int terminal = -1;                // a terminal that becomes the run's controlling one
     std::string outName;  // where set: standard output opened by this name (after the terminal)
+    // Where set: the run has a mount namespace of its own, in which the file `bindFrom` is
+    // mounted over `bindOnto` (a mount point, which no rename may replace).
+    std::string bindFrom, bindOnto;
 
     Launch& Env(std::vector<std::string> settings) {
         env = std::move(settings);
@@ -82,6 +89,11 @@ struct Launch {
     }
     Launch& OutByName(std::string name) {
         outName = std::move(name);
+        return *this;
+    }
+    Launch& BindMount(std::string from, std::string onto) {
+        bindFrom = std::move(from);
+        bindOnto = std::move(onto);
         return *this;
     }
 };
@@ -142,6 +154,13 @@ protected:
                     ::_exit(123);
                 }
                 place(named, 1);
+            }
+            if (!launch.bindOnto.empty() &&
+                (::unshare(CLONE_NEWNS) != 0 ||
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount(launch.bindFrom.c_str(), launch.bindOnto.c_str(), nullptr, MS_BIND,
+                         nullptr) != 0)) {
+                ::_exit(Launch::kNoMountNamespace);
             }
             if (launch.fileSizeLimit >= 0) {
                 const rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,6 +61,96 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
         " 00000010  A0 42                                              B\r\n");
     r = Run({input}, Launch().Env({"LC_ALL=C"}));
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
+}
+
+TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
+    // The formatter holds a row that ends in a lead byte back for its trail; the run's final
+    // Finish() writes it when the file ends there.
+    std::string content(31, 'A');
+    content += '\x82';
+    const std::string input = files.Write("lead-at-end.txt", content);
+    const Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n"
+        " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n");
+}
+
+TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
+    // Bytes that each of these code pages lists differently: the run of a combination lists
+    // them as the run with only its winner set does. An empty variable counts as unset.
+    std::string content;
+    for (int i = 0; i < 4096; ++i) {
+        content += static_cast<char>(0x80 + (i * 37 + i / 128) % 128);
+        content += static_cast<char>(0x40 + (i * 11) % 192);
+    }
+    const std::string input = files.Write("mixed.bin", content);
+    const std::vector<std::string> locales = {"ja_JP.UTF-8", "zh_CN.UTF-8", "C.UTF-8"};
+    std::map<std::string, std::string> listingIn;
+    for (const std::string& locale : locales) {
+        listingIn[locale] = Run({input}, Launch().Env({"LC_ALL=" + locale})).out;
+    }
+    for (std::size_t i = 0; i < locales.size(); ++i) {
+        for (std::size_t j = i + 1; j < locales.size(); ++j) {
+            ASSERT_TRUE(listingIn[locales[i]] != listingIn[locales[j]])
+                << locales[i] << " and " << locales[j] << " list alike";
+        }
+    }
+    listingIn[""] = listingIn["C.UTF-8"];  // nothing set: the C locale's 1252
+    // Each variable unset, empty, or one of three locales.
+    const std::vector<std::optional<std::string>> values = {
+        std::nullopt, std::string(), std::string("ja_JP.UTF-8"), std::string("zh_CN.UTF-8"),
+        std::string("C.UTF-8")};
+    int combinations = 0;
+    for (const auto& all : values) {
+        for (const auto& ctype : values) {
+            for (const auto& lang : values) {
+                std::vector<std::string> env;
+                std::string winner;
+                for (const auto& [name, value] :
+                     {std::pair{"LC_ALL", all}, std::pair{"LC_CTYPE", ctype},
+                      std::pair{"LANG", lang}}) {
+                    if (value) {
+                        env.push_back(std::string(name) + "=" + *value);
+                        if (winner.empty()) {
+                            winner = *value;
+                        }
+                    }
+                }
+                std::string trace;
+                for (const std::string& e : env) {
+                    trace += e + " ";
+                }
+                SCOPED_TRACE(trace);
+                const Result r = Run({input}, Launch().Env(env));
+                EXPECT_EQ(r.status, 0);
+                EXPECT_TRUE(r.out == listingIn[winner]) << "listed as in " << winner;
+                ++combinations;
+            }
+        }
+    }
+    EXPECT_EQ(combinations, 125);
+    // The case in words: LC_ALL=ja_JP.UTF-8 LC_CTYPE=C.UTF-8 lists Shift-JIS.
+    EXPECT_EQ(Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
+              listingIn["ja_JP.UTF-8"]);
+}
+
+TEST_F(TarvilDump, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+    const std::string input = files.Write("growing.bin", "");
+    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{256} << 20), 0);  // sparse
+    const std::string out = files.Write("out.txt", "keep");
+    const pid_t pid = Start({input, "-o", out});
+    ASSERT_TRUE(WaitUntilReading(pid, input));
+    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{3} << 30), 0);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvil-dump: cannot list " + input +
+                         ": it is 3221225472 bytes long, and only files below 2 GiB (2147483648 "
+                         "bytes) can be listed\n");
+    EXPECT_EQ(test::ReadFile(out), "keep");
+    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"growing.bin", "out.txt"}));
+    EXPECT_TRUE(temp.Entries().empty());
 }
 
 TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
