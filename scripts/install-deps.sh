@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
   fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip
-  xxd time locales inotify-tools
+  xxd time locales inotify-tools tmux bash-completion
   clang clang-tidy libclang-rt-14-dev
   dpkg-dev lintian appstream man-db groff-base librsvg2-bin
   g++-mingw-w64-x86-64-posix wine wine64 googletest

@@ -58,18 +58,21 @@ for file in usr/bin/tarvil usr/bin/tarvil-dump usr/share/man/man1/tarvil.1.gz \
   usr/share/man/man1/tarvil-dump.1.gz usr/share/applications/org.tarvil.Tarvil.desktop \
   usr/share/metainfo/org.tarvil.Tarvil.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/tarvil.svg usr/share/doc/tarvil/copyright \
-  usr/share/doc/tarvil/changelog.gz; do
+  usr/share/doc/tarvil/changelog.gz usr/share/bash-completion/completions/tarvil-dump; do
   check "installs /$file" test -f "$root/$file"
 done
 
 # tarvil-dump from its installed path.
 dump=$root/usr/bin/tarvil-dump
-check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump FILE \[-o OUT\]"' _ "$dump"
+check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump \[OPTION\]... \[FILE\]"' _ "$dump"
 printf 'Tarvil 0F\000\001\177\200\240\376\377hex!' > "$work/sample.bin"
 printf ' 00000000  54 61 72 76 69 6C 20 30  46 00 01 7F 80 A0 FE FF  Tarvil 0F..\177\200...\r\n 00000010  68 65 78 21%37s  hex!\r\n' '' > "$work/expected.lst"
 check "tarvil-dump lists to standard output" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin | cmp - expected.lst' _ "$dump" "$work"
 check "tarvil-dump lists to -o OUT" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin -o out.lst && cmp out.lst expected.lst' _ "$dump" "$work"
 check "tarvil-dump: a missing file is status 1" bash -c '"$1" "$2/missing"; [ $? -eq 1 ]' _ "$dump" "$work"
+check "tarvil-dump --version" bash -c '[ "$("$1" --version)" = "tarvil-dump $2" ]' _ "$dump" "$version"
+check "the installed bash completion completes tarvil-dump's options" \
+  bash tests/completion/completion_test.sh "$root/usr/share/bash-completion/completions/tarvil-dump"
 check "the viewer's libraries are all found" bash -c '! ldd "$1" | grep -q "not found"' _ "$root/usr/bin/tarvil"
 check "the version block survives stripping" bash -c 'readelf -SW "$1" | grep -q "\.tarvil_version"' _ "$root/usr/bin/tarvil"
 

@@ -63,7 +63,14 @@ public:
         view = test::ReadFile(transferFile);
         log.push_back("view loaded");
     }
-    platform::File* RowStream() override { return stream; }
+    RowSink* RowStream() override {
+        log.push_back("row stream asked for");
+        if (stream == nullptr) {
+            return nullptr;
+        }
+        streamSink = FileRowSink(*stream);
+        return &streamSink;
+    }
 
     std::vector<std::string> log;
     std::vector<std::uint32_t> positions;
@@ -76,6 +83,7 @@ public:
     int yields = 0;
     std::function<void()> onYield;
     platform::File* stream = nullptr;
+    FileRowSink streamSink;
 };
 
 class ListingRun : public ::testing::Test {
@@ -112,6 +120,7 @@ TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
                                          "view cleared",
                                          "status ''",
                                          "max 34",
+                                         "row stream asked for",
                                          "status 'Copying tarvillist to form...'",
                                          "cancel disabled",
                                          "view loaded",
@@ -489,6 +498,68 @@ TEST_F(ListingRun, AFileSwappedForAFifoBetweenTheCheckAndTheOpenIsRefusedWithout
     }
 }
 #endif
+
+TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
+    // Random Shift-JIS bytes: from an offset that is a multiple of 16 the rows are the whole
+    // listing's, whatever pair straddles the offset; the progress counts the range.
+    std::string random(3 * 4096 + 100, '\0');
+    std::uint32_t seed = 777;
+    for (char& c : random) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>((seed >> 24) % 3 == 0 ? 0x41 : 0x81 + (seed >> 16) % 8);
+    }
+    leadBytes = LeadBytesOf(932);
+    const std::string path = files.Write("sjis", random);
+    Run(path);
+    const std::string whole = surface.view;
+    std::vector<std::size_t> rowStarts;
+    for (std::size_t at = 0; at < whole.size(); at = whole.find("\r\n", at) + 2) {
+        rowStarts.push_back(at);
+    }
+    rowStarts.push_back(whole.size());
+    struct Case {
+        std::uint64_t start;
+        std::optional<std::uint64_t> length;
+        std::vector<std::uint32_t> positions;
+    };
+    const Case cases[] = {
+        {16, std::nullopt, {4096, 8192, 12288, 12372}},
+        {4096, std::nullopt, {4096, 8192, 8292}},
+        {4096 - 16, std::uint64_t{4096 + 32}, {4096, 4128}},
+        {random.size() - 4, std::nullopt, {4}},
+        {random.size(), std::nullopt, {}},
+        {random.size() + 160, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        surface = RecordingSurface();
+        ListingState state{rows, tempNames, WorkCopyName, CancelRequested, leadBytes};
+        state.range = {c.start, c.length};
+        BuildListing(path, state, surface);
+        EXPECT_EQ(surface.positions, c.positions);
+        const std::size_t firstRow = std::min<std::size_t>(c.start / 16, rowStarts.size() - 1);
+        std::size_t lastRow = rowStarts.size() - 1;
+        if (c.length) {
+            lastRow = std::min<std::size_t>((c.start + *c.length + 15) / 16, lastRow);
+        }
+        if (c.start >= random.size()) {
+            EXPECT_EQ(surface.view, "");
+        } else {
+            ASSERT_EQ(c.start % 16, 0u);
+            std::string expected =
+                whole.substr(rowStarts[firstRow], rowStarts[lastRow] - rowStarts[firstRow]);
+            // The range's last byte ends it as a file's last byte would: a full row does not
+            // carry a trail from past it.
+            const std::size_t lastLength = rowStarts[lastRow] - rowStarts[lastRow - 1];
+            if (c.length && lastLength == kLongestRow + 2) {
+                expected.erase(expected.size() - 3, 1);
+            }
+            EXPECT_TRUE(surface.view == expected) << surface.view.size() << " " << expected.size();
+        }
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+        ExpectTempFolderEmpty();
+    }
+}
 
 TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');

@@ -502,7 +502,7 @@ TEST_F(TarvilDump, TheProgressBarKnowsTheTerminalBehindEveryName) {
         std::vector<std::string> args = {input};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         Launch launch;
-        launch.Err(terminal.Slave()).ControllingTerminal(terminal.Slave());
+        launch.Err(terminal.Slave()).ControllingTerminal(terminal.Slave()).Env({"NO_COLOR=1"});
         if (c.outName == "PTS") {
             char name[64];
             ASSERT_EQ(::ttyname_r(terminal.Slave(), name, sizeof name), 0);

@@ -46,6 +46,7 @@ struct Launch {
     bool asNobody = false;         // run as the ordinary user nobody (where the tests may)
     std::string cwd;               // empty: the test's own
     bool closeInput = false;
+    int in = -1;        // a descriptor to pass on as standard input; -1: the test's own
     int out = kToFile;  // kToFile, kClosed or a descriptor to pass on
     int err = kToFile;
     std::int64_t fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, where set
@@ -69,6 +70,10 @@ struct Launch {
     }
     Launch& CloseInput() {
         closeInput = true;
+        return *this;
+    }
+    Launch& Input(int fd) {
+        in = fd;
         return *this;
     }
     Launch& Out(int fd) {
@@ -131,6 +136,7 @@ protected:
         };
         const int outFd = prepare(launch.out, outPath);
         const int errFd = prepare(launch.err, errPath);
+        const int inFd = launch.in >= 0 ? ::fcntl(launch.in, F_DUPFD_CLOEXEC, 10) : -1;
         const int terminalFd =
             launch.terminal >= 0 ? ::fcntl(launch.terminal, F_DUPFD_CLOEXEC, 10) : -1;
         std::fflush(nullptr);
@@ -145,6 +151,9 @@ protected:
             };
             place(outFd, 1);
             place(errFd, 2);
+            if (inFd >= 0) {
+                ::dup2(inFd, 0);
+            }
             if (terminalFd >= 0 && (::setsid() < 0 || ::ioctl(terminalFd, TIOCSCTTY, 0) != 0)) {
                 ::_exit(124);
             }
@@ -182,7 +191,7 @@ protected:
             ::execve(argvp[0], argvp.data(), envpp.data());
             ::_exit(127);
         }
-        for (int fd : {outFd, errFd, terminalFd}) {
+        for (int fd : {outFd, errFd, terminalFd, inFd}) {
             if (fd >= 0) {
                 ::close(fd);
             }

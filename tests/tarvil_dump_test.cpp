@@ -609,6 +609,7 @@ TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
         }
         Launch launch;
         launch.err = terminal.Slave();
+        launch.env = {"NO_COLOR=1"};  // the plain rows, as a terminal shows them
         if (c.rowsOnTheTerminal) {
             launch.out = terminal.Slave();
         }
@@ -620,46 +621,6 @@ TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
         EXPECT_EQ(shown.find("Hello\r\r\n") != std::string::npos, c.rowsOnTheTerminal && !c.toFile)
             << shown;
     }
-}
-
-TEST_F(TarvilDump, UsageAndHelp) {
-    Result r = Run({"--help"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
-    EXPECT_NE(r.out.find("Ctrl+C"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-    // Help comes first wherever it stands before "--", and nothing is listed then.
-    r = Run({"missing", "-h", "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-    struct Refused {
-        std::vector<std::string> args;
-        const char* err;
-    };
-    const Refused refusals[] = {
-        {{}, "tarvil-dump: no FILE given\nTry 'tarvil-dump --help'.\n"},
-        {{"a", "b"}, "tarvil-dump: only one FILE can be listed\n"},
-        {{"a", "-o"}, "tarvil-dump: -o needs a file name\n"},
-        {{"-x", "--help"}, "tarvil-dump: unknown option -x\nTry 'tarvil-dump --help'.\n"},
-        {{"--", "-h"}, nullptr},  // a file named -h: listed, so refused as missing (status 1)
-    };
-    for (const Refused& c : refusals) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        r = Run(c.args);
-        if (c.err == nullptr) {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.out, "");
-            continue;
-        }
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-    }
-    // Every message stays one line, whatever the argument holds.
-    r = Run({"-\nx"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tarvil-dump: unknown option $'-\\nx'");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,10 +40,22 @@ public:
     // `rows` says where each of its rows starts, as the run wrote them. The file is deleted once
     // this returns.
     virtual void LoadView(const std::string& transferFile, RowIndex rows) = 0;
-    // A surface that shows the rows as a stream (a command line's output) returns the file they
-    // are written to as they are made, in writes of about a megabyte; the run then makes no
-    // transfer file and calls no LoadView. The default, none, hands the rows to LoadView.
-    virtual platform::File* RowStream() { return nullptr; }
+    // A surface that shows the rows as a stream (a command line's output) returns the sink that
+    // takes them as they are made, about a megabyte at a time; the run then makes no transfer
+    // file and calls no LoadView. It is asked once the file is open, before any of it is read.
+    // The default, none, hands the rows to LoadView.
+    virtual RowSink* RowStream() { return nullptr; }
+};
+
+// The bytes a run lists: from `start` on, `length` of them or up to the end. Offsets stay the
+// file's, and the rows start at `start` with the pair state that the whole listing has there
+// (a trail byte there is shown as a row that begins with one), so that with `start` a multiple
+// of 16 the rows are the whole listing's rows. The last byte listed ends the listing as a
+// file's last byte does: a lead byte whose trail lies past it is written alone. A start at or
+// past the end lists nothing.
+struct ListingRange {
+    std::uint64_t start = 0;
+    std::optional<std::uint64_t> length;
 };
 
 // The program state a run works on.
@@ -52,6 +65,7 @@ struct ListingState {
     std::string& WorkCopyName;
     const std::atomic<bool>& CancelRequested;
     const LeadByteSet& leadBytes;
+    ListingRange range = {};
 };
 
 // A file the run refuses; Path() is the file's path.
@@ -76,5 +90,11 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 // the work copy deleted and WorkCopyName cleared, the rows emptied, any transfer file deleted and
 // the cursor restored. Throws OsError, platform::NotRegularFile or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
+
+// Lists what `stream` (standard input, a pipe) gives until a read gives nothing: as BuildListing
+// lists a file without a size, with no work copy and no progress maximum; the bytes before the
+// range's start are read and dropped. The stream is the caller's, left open; messages name it
+// by its Path(). Throws OsError or ListingError.
+void BuildListingOfStream(platform::File& stream, ListingState& state, ListingSurface& surface);
 
 }  // namespace tarvil

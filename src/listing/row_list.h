@@ -15,6 +15,26 @@ namespace tarvil {
 
 class RowIndexBuilder;
 
+// What a listing's rows go to as they are made: a run of whole rows at a time, each ended by
+// CR LF, in order, never a row that is changed afterwards.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void TakeRows(std::string_view rows) = 0;
+};
+
+// The rows written to a file as they come. Throws OsError.
+class FileRowSink final : public RowSink {
+public:
+    FileRowSink() = default;
+    explicit FileRowSink(platform::File& file) noexcept : file_(&file) {}
+    void TakeRows(std::string_view rows) override;
+    [[nodiscard]] platform::File* File() const noexcept { return file_; }
+
+private:
+    platform::File* file_ = nullptr;
+};
+
 // The rows of one listing (the program's ListingRows), kept as they will be saved: one growing
 // byte buffer in which every row is followed by CR LF (kRowEnd). Rows never contain CR or LF, so
 // the terminators are the row boundaries and saving is a plain write. Only the last row can be
@@ -31,7 +51,9 @@ public:
     RowList(const RowList&) = delete;
     RowList& operator=(const RowList&) = delete;
 
-    // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
+    // From now on, rows before the last go to `sink` when the buffer holds `threshold` bytes.
+    void SpillTo(RowSink& sink, std::size_t threshold = kSpillThreshold);
+    // The same, the rows written to `file`.
     void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);
     // From now on, the span of every row (its length and CR LF) also goes to `index`: where the
     // rows of the saved text start, for the view that loads it. Null stops it.
@@ -54,6 +76,8 @@ public:
     // Writes every row to `file`, which must be the spill file if there is one: the transfer
     // file's content. Throws OsError.
     void SaveTo(platform::File& file);
+    // Hands every row still held to `sink`, which must be the spill sink if there is one.
+    void SaveTo(RowSink& sink);
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
@@ -92,7 +116,8 @@ private:
     std::size_t size_ = 0;
     std::size_t lastRowStart_ = 0;
     std::size_t count_ = 0;
-    platform::File* spillFile_ = nullptr;
+    RowSink* spill_ = nullptr;
+    FileRowSink fileSink_;
     std::size_t spillThreshold_ = 0;
     RowIndexBuilder* index_ = nullptr;
 };

@@ -38,6 +38,9 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
 [[nodiscard]] bool HoldInterrupts() noexcept;
 
 [[nodiscard]] bool StandardErrorIsTerminal() noexcept;
+[[nodiscard]] bool StandardInputIsTerminal() noexcept;
+// True when `file` is a terminal (a console on Windows).
+[[nodiscard]] bool IsTerminal(const File& file) noexcept;
 // True when `file` writes to the same terminal as standard error: the terminal itself compared,
 // whatever names the two were opened by (/dev/tty and /dev/pts/3 can be one terminal).
 [[nodiscard]] bool IsTerminalOfStandardError(const File& file) noexcept;

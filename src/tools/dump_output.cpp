@@ -2,8 +2,7 @@
 
 namespace tarvil {
 
-platform::File& DumpOutput::Open() {
-    const std::optional<platform::FileIdentity> input = platform::IdentityOf(input_);
+platform::File& DumpOutput::Open(const std::optional<platform::FileIdentity>& input) {
     if (output_.empty()) {
         standardOutput_ = platform::File::StandardOutput();
         // As cat refuses it: "tarvil-dump f >> f" would read its own rows for ever.

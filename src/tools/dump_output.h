@@ -21,13 +21,12 @@ public:
 // is open and before any of it is read.
 class DumpOutput {
 public:
-    // `output` empty: standard output. `input`: the file listed, which the output must not be.
-    DumpOutput(std::string output, std::string input)
-        : output_(std::move(output)), input_(std::move(input)) {}
+    // `output` empty: standard output.
+    explicit DumpOutput(std::string output) : output_(std::move(output)) {}
 
-    // Opens the output; refuses (DumpRefusal) an output that is the input file, before anything
-    // is written to it. Throws OsError too.
-    platform::File& Open();
+    // Opens the output; refuses (DumpRefusal) an output that is `input`, the file listed,
+    // before anything is written to it. Throws OsError too.
+    platform::File& Open(const std::optional<platform::FileIdentity>& input);
     [[nodiscard]] bool IsOpen() const noexcept { return stream_ != nullptr; }
     [[nodiscard]] platform::File& Stream() noexcept { return *stream_; }
     // Puts a replacement in place; closes a file written in place or a stream.
@@ -35,7 +34,6 @@ public:
 
 private:
     std::string output_;
-    std::string input_;
     platform::File standardOutput_;
     std::optional<platform::OutputFile> file_;
     platform::File* stream_ = nullptr;

@@ -408,7 +408,7 @@ TEST_F(TarvilDump, AClosedPipeEndsTheRunQuietly) {
 TEST_F(TarvilDump, UsageAndHelp) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0u);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: tarvil-dump [OPTION]... [FILE]"), std::string::npos) << r.out;
     EXPECT_EQ(Run({}).status, 2u);
     EXPECT_EQ(Run({"a", "b"}).status, 2u);
     EXPECT_EQ(Run({"a", "-o"}).status, 2u);

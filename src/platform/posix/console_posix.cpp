@@ -121,6 +121,14 @@ bool StandardErrorIsTerminal() noexcept {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool StandardInputIsTerminal() noexcept {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+bool IsTerminal(const File& file) noexcept {
+    return file.IsOpen() && ::isatty(static_cast<int>(file.NativeHandle())) == 1;
+}
+
 namespace {
 
 // The terminal behind a descriptor: the device the kernel writes to, which for /dev/tty (and

@@ -77,6 +77,15 @@ bool StandardErrorIsTerminal() noexcept {
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
+bool StandardInputIsTerminal() noexcept {
+    return IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool IsTerminal(const File& file) noexcept {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): File keeps its handle as a number.
+    return file.IsOpen() && IsConsole(reinterpret_cast<HANDLE>(file.NativeHandle()));
+}
+
 bool IsTerminalOfStandardError(const File& file) noexcept {
     // A process has one console: both are it when both are console handles. (File keeps its
     // handle as a number.)
