@@ -12,6 +12,9 @@ namespace tarvil {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// Every power of ten that a binary16 value's decimal digits need, exactly.
+constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 template <class Number>
 std::string ToCharsText(Number value) {
@@ -160,11 +163,12 @@ std::string HalfText(std::uint16_t bits) {
         int exponent = 0;
         static_cast<void>(std::from_chars(at + (at[1] == '+' ? 2 : 1), written.ptr, exponent));
         exponent -= precision;
+        // Both operands are exact (at most 5 digits, a power of ten up to 10^12), so the one
+        // rounding is the decimal's own, as from_chars would round it.
+        const double scale = kPowersOfTen[std::abs(exponent)];
         for (const std::uint64_t candidate : {digits, digits + 1, digits - 1}) {
-            const std::string decimalText = ToCharsText(candidate) + "e" + ToCharsText(exponent);
-            double decimal = 0;
-            static_cast<void>(std::from_chars(decimalText.data(),
-                                              decimalText.data() + decimalText.size(), decimal));
+            const auto whole = static_cast<double>(candidate);
+            const double decimal = exponent < 0 ? whole / scale : whole * scale;
             if (NearestHalf(decimal) == magnitude) {
                 return sign + ToCharsText(decimal);
             }
