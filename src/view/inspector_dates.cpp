@@ -104,8 +104,8 @@ std::optional<std::int32_t> SystemUtcOffset(std::int64_t unixSeconds) {
     const std::int64_t days = DaysFromCivil({std::int64_t{local->tm_year} + 1900,
                                              static_cast<unsigned>(local->tm_mon + 1),
                                              static_cast<unsigned>(local->tm_mday)});
-    const std::int64_t localSeconds =
-        days * kSecondsPerDay + local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
+    const std::int64_t localSeconds = days * kSecondsPerDay + std::int64_t{local->tm_hour} * 3600 +
+                                      std::int64_t{local->tm_min} * 60 + local->tm_sec;
     return static_cast<std::int32_t>(localSeconds - unixSeconds);
 }
 
@@ -146,9 +146,9 @@ std::string DosDateTimeText(std::uint32_t value) {
     const std::uint32_t date = value >> 16;
     const std::uint32_t time = value & 0xFFFF;
     const CivilDate day{1980 + std::int64_t{date >> 9}, date >> 5 & 0xF, date & 0x1F};
-    const std::uint32_t hour = time >> 11;
-    const std::uint32_t minute = time >> 5 & 0x3F;
-    const std::uint32_t second = 2 * (time & 0x1F);
+    const std::int64_t hour = time >> 11;
+    const std::int64_t minute = time >> 5 & 0x3F;
+    const std::int64_t second = 2 * std::int64_t{time & 0x1F};
     // A day that does not exist comes back from the round trip as another one.
     const bool validDay = day.month >= 1 && day.month <= 12 && day.day >= 1 &&
                           CivilFromDays(DaysFromCivil(day)) == day;
