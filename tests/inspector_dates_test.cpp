@@ -204,8 +204,16 @@ TEST(InspectorDates, TheSystemsZoneFromTz) {
               "Out of range");
 }
 
-#ifndef _WIN32
-// Microsoft's C library knows neither times before 1970 nor a rule for summer time in TZ.
+#ifdef _WIN32
+// Microsoft's C library (as Wine runs it) knows no local time before 1970, and TZ gives it no rule
+// for summer time.
+TEST(InspectorDates, TheSystemsZoneBefore1970) {
+    const ScopedTimeZone zone("JST-9");
+    EXPECT_EQ(SystemUtcOffset(-1), std::nullopt);
+    EXPECT_EQ(LocalText({-1, 0}, SystemUtcOffset), "Out of range");
+    EXPECT_EQ(UtcText({-1, 0}), "1969-12-31T23:59:59Z");
+}
+#else
 TEST(InspectorDates, TheSystemsZoneBefore1970AndInSummer) {
     {
         const ScopedTimeZone zone("JST-9");
