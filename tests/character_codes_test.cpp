@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/unicode.h"
 #include "view/character_codes.h"
 
 namespace tarvil {
@@ -155,7 +156,7 @@ TEST(CharacterCodes, Utf8EveryTwoBytesAndEveryCharacter) {
             }
         }
     }
-    // Every character written by AppendUtf8 reads back, its bytes as the slow reading has them.
+    // Every character in UTF-8 reads back, as the slow reading has it.
     for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
         if (codePoint == 0xD800) {
             codePoint = 0xE000;
@@ -174,10 +175,6 @@ TEST(CharacterCodes, Utf8EveryTwoBytesAndEveryCharacter) {
         ASSERT_EQ(read.length, length);
         ASSERT_EQ(SlowUtf8(bytes).codePoint, codePoint);
     }
-    std::string replaced;
-    AppendUtf8(0xD800, replaced);
-    AppendUtf8(0x110000, replaced);
-    EXPECT_EQ(replaced, "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(CharacterCodes, Utf16LittleEndian) {

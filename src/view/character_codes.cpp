@@ -1,12 +1,8 @@
 #include "view/character_codes.h"
 
+#include "text/hex_digits.h"
+
 namespace tarvil {
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-}  // namespace
 
 std::string CodePointText(char32_t codePoint) {
     std::string out = "U+";
@@ -15,7 +11,7 @@ std::string CodePointText(char32_t codePoint) {
         ++digits;
     }
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out.push_back(kHexDigits[codePoint >> shift & 0xF]);
+        out.push_back(HexDigit(codePoint >> shift));
     }
     return out;
 }
@@ -27,32 +23,9 @@ std::string HexPairs(std::span<const std::uint8_t> bytes) {
         if (!out.empty()) {
             out.push_back(' ');
         }
-        out.push_back(kHexDigits[byte >> 4]);
-        out.push_back(kHexDigits[byte & 0xF]);
+        out.append(&kHexPairs[2 * std::size_t{byte}], 2);
     }
     return out;
-}
-
-void AppendUtf8(char32_t codePoint, std::string& out) {
-    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
-        codePoint = U'\uFFFD';
-    }
-    const auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (codePoint < 0x80) {
-        put(codePoint);
-    } else if (codePoint < 0x800) {
-        put(0xC0 | codePoint >> 6);
-        put(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        put(0xE0 | codePoint >> 12);
-        put(0x80 | (codePoint >> 6 & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    } else {
-        put(0xF0 | codePoint >> 18);
-        put(0x80 | (codePoint >> 12 & 0x3F));
-        put(0x80 | (codePoint >> 6 & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    }
 }
 
 FirstCharacter FirstUtf8Character(std::span<const std::uint8_t> bytes) noexcept {

@@ -14,9 +14,6 @@ namespace tarvil {
 // Bytes as upper-case hexadecimal pairs separated by spaces: "E6 97 A5"; empty for none.
 [[nodiscard]] std::string HexPairs(std::span<const std::uint8_t> bytes);
 
-// Appends the UTF-8 form of a code point (a surrogate or one past U+10FFFF as U+FFFD).
-void AppendUtf8(char32_t codePoint, std::string& out);
-
 // The character that some bytes begin with, read in a Unicode encoding.
 struct FirstCharacter {
     enum class Status {

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "text/hex_digits.h"
+
 namespace tarvil {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Every power of ten that a binary16 value's decimal digits need, exactly.
 constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
@@ -35,7 +36,7 @@ const char* SpecialName(bool nan, bool infinite, bool negative) {
 
 void AppendHex(std::string& out, std::uint64_t value, int digits) {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out.push_back(kHexDigits[(value >> shift) & 0xF]);
+        out.push_back(HexDigit(static_cast<unsigned>(value >> shift)));
     }
 }
 
