@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,40 @@ TEST(DataInspector, ValuesPastTheFilesEndShowAsDashes) {
     EXPECT_EQ(cut[21].value, "-");
     EXPECT_EQ(cut[22].value, "-");
     EXPECT_EQ(cut[5].value, "36581");
+}
+
+TEST(DataInspector, AnyBytesOfAnyLength) {
+    // Random bytes and runs of one value (the extremes of every type), cut at every length: each
+    // row says something, and "-" exactly where its bytes are not all at hand.
+    std::vector<Bytes> inputs;
+    for (int value = 0; value < 256; ++value) {
+        inputs.emplace_back(kInspectedBytes, static_cast<std::uint8_t>(value));
+    }
+    std::mt19937 random(23);
+    for (int i = 0; i < 1000; ++i) {
+        Bytes bytes(kInspectedBytes);
+        for (std::uint8_t& byte : bytes) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        inputs.push_back(bytes);
+    }
+    for (const Bytes& input : inputs) {
+        for (std::size_t left = 0; left <= input.size(); ++left) {
+            const std::span<const std::uint8_t> bytes(input.data(), left);
+            for (const InspectorRow& row : InspectBytes(bytes, left, Tokyo)) {
+                SCOPED_TRACE(row.label);
+                ASSERT_FALSE(row.value.empty());
+                if (row.width > left) {
+                    ASSERT_EQ(row.value, "-");
+                } else if (row.width != 0) {
+                    ASSERT_NE(row.value, "-");
+                }
+                if (row.bigEndian) {
+                    ASSERT_EQ(*row.bigEndian == "-", row.width > left);
+                }
+            }
+        }
+    }
 }
 
 TEST(DataInspector, RowsOfTheSelectionsWidth) {

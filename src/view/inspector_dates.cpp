@@ -29,8 +29,13 @@ void AppendDigits(std::string& out, std::uint64_t value, int digits) {
 // "YYYY-MM-DDThh:mm:ss" and the ticks' decimals, for seconds since 1970 in the zone meant;
 // false where the year is not 1 to 9999.
 bool AppendDateTime(std::string& out, std::int64_t seconds, std::uint32_t ticks) {
-    const std::int64_t days = FloorDivide(seconds, kSecondsPerDay);
-    const auto secondOfDay = static_cast<std::uint64_t>(seconds - days * kSecondsPerDay);
+    std::int64_t days = seconds / kSecondsPerDay;
+    std::int64_t remainder = seconds % kSecondsPerDay;
+    if (remainder < 0) {
+        remainder += kSecondsPerDay;
+        --days;
+    }
+    const auto secondOfDay = static_cast<std::uint64_t>(remainder);
     const CivilDate date = CivilFromDays(days);
     if (date.year < 1 || date.year > 9999) {
         return false;
