@@ -139,6 +139,7 @@ TEST(DataInspector, AnyBytesOfAnyLength) {
     // Random bytes and runs of one value (the extremes of every type), cut at every length: each
     // row says something, and "-" exactly where its bytes are not all at hand.
     std::vector<Bytes> inputs;
+    inputs.reserve(256 + 1000);
     for (int value = 0; value < 256; ++value) {
         inputs.emplace_back(kInspectedBytes, static_cast<std::uint8_t>(value));
     }
