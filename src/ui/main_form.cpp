@@ -279,42 +279,47 @@ void TMainForm::UpdateSendToCheck() {
 
 void TMainForm::LoadWindowSettings() {
     state_.IniFileName = platform::SettingsFolder() + "TARVIL.INI";
-    const bool remembered = platform::FileExists(state_.IniFileName);
     // The values are taken only from a file read to its end: a read that fails part-way may have
     // written into the object it was to return.
     std::optional<WindowSettings> stored;
     // The window is placed however the reading ends; a file that cannot be read leaves the
     // default size, centred, and its error is reported once the window has its place.
     const platform::ScopeExit place([&]() noexcept {
-        RunReportingErrors([&] {
-            PlaceOnScreen(stored.value_or(WindowSettings()), remembered && stored.has_value());
-        });
+        RunReportingErrors([&] { PlaceOnScreen(stored.value_or(WindowSettings())); });
     });
     stored = LoadWindowSettingsFile(state_.IniFileName);
 }
 
-void TMainForm::PlaceOnScreen(WindowSettings stored, bool remembered) {
-    ScreenRect primary;
-    std::vector<ScreenRect> screens;
+void TMainForm::PlaceOnScreen(const WindowSettings& stored) {
+    auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    ScreenArea primary;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        primary = {g.x(), g.y(), g.width(), g.height()};
+        primary = {rect(screen->geometry()), rect(screen->availableGeometry())};
     }
+    std::vector<ScreenArea> areas;
+    std::vector<ScreenRect> screens;
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+        areas.push_back({rect(screen->geometry()), rect(screen->availableGeometry())});
+        screens.push_back(areas.back().geometry);
     }
-    if (!remembered) {
-        // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK
-        // fonts have; the 7-pixel cells of DejaVu Sans Mono need more.
-        stored.width = std::max(stored.width, WidthForWholeRows());
-    }
-    resize(stored.width, stored.height);
+    // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK fonts
+    // have; the 7-pixel cells of DejaVu Sans Mono need more.
+    const WindowSize defaults{std::max(kDefaultWindowWidth, WidthForWholeRows()),
+                              kDefaultWindowHeight};
+    WindowSettings sized = SizeWindow(stored, defaults, MinimumUsableSize(), primary, areas);
+    resize(sized.width, sized.height);
     // The size as the toolkit made it (it may keep a minimum) decides the centring.
-    stored.height = height();
-    stored.width = width();
-    const WindowSettings placed = PlaceWindow(stored, primary, screens);
+    sized.height = height();
+    sized.width = width();
+    const WindowSettings placed = PlaceWindow(sized, primary.geometry, screens);
     move(placed.left, placed.top);
+}
+
+WindowSize TMainForm::MinimumUsableSize() const {
+    const ViewLayout& layout = Memo1->Layout();
+    const int firstRow = 2 * Memo1->frameWidth() + layout.Margin() + layout.LineHeight();
+    return {menuBar()->sizeHint().width(), menuBar()->sizeHint().height() + kHeaderStripHeight +
+                                               firstRow + statusBar()->sizeHint().height()};
 }
 
 int TMainForm::WidthForWholeRows() const {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the window's place survives a restart, the About box opens and closes from the
-# keyboard, and the Send To item writes and removes the desktop entry that file managers use.
+# keyboard, the Send To item writes and removes the desktop entry that file managers use, and a
+# settings file that would leave the window unusable gives way to the defaults.
 #
 #   settings_e2e.sh TARVIL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -111,5 +112,16 @@ xdotool windowactivate --sync "$win" key --delay 150 alt+f s   # the item is che
 e2e_wait_file -gone "$entry" || e2e_fail "the desktop entry was not removed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
+
+echo "5. a settings file with WIDTH = 0 still shows the window, which lists the file named on the command line"
+printf ';Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 300\r\nWIDTH = 0\r\n\r\n[POSITION]\r\nTOP = 40\r\nLEFT = 50\r\n\r\n' > "$ini"
+e2e_start "$work/sent.txt"
+win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "no window, or the file was not listed"
+e2e_wait_listing_shown "$win" 9-width-zero || e2e_fail "the listing is not shown"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -ge 502 ] && [ "$HEIGHT" -eq 300 ] || e2e_fail "the window is ${WIDTH}x$HEIGHT, not the default width and 300 high"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f x
+e2e_finish
+grep -q $'^WIDTH = '"$WIDTH"$'\r$' "$ini" || e2e_fail "the usable width was not written back: $(cat -A "$ini")"
 
 echo "PASS (screenshots in $E2E_SHOTS)"
