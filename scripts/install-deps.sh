@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
-  fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip
+  fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip libglib2.0-bin
   xxd time locales
   clang clang-tidy libclang-rt-14-dev
   dpkg-dev lintian appstream man-db groff-base librsvg2-bin

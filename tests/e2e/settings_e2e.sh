@@ -67,6 +67,8 @@ desktop-file-validate "$entry" || e2e_fail "the desktop entry does not validate"
 grep -qx 'Comment=ShortCut to Tarvil.exe' "$entry" || e2e_fail "wrong description"
 # The build's program has no icon installed beside it: the theme's generic one.
 grep -qx 'Icon=application-x-executable' "$entry" || e2e_fail "no generic icon: $(grep Icon "$entry")"
+# Offered for files only: the menu lists the installed program's own entry.
+grep -qx 'NoDisplay=true' "$entry" || e2e_fail "the entry would be listed in the menu"
 windows=$(e2e_visible_windows)
 xdotool windowactivate --sync "$win" key alt+f
 e2e_wait_visible_windows "$windows" || e2e_fail "the File menu did not open"
@@ -74,7 +76,21 @@ e2e_screenshot 7-send-to-checked
 xdotool key Escape
 e2e_wait_visible_windows -eq "$windows" || e2e_fail "the File menu did not close"
 
-echo "4. the entry starts Tarvil as a file manager would: one program per chosen file; two files given to one are too many"
+echo "4. Open With through GIO (as GNOME's file manager asks it) finds the entry, which is no menu item, and starts Tarvil on the file"
+export XDG_DATA_DIRS="$work/no-system-entries"  # the user's entry alone
+head -c 4096 /dev/urandom > "$work/chosen.bin"
+gio mime application/octet-stream Tarvil.desktop >/dev/null || e2e_fail "GIO does not take the entry for any file"
+gio mime application/octet-stream | grep -qx $'\tTarvil.desktop' || e2e_fail "GIO does not offer the entry: $(gio mime application/octet-stream)"
+gio open "$work/chosen.bin"
+chosen=$(e2e_wait_window "^Tarvil - $work/chosen.bin\$") || e2e_fail "Open With did not list the file"
+e2e_wait_listing_shown "$chosen" 8-open-with || e2e_fail "the file opened with GIO is not shown"
+chosen_pid=$(xdotool getwindowpid "$chosen")
+xdotool windowactivate --sync "$chosen" key --delay 150 alt+f x
+for _ in $(seq 200); do kill -0 "$chosen_pid" 2>/dev/null || break; sleep 0.05; done
+! kill -0 "$chosen_pid" 2>/dev/null || e2e_fail "the viewer started by GIO did not end"
+unset XDG_DATA_DIRS
+
+echo "5. the entry starts Tarvil as a file manager would: one program per chosen file; two files given to one are too many"
 for _ in $(seq 20); do printf 'sent from a file manager\n'; done > "$work/sent.txt"  # rows to see
 for _ in $(seq 20); do printf 'and a second file sent with it\n'; done > "$work/sent2.txt"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -105,7 +121,7 @@ done
 E2E_APP=$!
 warning=$(e2e_wait_window '^Warning$') || e2e_fail "no warning for two files"
 e2e_wait_drawn "$warning" || e2e_fail "the warning was not drawn"
-e2e_screenshot 8-too-many
+e2e_screenshot 8b-too-many
 xdotool windowactivate --sync "$warning" key Return
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window after the warning"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f s   # the item is checked: remove
@@ -113,7 +129,7 @@ e2e_wait_file -gone "$entry" || e2e_fail "the desktop entry was not removed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
 
-echo "5. a settings file with WIDTH = 0 still shows the window, which lists the file named on the command line"
+echo "6. a settings file with WIDTH = 0 still shows the window, which lists the file named on the command line"
 printf ';Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 300\r\nWIDTH = 0\r\n\r\n[POSITION]\r\nTOP = 40\r\nLEFT = 50\r\n\r\n' > "$ini"
 e2e_start "$work/sent.txt"
 win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "no window, or the file was not listed"
