@@ -34,6 +34,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
 #include "ui/listing_view.h"
@@ -75,16 +76,30 @@ QString TMainForm::ListingFontFamily(int codePage) {
     }
 }
 
-QFont TMainForm::ListingFont(int codePage) {
+bool TMainForm::ListingFontInstalled(int codePage) {
     const QString family = ListingFontFamily(codePage);
-    QFont font(family);
+    return QFontInfo(QFont(family)).family() == family;
+}
+
+QFont TMainForm::ListingFont(int codePage) {
+    if (!ListingFontInstalled(codePage)) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+        return font;
+    }
+    QFont font(ListingFontFamily(codePage));
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != family) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-    }
     return font;
+}
+
+QString TMainForm::MissingFontNotice(int codePage) {
+    if (ListingFontInstalled(codePage)) {
+        return {};
+    }
+    return ListingFontFamily(codePage) +
+           QStringLiteral(" is missing: the system's fixed-pitch font (") +
+           QFontInfo(ListingFont(codePage)).family() + QStringLiteral(") stands in");
 }
 
 namespace {
@@ -203,6 +218,13 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     statusText_ = new QLabel(StatusBar1);
     statusText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StatusBar1->addWidget(statusText_, 1);
+    // Beside the offsets while the code page's font is missing; it yields room to them, cut
+    // short with an ellipsis, its whole text in its tooltip.
+    fontNotice_ = new TElidedLabel(StatusBar1);
+    fontNotice_->setObjectName(QStringLiteral("fontNotice"));
+    fontNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fontNotice_->hide();
+    StatusBar1->addPermanentWidget(fontNotice_, 1);
 
     SearchTimer = new QTimer(this);
     connect(SearchTimer, &QTimer::timeout, this,
@@ -259,6 +281,10 @@ void TMainForm::TakeCodePage() {
         view->setFont(font);
         view->SetDecoder(decoder_);
     }
+    const QString notice = MissingFontNotice(state_.codePage);
+    fontNotice_->setText(notice);
+    fontNotice_->setToolTip(notice);
+    fontNotice_->setVisible(!notice.isEmpty());
 }
 
 void TMainForm::ResolveTempDir() {

@@ -45,6 +45,11 @@ public:
     // single-byte pages; the system's fixed-pitch font where that one is not installed.
     [[nodiscard]] static QString ListingFontFamily(int codePage);
     [[nodiscard]] static QFont ListingFont(int codePage);
+    // Whether the code page's own font (ListingFontFamily) is installed.
+    [[nodiscard]] static bool ListingFontInstalled(int codePage);
+    // The status line's notice where that font is missing ("Noto Sans Mono CJK JP is missing:
+    // the system's fixed-pitch font (...) stands in"); empty where it is installed.
+    [[nodiscard]] static QString MissingFontNotice(int codePage);
 
     // Creates the window and runs FormCreate; an error in a start-up step is reported and the
     // remaining steps still run.
@@ -162,6 +167,7 @@ private:
     TAboutBox* AboutBox_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
+    QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
     QShortcut* stopSearch_ = nullptr;
     std::unique_ptr<ListingSearch> search_;
     bool searchForward_ = true;
