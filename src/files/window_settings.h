@@ -29,7 +29,7 @@ inline constexpr std::int32_t kDefaultWindowWidth = 502;
 
 // The most of a settings file that is read: the rest of a longer one (a link to a file that
 // never ends, such as /proc/self/pagemap) is treated as absent.
-inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1024} * 1024;
 
 // Applies the settings file's reading rules to its content: lines end at LF or CR LF, a lone CR
 // is dropped, Ctrl-Z ends the file; lines that are empty, start with "[" or ";", or hold no "="

@@ -79,6 +79,7 @@ bool Usable(std::int32_t value, std::int32_t minimum, int available) {
 void CheckPlacement(const WindowSettings& stored, const std::vector<ScreenArea>& areas) {
     const ScreenArea& primary = areas.front();
     std::vector<ScreenRect> screens;
+    screens.reserve(areas.size());
     for (const ScreenArea& a : areas) {
         screens.push_back(a.geometry);
     }
