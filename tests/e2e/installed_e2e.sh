@@ -64,11 +64,27 @@ wait_windows() {
   return 1
 }
 
-echo "1. the installed viewer lists a file named on its command line"
+echo "1. the installed viewer, started as a launcher starts the menu entry (StartupNotify), lists a file named on its command line and ends the launch's notification"
 seq 1 200 > "$work/sample.bin"  # rows enough to fill the view
+grep -qx StartupNotify=true "$system_entry" || e2e_fail "the menu entry asks for no startup notification"
+xev -root -event property >"$work/root-events.txt" 2>&1 &
+watcher=$!
+# The watcher listens once it reports a change of the root window's properties.
+for _ in $(seq 100); do
+  xprop -root -f _TARVIL_E2E 8s -set _TARVIL_E2E ready
+  grep -q _TARVIL_E2E "$work/root-events.txt" && break
+  sleep 0.05
+done
+grep -q _TARVIL_E2E "$work/root-events.txt" || e2e_fail "xev does not watch the root window"
+export DESKTOP_STARTUP_ID="tarvil-e2e-$$_TIME0"
 e2e_start "$work/sample.bin"
+unset DESKTOP_STARTUP_ID
 win=$(e2e_wait_window "^Tarvil - $work/sample.bin\$") || e2e_fail "the file was not listed"
 wait_rows_shown "$win" installed-1-listed || e2e_fail "the listing is not shown"
+kill "$watcher"
+wait "$watcher" 2>/dev/null || true
+grep -q '(_NET_STARTUP_INFO_BEGIN)' "$work/root-events.txt" ||
+  e2e_fail "the viewer did not end the launch's startup notification (a launcher would wait)"
 
 echo "1b. the window's class is the one the menu entry names, so a dock finds the entry's icon"
 class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
