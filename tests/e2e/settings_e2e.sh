@@ -140,4 +140,18 @@ xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
 grep -q $'^WIDTH = '"$WIDTH"$'\r$' "$ini" || e2e_fail "the usable width was not written back: $(cat -A "$ini")"
 
+echo "7. a settings file that never ends (a link to /proc/self/pagemap) is read to its first MiB: the window shows and lists the file; at the end the reason it cannot be written is shown"
+rm -f "$ini"
+ln -s /proc/self/pagemap "$ini"
+e2e_start "$work/sent.txt"
+win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "no window, or the file was not listed"
+e2e_wait_listing_shown "$win" 10-endless-settings || e2e_fail "the listing is not shown"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f x
+error=$(e2e_wait_window '^Tarvil$') || e2e_fail "no error box for the settings that cannot be written"
+e2e_wait_drawn "$error" || e2e_fail "the error box was not drawn"
+e2e_screenshot 10-endless-settings-not-written
+xdotool windowactivate --sync "$error" key Return
+e2e_finish
+[ -L "$ini" ] || e2e_fail "the link was replaced"
+
 echo "PASS (screenshots in $E2E_SHOTS)"
