@@ -80,7 +80,9 @@ echo "4. Open With through GIO (as GNOME's file manager asks it) finds the entry
 export XDG_DATA_DIRS="$work/no-system-entries"  # the user's entry alone
 head -c 4096 /dev/urandom > "$work/chosen.bin"
 gio mime application/octet-stream Tarvil.desktop >/dev/null || e2e_fail "GIO does not take the entry for any file"
-gio mime application/octet-stream | grep -qx $'\tTarvil.desktop' || e2e_fail "GIO does not offer the entry: $(gio mime application/octet-stream)"
+# Read whole before it is searched: grep -q would end at the match, and gio on SIGPIPE.
+offered=$(gio mime application/octet-stream)
+grep -qx $'\tTarvil.desktop' <<< "$offered" || e2e_fail "GIO does not offer the entry: $offered"
 gio open "$work/chosen.bin"
 chosen=$(e2e_wait_window "^Tarvil - $work/chosen.bin\$") || e2e_fail "Open With did not list the file"
 e2e_wait_listing_shown "$chosen" 8-open-with || e2e_fail "the file opened with GIO is not shown"
