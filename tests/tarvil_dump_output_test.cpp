@@ -431,6 +431,26 @@ TEST_F(TarvilDump, AFullDiskIsAnErrorThatLeavesOutAsItWas) {
     EXPECT_EQ(left, (std::vector<std::string>{"out.txt", "stdout.txt"}));
 }
 
+TEST_F(TarvilDump, APipeToTheReaderIsEnlargedToAMegabyte) {
+    // The system's usual 64 KiB makes writer and reader take turns sixteen times a megabyte.
+    const std::string input = files.Write("data.bin", "");
+    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{64} << 20), 0);
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "-o /dev/stdout" : "standard output");
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        ASSERT_EQ(::fcntl(pipeFds[0], F_GETPIPE_SZ), 65536);
+        const pid_t pid = Start(named ? std::vector<std::string>{input, "-o", "/dev/stdout"}
+                                      : std::vector<std::string>{input},
+                                Launch().Out(pipeFds[1]));
+        ::close(pipeFds[1]);
+        ASSERT_TRUE(Readable(pipeFds[0], 20));
+        EXPECT_GE(::fcntl(pipeFds[0], F_GETPIPE_SZ), 1 << 20);
+        ::close(pipeFds[0]);
+        EXPECT_EQ(Wait(pid).status, 141);
+    }
+}
+
 TEST_F(TarvilDump, OnceTheOutputIsInPlaceTheRunHasSucceeded) {
     // Interrupts at random moments around the end of short runs: a run that reports success has
     // put the whole listing in place, and one that reports the interrupt has left OUT as it was.

@@ -21,6 +21,16 @@ class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual void TakeRows(std::string_view rows) = 0;
+    // The rows in the list's own buffer, for a sink that keeps them (to write them on another
+    // thread) rather than copy them: `buffer` holds `size` bytes of whole rows, and the sink
+    // returns a buffer of at least `capacity` bytes for the list to go on in. The default hands
+    // the rows to TakeRows and gives the same buffer back.
+    virtual std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
+                                               std::size_t capacity) {
+        (void)capacity;
+        TakeRows({buffer.get(), size});
+        return buffer;
+    }
 };
 
 // The rows written to a file as they come. Throws OsError.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 
 namespace tarvil::platform {
@@ -31,8 +32,34 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
 // cuts short then fails (as OsError) instead of waiting on, so Ctrl+C also ends a run that is
 // blocked on a reader that does not read.
 [[nodiscard]] bool InterruptRequested() noexcept;
-// For the last step of a run: holds back interrupts for the rest of the process and says
-// whether one arrived before. A step done while they are held (putting the output in place) is
+// While it lives, the calling thread's waiting calls (a write to a reader that does not read, a
+// read that waits) end on an interrupt too, as those of the thread that routed the interrupts
+// do: a second thread of a run (one that writes its output) makes one. At most a few at once;
+// beyond them, the thread is left as it is.
+class InterruptibleThread {
+public:
+    InterruptibleThread() noexcept;
+    InterruptibleThread(const InterruptibleThread&) = delete;
+    InterruptibleThread& operator=(const InterruptibleThread&) = delete;
+    ~InterruptibleThread();
+
+    // Called from another thread: the waiting call the thread is in, or the next it makes,
+    // fails (OsError, ErrorCondition::Interrupted) as an interrupt would end it, without
+    // stopping anything else. Call again if the thread has not ended soon after: a call that
+    // the thread was just entering may have missed it.
+    void CancelWaits() noexcept;
+
+private:
+    // This system's record of the thread.
+    std::intptr_t place_ = -1;
+};
+
+// True when the calling thread's waits have been cancelled (InterruptibleThread::CancelWaits).
+[[nodiscard]] bool WaitsCancelled() noexcept;
+
+// For the last step of a run, on the thread that routed the interrupts, once every other thread
+// of the run has ended: holds back interrupts for the rest of the process and says whether one
+// arrived before. A step done while they are held (putting the output in place) is
 // never cut short, and one that comes meanwhile is dropped: once the output is in place, the
 // run has succeeded.
 [[nodiscard]] bool HoldInterrupts() noexcept;

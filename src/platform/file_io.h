@@ -87,6 +87,10 @@ public:
     void WriteAll(const void* data, std::size_t count);
     // Empties the file, as opening it with truncation would.
     void Truncate();
+    // Where the file is a pipe or a FIFO, asks the system for a buffer of `bytes`, or the most
+    // it lets this process have, so that a writer of large blocks and its reader take turns
+    // less often (Linux; elsewhere nothing). A refusal changes nothing and is not reported.
+    void EnlargePipe(std::size_t bytes) noexcept;
     // Copies everything from this file's position to its end onto `target`, inside the kernel
     // where the system can; a file whose size the system does not know (under /proc) is read
     // until a read gives nothing.

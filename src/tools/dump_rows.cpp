@@ -4,7 +4,6 @@
 
 #include "listing/row_layout.h"
 #include "listing/row_pairs.h"
-#include "platform/file_io.h"
 
 namespace tarvil {
 
@@ -43,11 +42,11 @@ std::string_view ByteColor(unsigned char value) noexcept {
 }
 
 DumpRowSink::DumpRowSink(platform::File& output, DumpStyle style, const LeadByteSet& leads)
-    : output_(output), style_(style), leads_(leads) {}
+    : writer_(output), style_(style), leads_(leads) {}
 
 void DumpRowSink::TakeRows(std::string_view rows) {
     if (!style_.autoskip && !style_.color) {
-        output_.WriteAll(rows.data(), rows.size());
+        writer_.Write(rows);
         return;
     }
     while (!rows.empty()) {
@@ -59,6 +58,15 @@ void DumpRowSink::TakeRows(std::string_view rows) {
     if (collected_.size() >= kCollectLimit) {
         Flush();
     }
+}
+
+std::unique_ptr<char[]> DumpRowSink::TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
+                                                std::size_t capacity) {
+    if (!style_.autoskip && !style_.color) {
+        return writer_.Hand(std::move(buffer), size, capacity);
+    }
+    TakeRows({buffer.get(), size});
+    return buffer;
 }
 
 void DumpRowSink::TakeRow(std::string_view row) {
@@ -156,11 +164,12 @@ void DumpRowSink::Finish() {
         Show(lastSkipped_);
     }
     Flush();
+    writer_.Finish();
 }
 
 void DumpRowSink::Flush() {
     if (!collected_.empty()) {
-        output_.WriteAll(collected_.data(), collected_.size());
+        writer_.Write(collected_);
         collected_.clear();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "listing/code_page.h"
 #include "listing/row_list.h"
+#include "tools/dump_writer.h"
 
 namespace tarvil {
 
@@ -29,14 +30,16 @@ struct DumpStyle {
 inline constexpr std::string_view kColorOff = "\033[0m";
 [[nodiscard]] std::string_view ByteColor(unsigned char value) noexcept;
 
-// The rows of a listing on their way to tarvil-dump's output, shown in a DumpStyle. Rows in
-// the plain style go to the output as they come, without a copy; a style's rows are collected
-// and written about a megabyte at a time. Throws OsError.
+// The rows of a listing on their way to tarvil-dump's output, shown in a DumpStyle and written
+// by a DumpWriter, on a thread of their own. Throws OsError.
 class DumpRowSink final : public RowSink {
 public:
     DumpRowSink(platform::File& output, DumpStyle style, const LeadByteSet& leads);
 
     void TakeRows(std::string_view rows) override;
+    // In the plain style the list's buffer itself goes to the writer.
+    std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
+                                       std::size_t capacity) override;
     // The listing is complete: an autoskipped run's last row is shown, and everything collected
     // is written.
     void Finish();
@@ -47,7 +50,7 @@ private:
     void ShowColored(std::string_view row);
     void Flush();
 
-    platform::File& output_;
+    DumpWriter writer_;
     DumpStyle style_;
     const LeadByteSet& leads_;
     std::string collected_;

@@ -61,6 +61,9 @@ public:
         style.color = options_.color == ColorWhen::Always ||
                       (options_.color == ColorWhen::Auto && platform::IsTerminal(stream) &&
                        platform::EnvironmentValue("NO_COLOR").value_or("").empty());
+        // A pipe of the system's usual 64 KiB makes writer and reader take turns sixteen times a
+        // megabyte.
+        stream.EnlargePipe(std::size_t{1} << 20);
         sink_.emplace(stream, style, leads_);
         return &*sink_;
     }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,7 +18,34 @@ namespace tarvil::platform {
 namespace {
 
 std::atomic<bool>* interruptFlag = nullptr;
-volatile sig_atomic_t interruptSignal = 0;
+std::atomic<int> interruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
+
+// The threads whose waits an interrupt ends: the one that routed the interrupts, and those that
+// made an InterruptibleThread. A signal reaches one thread of the process; the handler sends it
+// on to the others once, so that each one's waiting call returns (EINTR).
+constexpr int kMaxThreads = 8;
+// Per place: 0 free, 1 being filled in, 2 holding a thread.
+std::atomic<int> threadKnown[kMaxThreads] = {};
+pthread_t threads[kMaxThreads] = {};
+std::atomic<bool> threadCancelled[kMaxThreads] = {};
+thread_local int ownPlace = -1;
+
+// The signal that CancelWaits sends to one thread: by default ignored, so it ends nothing; its
+// handler does nothing, and the call it interrupts fails with EINTR.
+constexpr int kCancelSignal = SIGURG;
+
+extern "C" void OnCancel(int) {}
+
+void RouteCancelSignal() noexcept {
+    static const bool routed = [] {
+        struct sigaction action {};
+        action.sa_handler = OnCancel;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(kCancelSignal, &action, nullptr) == 0;
+    }();
+    (void)routed;
+}
 
 // Every signal whose default action ends the process and that comes from outside it (the
 // terminal, kill, a timer, a resource limit), so that each one stops the run and lets it clean
@@ -30,13 +58,35 @@ constexpr int kInterruptSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGUSR1,   SIGU
                                      SIGIO,   SIGPWR,  SIGSTKFLT};
 
 extern "C" void OnSignal(int signalNumber) {
-    // The first one decides the exit status.
-    if (interruptSignal == 0) {
-        interruptSignal = signalNumber;
-    }
+    const int savedErrno = errno;
     if (interruptFlag != nullptr) {
         interruptFlag->store(true, std::memory_order_relaxed);
     }
+    // The first one decides the exit status, and is sent on to the other threads; those copies
+    // (and any later signal) only end the waits they come to.
+    int none = 0;
+    if (interruptSignal.compare_exchange_strong(none, signalNumber)) {
+        const pthread_t self = ::pthread_self();
+        for (int i = 0; i < kMaxThreads; ++i) {
+            if (threadKnown[i].load() == 2 && ::pthread_equal(threads[i], self) == 0) {
+                ::pthread_kill(threads[i], signalNumber);
+            }
+        }
+    }
+    errno = savedErrno;
+}
+
+// Takes a free place for the calling thread; -1 when all are taken.
+int KnowThread() noexcept {
+    for (int i = 0; i < kMaxThreads; ++i) {
+        int expected = 0;
+        if (threadKnown[i].compare_exchange_strong(expected, 1)) {
+            threads[i] = ::pthread_self();
+            threadKnown[i].store(2);
+            return i;
+        }
+    }
+    return -1;
 }
 
 sigset_t InterruptSet() noexcept {
@@ -88,6 +138,8 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept {
 
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     interruptFlag = &flag;
+    static const int routing = KnowThread();
+    (void)routing;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     // No SA_RESTART: a call that waits (a write to a pipe that is not read, the open of a FIFO)
@@ -104,17 +156,43 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
 }
 
 int InterruptSignal() noexcept {
-    return interruptSignal;
+    return interruptSignal.load();
+}
+
+InterruptibleThread::InterruptibleThread() noexcept : place_(KnowThread()) {
+    RouteCancelSignal();
+    if (place_ >= 0) {
+        threadCancelled[place_].store(false);
+        ownPlace = static_cast<int>(place_);
+    }
+}
+
+InterruptibleThread::~InterruptibleThread() {
+    if (place_ >= 0) {
+        ownPlace = -1;
+        threadKnown[place_].store(0);
+    }
+}
+
+void InterruptibleThread::CancelWaits() noexcept {
+    if (place_ >= 0) {
+        threadCancelled[place_].store(true);
+        ::pthread_kill(threads[place_], kCancelSignal);
+    }
+}
+
+bool WaitsCancelled() noexcept {
+    return ownPlace >= 0 && threadCancelled[ownPlace].load();
 }
 
 bool InterruptRequested() noexcept {
-    return interruptSignal != 0;
+    return interruptSignal.load() != 0;
 }
 
 bool HoldInterrupts() noexcept {
     const sigset_t set = InterruptSet();
-    ::sigprocmask(SIG_BLOCK, &set, nullptr);
-    return interruptSignal != 0;
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return interruptSignal.load() != 0;
 }
 
 bool StandardErrorIsTerminal() noexcept {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -176,6 +177,33 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
                         static_cast<std::uint64_t>(st.st_ino)};
 }
 
+void File::EnlargePipe(std::size_t bytes) noexcept {
+    struct stat st {};
+    if (!IsOpen() || ::fstat(Fd(handle_), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        return;
+    }
+    const int fd = Fd(handle_);
+    const int now = ::fcntl(fd, F_GETPIPE_SZ);
+    if (now < 0 || static_cast<std::size_t>(now) >= bytes) {
+        return;
+    }
+    if (::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0) {
+        return;
+    }
+    // An ordinary process may ask for pipe-max-size at most.
+    char text[32] = {};
+    const int limits = ::open("/proc/sys/fs/pipe-max-size", O_RDONLY | O_CLOEXEC);
+    if (limits < 0) {
+        return;
+    }
+    const ssize_t n = ::read(limits, text, sizeof text - 1);
+    ::close(limits);
+    const long most = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+    if (most > now) {
+        (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(most));
+    }
+}
+
 void File::Truncate() {
     int result;
     do {
@@ -208,7 +236,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
         if (n < 0) {
             // A read that waits (on a pipe or a terminal) ends on an interrupt that stops the
             // program.
-            if (errno == EINTR && !InterruptRequested()) {
+            if (errno == EINTR && !InterruptRequested() && !WaitsCancelled()) {
                 continue;
             }
             ThrowLastError("read", path_);
@@ -223,21 +251,22 @@ std::size_t File::Read(void* buffer, std::size_t count) {
 
 void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
+    auto stopped = [] { return InterruptRequested() || WaitsCancelled(); };
     while (count > 0) {
+        // A write that waits for a reader (which may never come back) is not begun once an
+        // interrupt has come, and one cut short by it ends here.
+        if (stopped()) {
+            throw OsError(EINTR, "write", path_);
+        }
         ssize_t n = Injected(SysCall::Write) ? -1 : ::write(Fd(handle_), in, count);
         if (n < 0) {
-            if (errno == EINTR && !InterruptRequested()) {
+            if (errno == EINTR && !stopped()) {
                 continue;
             }
             ThrowLastError("write", path_);
         }
         in += n;
         count -= static_cast<std::size_t>(n);
-        // A write cut short by Ctrl+C ends here rather than waiting for a reader that may
-        // never come back.
-        if (count > 0 && InterruptRequested()) {
-            throw OsError(EINTR, "write", path_);
-        }
     }
 }
 

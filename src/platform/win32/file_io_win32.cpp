@@ -173,6 +173,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return identity;
 }
 
+// A pipe's buffer is set when it is made (CreatePipe): nothing to ask for here.
+void File::EnlargePipe(std::size_t) noexcept {}
+
 void File::Truncate() {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(Handle(handle_), start, nullptr, FILE_BEGIN) ||
