@@ -23,7 +23,8 @@ NotRegularFile::NotRegularFile(const std::string& path)
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       path_(std::move(other.path_)),
-      owned_(other.owned_) {}
+      owned_(other.owned_),
+      console_(std::exchange(other.console_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -33,6 +34,7 @@ File& File::operator=(File&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNoHandle);
         path_ = std::move(other.path_);
         owned_ = other.owned_;
+        console_ = std::exchange(other.console_, nullptr);
     }
     return *this;
 }

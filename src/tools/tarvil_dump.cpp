@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "platform/text_codec.h"
+#include "tools/console_rows.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ class DumpOutput {
 public:
     explicit DumpOutput(const std::string& output) {
         if (output.empty()) {
-            stream_ = platform::File::StandardOutput();
+            stream_ = platform::File::StandardOutput(&consoleRows_);
         } else if (platform::IsSpecialFile(output)) {
             stream_ = platform::File::CreateOrTruncate(output);
         } else {
@@ -137,6 +138,8 @@ public:
     }
 
 private:
+    // What a console on standard output shows: the characters as the viewer shows them.
+    ConsoleRows consoleRows_{platform::SystemAnsiCodePage()};
     platform::File stream_;
     std::optional<platform::FileReplacement> replacement_;
 };
@@ -259,7 +262,7 @@ std::string_view FileOfError(const std::exception& error) {
 int main(int argc, char** argv) {
     // Before anything is opened: a closed descriptor would be taken by the next file opened.
     const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = platform::CommandLineArguments(argc, argv);
     Options options;
     if (int status = ParseOptions(args, options); status != 0) {
         return status < 0 ? 0 : status;

@@ -1,0 +1,43 @@
+#include "tools/console_rows.h"
+
+#include "listing/row_layout.h"
+#include "listing/row_pairs.h"
+
+namespace tarvil {
+
+namespace {
+
+void Append(char32_t c, std::u16string& text) {
+    if (c < 0x10000) {
+        text.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+}  // namespace
+
+void ConsoleRows::Decode(std::string_view bytes, std::u16string& text) {
+    if (!decoder_) {
+        decoder_.emplace(codePage_);
+    }
+    const CodePageDecoder& decoder = *decoder_;
+    text.reserve(text.size() + bytes.size() + bytes.size() / 4);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find(kRowEnd);
+        const std::string_view row = bytes.substr(0, end);
+        const RowCharacters characters(row, trail_, decoder.LeadBytes());
+        trail_ = characters.OpensPair();
+        DecodeRow(decoder, row, characters, 0, row.size(),
+                  [&text](char32_t c, std::size_t, int) { Append(c, text); });
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.append(u"\r\n");
+        bytes.remove_prefix(end + kRowEnd.size());
+    }
+}
+
+}  // namespace tarvil
