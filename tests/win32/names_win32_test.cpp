@@ -21,11 +21,6 @@
 namespace tarvil {
 namespace {
 
-// A word in each script, an emoji (a surrogate pair), and a mix: none of them is in code page
-// 1252, only the first is in 932.
-const std::vector<std::string> kNames = {"日本語",   "中文简体", "한국어",
-                                         "Ελληνικά", "emoji 😀",  "Grüße 日本 😀 Ω"};
-
 // The name of the one file in `folder`, as the system lists it.
 std::wstring OnlyEntry(const std::string& folder) {
     WIN32_FIND_DATAW found{};
@@ -108,7 +103,7 @@ void ExpectEveryFileCallToWork(const std::string& folder, const std::string& nam
 }
 
 TEST(WindowsNames, EveryFileCallTakesNamesOutsideTheCodePage) {
-    for (const std::string& name : kNames) {
+    for (const std::string& name : test::kScriptNames) {
         SCOPED_TRACE(name);
         test::ScratchFolder scratch;
         ExpectEveryFileCallToWork(scratch.WithSeparator() + name + "\\" + name, name);
@@ -116,7 +111,7 @@ TEST(WindowsNames, EveryFileCallTakesNamesOutsideTheCodePage) {
 }
 
 TEST(WindowsNames, TemporaryFolderAndCurrentDirectory) {
-    for (const std::string& name : kNames) {
+    for (const std::string& name : test::kScriptNames) {
         SCOPED_TRACE(name);
         test::ScratchFolder scratch;
         const std::string folder = scratch.WithSeparator() + name;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 #include "test_support_win32.h"
 
 #include "platform/environment.h"
+#include "platform/file_io.h"
 #include "platform/win32/wide_text.h"
 #include "test_support.h"
 
@@ -125,6 +127,38 @@ std::string PathOfLength(const std::string& start, std::size_t length, const std
         path.back() = c;
     }
     return platform::Utf8FromWide(path);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = platform::SystemPath(folder + "\\*");
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(platform::Utf8FromWide(name));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadThroughPlatform(const std::string& path) {
+    platform::File file = platform::File::OpenForReading(path);
+    std::string content(static_cast<std::size_t>(file.Size()), '\0');
+    content.resize(file.Read(content.data(), content.size()));
+    return content;
+}
+
+void SetReadOnly(const std::string& path) {
+    if (!SetFileAttributesW(platform::SystemPath(path).c_str(), FILE_ATTRIBUTE_READONLY)) {
+        throw std::runtime_error("cannot make " + path + " read-only");
+    }
 }
 
 }  // namespace tarvil::test
