@@ -2,22 +2,9 @@
 
 #include "listing/row_layout.h"
 #include "listing/row_pairs.h"
+#include "text/unicode.h"
 
 namespace tarvil {
-
-namespace {
-
-void Append(char32_t c, std::u16string& text) {
-    if (c < 0x10000) {
-        text.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
-}  // namespace
 
 void ConsoleRows::Decode(std::string_view bytes, std::u16string& text) {
     if (!decoder_) {
@@ -31,7 +18,7 @@ void ConsoleRows::Decode(std::string_view bytes, std::u16string& text) {
         const RowCharacters characters(row, trail_, decoder.LeadBytes());
         trail_ = characters.OpensPair();
         DecodeRow(decoder, row, characters, 0, row.size(),
-                  [&text](char32_t c, std::size_t, int) { Append(c, text); });
+                  [&text](char32_t c, std::size_t, int) { AppendUtf16(c, text); });
         if (end == std::string_view::npos) {
             break;
         }

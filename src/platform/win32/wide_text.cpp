@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "text/unicode.h"
+
 namespace tarvil::platform {
 
 namespace {
@@ -10,13 +12,11 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-void AppendUtf16(char32_t code, std::wstring& out) {
-    if (code >= 0x10000) {
-        code -= 0x10000;
-        out.push_back(static_cast<wchar_t>(0xD800 + (code >> 10)));
-        out.push_back(static_cast<wchar_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-        out.push_back(static_cast<wchar_t>(code));
+void AppendWide(char32_t code, std::wstring& out) {
+    char16_t units[2];
+    const char16_t* end = PutUtf16(code, units);
+    for (const char16_t* unit = units; unit != end; ++unit) {
+        out.push_back(static_cast<wchar_t>(*unit));
     }
 }
 
@@ -78,7 +78,7 @@ std::wstring WideFromUtf8(std::string_view text) {
             }
             code = (code << 6) | (next & 0x3FU);
         }
-        AppendUtf16(whole ? code : U'\uFFFD', out);
+        AppendWide(whole ? code : U'\uFFFD', out);
         i += taken;
     }
     return out;
@@ -91,25 +91,11 @@ std::string Utf8FromWide(std::wstring_view text) {
         char32_t code = text[i];
         if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] < 0xE000) {
-            code =
-                0x10000 + ((code - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            code = kFirstSupplementary + ((code - 0xD800) << 10) +
+                   (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             ++i;
         }
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+        AppendUtf8(code, out);  // a lone surrogate in three bytes
     }
     return out;
 }
