@@ -1,4 +1,4 @@
-// tarvil-dump.exe on a console: started in a pseudo-console (through tarvil_console_launcher,
+// tarvil-dump.exe on a console: started in a pseudo-console (through tarvil_test_launcher,
 // which hands it the console as its standard streams), whose output, the console's screen as
 // virtual-terminal text in UTF-8, is played onto a small screen model and read back.
 
@@ -220,14 +220,15 @@ protected:
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof startup;
         startup.lpAttributeList = list;
-        std::vector<std::string> launcherArgs;
+        std::vector<std::string> launcherArgs = {"--console"};
         if (!output.empty()) {
-            launcherArgs = {"--output", output};
+            launcherArgs.insert(launcherArgs.end(), {"--output", output});
         }
-        launcherArgs.push_back(platform::Utf8FromWide(
-            test::CommandLine(test::ProgramBesideThisOne("tarvil-dump.exe"), args)));
-        std::wstring commandLine = test::CommandLine(
-            test::ProgramBesideThisOne("tarvil_console_launcher.exe"), launcherArgs);
+        launcherArgs.insert(launcherArgs.end(),
+                            {"--", test::ProgramBesideThisOne("tarvil-dump.exe")});
+        launcherArgs.insert(launcherArgs.end(), args.begin(), args.end());
+        std::wstring commandLine =
+            test::CommandLine(test::ProgramBesideThisOne("tarvil_test_launcher.exe"), launcherArgs);
         std::wstring environment = test::EnvironmentBlock({"TEMP=" + test::PathText(temp.Path())});
         PROCESS_INFORMATION process{};
         if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
