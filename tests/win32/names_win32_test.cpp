@@ -106,7 +106,8 @@ TEST(WindowsNames, EveryFileCallTakesNamesOutsideTheCodePage) {
     for (const std::string& name : test::kScriptNames) {
         SCOPED_TRACE(name);
         test::ScratchFolder scratch;
-        ExpectEveryFileCallToWork(scratch.WithSeparator() + name + "\\" + name, name);
+        ExpectEveryFileCallToWork(test::InFolder(test::PathText(scratch.Path()), name, "\\" + name),
+                                  name);
     }
 }
 

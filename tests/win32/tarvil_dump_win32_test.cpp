@@ -214,14 +214,14 @@ TEST_F(TarvilDump, NamesOutsideTheCodePage) {
         // A relative name, from a current directory of such a name.
         const std::string folder = files.WithSeparator() + name + " folder";
         platform::CreateFolders(folder);
-        (void)files.Write(name + " folder\\" + name, "Hello");
+        (void)files.Write(test::InFolder(name + " folder", name), "Hello");
         r = Run({name}, Launch().In(folder));
         EXPECT_EQ(r.status, 0u) << r.err;
         EXPECT_EQ(r.out, kHelloListing);
 
         const std::string outFolder = work.WithSeparator() + name + " out";
         platform::CreateFolders(outFolder);
-        const std::string out = outFolder + "\\" + name + ".lst";
+        const std::string out = test::InFolder(outFolder, name, ".lst");
         r = Run({input, "-o", out});
         EXPECT_EQ(r.status, 0u) << r.err;
         EXPECT_EQ(test::ReadFile(test::FsPath(out)), kHelloListing);
@@ -242,7 +242,7 @@ TEST_F(TarvilDump, NamesOutsideTheCodePage) {
         EXPECT_EQ(test::FolderEntries(outFolder), std::vector<std::string>{name + ".lst"});
 
         // A message names the file in the ANSI code page, as a file takes it.
-        const std::string missing = folder + "\\" + name + " missing.txt";
+        const std::string missing = test::InFolder(folder, name, " missing.txt");
         r = Run({missing});
         EXPECT_EQ(r.status, 1u);
         EXPECT_EQ(r.errBytes,

@@ -129,6 +129,13 @@ std::string PathOfLength(const std::string& start, std::size_t length, const std
     return platform::Utf8FromWide(path);
 }
 
+std::string InFolder(const std::string& folder, const std::string& name,
+                     const std::string& suffix) {
+    std::string path = folder;
+    path.append("\\").append(name).append(suffix);
+    return path;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};

@@ -46,6 +46,10 @@ private:
 [[nodiscard]] std::string PathOfLength(const std::string& start, std::size_t length,
                                        const std::string& letter = "");
 
+// `folder` + "\\" + `name` + `suffix`.
+[[nodiscard]] std::string InFolder(const std::string& folder, const std::string& name,
+                                   const std::string& suffix = "");
+
 // The names in `folder`, sorted; any folder, also one of more than MAX_PATH characters.
 [[nodiscard]] std::vector<std::string> FolderEntries(const std::string& folder);
 // The content of a file, read through the platform layer (which reaches any path).
