@@ -2,5 +2,6 @@
 # Configures and builds Tarvil into build/ (binaries: build/tarvil, build/tarvil-dump).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build build --parallel
+# The "release" preset of CMakePresets.json; BUILD_TYPE and further arguments override it.
+cmake --preset release -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+cmake --build --preset release --parallel

@@ -24,9 +24,9 @@ void ApplyLine(std::string_view line, WindowSettings& settings) {
     const std::string_view key = TrimBlanks(line.substr(0, equals));
     const std::string_view value = TrimBlanks(line.substr(equals + 1));
     if (key == "HEIGHT") {
-        settings.height = StrToIntDef(value, 400);
+        settings.height = StrToIntDef(value, WindowSettings::kDefaultHeight);
     } else if (key == "WIDTH") {
-        settings.width = StrToIntDef(value, 502);
+        settings.width = StrToIntDef(value, WindowSettings::kDefaultWidth);
     } else if (key == "TOP") {
         settings.top = StrToIntDef(value, settings.top);
     } else if (key == "LEFT") {

@@ -8,11 +8,14 @@
 namespace tarvil {
 
 // The main window's size and position as TARVIL.INI keeps them: outer height and width, top and
-// left, in pixels. A top or left of kNoPosition means the file gave none.
+// left, in pixels. A top or left of kNoPosition means the file gave none. Without a file, or
+// for a value it gives badly, the size is kDefaultHeight by kDefaultWidth.
 struct WindowSettings {
     static constexpr std::int32_t kNoPosition = -9999;
-    std::int32_t height = 400;
-    std::int32_t width = 502;
+    static constexpr std::int32_t kDefaultHeight = 400;
+    static constexpr std::int32_t kDefaultWidth = 502;
+    std::int32_t height = kDefaultHeight;
+    std::int32_t width = kDefaultWidth;
     std::int32_t top = kNoPosition;
     std::int32_t left = kNoPosition;
 
@@ -22,7 +25,7 @@ struct WindowSettings {
 // Applies the settings file's reading rules to its content: lines end at LF or CR LF, a lone CR
 // is dropped, Ctrl-Z ends the file; lines that are empty, start with "[" or ";", or hold no "="
 // are skipped; keys HEIGHT, WIDTH, TOP and LEFT (exact case) take a decimal or $/x/0x hexadecimal
-// value, a bad one giving 400, 502, or the key's value so far.
+// value, a bad one giving the default height or width, or the key's value so far.
 [[nodiscard]] WindowSettings ReadWindowSettings(std::string_view content);
 
 // The file as it is written: 10 lines, each ended by CR LF.

@@ -305,8 +305,8 @@ void TMainForm::PlaceOnScreen(WindowSettings stored, bool remembered) {
         screens.push_back({g.x(), g.y(), g.width(), g.height()});
     }
     if (!remembered) {
-        // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK
-        // fonts have; the 7-pixel cells of DejaVu Sans Mono need more.
+        // The default width holds a whole row in cells of 6 pixels, as the CJK fonts have; the
+        // 7-pixel cells of DejaVu Sans Mono need more.
         stored.width = std::max(stored.width, WidthForWholeRows());
     }
     resize(stored.width, stored.height);
