@@ -9,7 +9,7 @@
 #  - the code page tables of the two builds' decoders, which must be equal;
 #  - a reader that goes away (`| head`), which ends tarvil-dump.exe quietly, and `-o NUL`.
 #
-# The desktop viewer is not built: no Qt for Windows is at hand (see README.md).
+# The desktop viewer is not built: no Qt for Windows is at hand (see HACKING.md).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
