@@ -10,10 +10,10 @@
 #
 # The debug information goes apart, into build-windows/tarvil-windows-<version>-debug.zip
 # (tarvil-dump.exe.debug: a debugger that finds it beside the program reads it through the
-# link). The program is built afresh in build-windows/package/ with mingw-w64
-# (cmake/mingw-w64-x86_64.cmake), optimised and with the strict warnings as errors. Two builds
-# of the same sources give the same zip files. Calls scripts/install-deps.sh first; everything
-# but the package's path goes to standard error.
+# link). The program is built afresh in build-windows/package/ (the windows-package preset:
+# mingw-w64, optimised, the strict warnings as errors). Two builds of the same sources give the
+# same zip files. Calls scripts/install-deps.sh first; everything but the package's path goes to
+# standard error.
 set -euo pipefail
 umask 022
 cd "$(dirname "$0")/.."
@@ -21,10 +21,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 tree=build-windows/package
 
-cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIL_WARNINGS_AS_ERRORS=ON -DTARVIL_WITH_UI=OFF \
-  -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF >&2
-cmake --build "$tree" --parallel "${JOBS:-8}" --target tarvil-dump >&2
+cmake --preset windows-package >&2
+cmake --build --preset windows-package --parallel "${JOBS:-8}" >&2
 
 # version, maintainer and copyright, from CMakeLists.txt
 source "$tree/tarvil-package.env"
