@@ -23,10 +23,9 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
 CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >&2
-cmake --build "$tree" --parallel "${JOBS:-8}" >&2
+# The "package" preset of CMakePresets.json ($tree), with Debian's flags.
+cmake --preset package "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >&2
+cmake --build --preset package --parallel "${JOBS:-8}" >&2
 
 # version, maintainer, copyright and homepage, from CMakeLists.txt
 source "$tree/tarvil-package.env"

@@ -46,7 +46,7 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
         platform::TemporaryFile copy = tempNames.CreateTempFile("TMP");
         input.CopyRestTo(copy.Handle());
         copy.Handle().Close();
-        files.WorkCopyName = copy.Release();
+        files.WorkCopy = std::move(copy);
     } catch (const platform::OsError& failure) {
         if (failure.Path() == path) {
             return;  // the file cannot be read after all: the run's own open or read says why

@@ -20,6 +20,9 @@ class RowIndexBuilder;
 class RowSink {
 public:
     virtual ~RowSink() = default;
+    // The file to list is open and none of it has been read yet: a sink that opens where its
+    // rows go does it now, so that a file refused before leaves it as it was.
+    virtual void Begin() {}
     virtual void TakeRows(std::string_view rows) = 0;
     // The rows in the list's own buffer, for a sink that keeps them (to write them on another
     // thread) rather than copy them: `buffer` holds `size` bytes of whole rows, and the sink
@@ -80,8 +83,6 @@ public:
     [[nodiscard]] bool Empty() const noexcept { return count_ == 0; }
     // The rows still in the buffer, each followed by CR LF: all of them unless spilled.
     [[nodiscard]] std::string_view Text() const noexcept { return {data_.get(), size_}; }
-    // Row `index` of Text(), found by scanning; meant for checks, not for hot paths.
-    [[nodiscard]] std::string_view Row(std::size_t index) const noexcept;
 
     // Writes every row to `file`, which must be the spill file if there is one: the transfer
     // file's content. Throws OsError.

@@ -3,23 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/os_error.h"
+
 namespace tarvil::platform {
+
+class ConsoleTextDecoder;
 
 // A path that names something other than a regular file (a device, a FIFO, a socket), which is
 // refused before it is opened, so that no device is set going and no FIFO blocks the program.
 // what() reads "<path> is not a regular file".
-class NotRegularFile : public std::runtime_error {
+class NotRegularFile : public PathError {
 public:
     explicit NotRegularFile(const std::string& path);
-    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-
-private:
-    std::string path_;
 };
 
 // Which file a name or an open file is: two names of one file (hard links, a symbolic link and
@@ -64,8 +63,11 @@ public:
     // Creates the file, or empties an existing one, for writing (others may read it). Also
     // opens a device or a FIFO for writing, never making a terminal the controlling one.
     [[nodiscard]] static File CreateOrTruncate(const std::string& path);
-    // The process's standard output, not closed by this object.
-    [[nodiscard]] static File StandardOutput();
+    // The process's standard output, not closed by this object. Where that is a console (on
+    // Windows: GetConsoleMode succeeds) and `console` is given, what is written is shown as
+    // `console` decodes it, which must outlive the object; a file, a pipe or a POSIX terminal
+    // gets the bytes as they are.
+    [[nodiscard]] static File StandardOutput(ConsoleTextDecoder* console = nullptr);
     // The process's standard input, not closed by this object.
     [[nodiscard]] static File StandardInput();
 
@@ -111,6 +113,8 @@ private:
     std::intptr_t handle_ = kNoHandle;
     std::string path_;
     bool owned_ = true;
+    // Set only for a console that shows decoded text (StandardOutput).
+    ConsoleTextDecoder* console_ = nullptr;
 };
 
 // How messages name the access that OpenExisting asks for: "for reading" on POSIX, "for

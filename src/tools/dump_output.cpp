@@ -4,7 +4,7 @@ namespace tarvil {
 
 platform::File& DumpOutput::Open(const std::optional<platform::FileIdentity>& input) {
     if (output_.empty()) {
-        standardOutput_ = platform::File::StandardOutput();
+        standardOutput_ = platform::File::StandardOutput(&consoleRows_);
         // As cat refuses it: "tarvil-dump f >> f" would read its own rows for ever.
         if (input && standardOutput_.Identity() == input) {
             throw DumpRefusal("standard output is the input file");

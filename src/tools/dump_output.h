@@ -6,6 +6,8 @@
 
 #include "platform/file_io.h"
 #include "platform/output_file.h"
+#include "platform/text_codec.h"
+#include "tools/console_rows.h"
 
 namespace tarvil {
 
@@ -34,6 +36,8 @@ public:
 
 private:
     std::string output_;
+    // What a console on standard output shows: the characters as the viewer shows them.
+    ConsoleRows consoleRows_{platform::SystemAnsiCodePage()};
     platform::File standardOutput_;
     std::optional<platform::OutputFile> file_;
     platform::File* stream_ = nullptr;

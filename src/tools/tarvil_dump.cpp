@@ -29,56 +29,28 @@ namespace {
 
 using namespace tarvil;
 
-// The run's surface: progress on a terminal, and a "view" that is the output, written as the
-// rows are made.
-class DumpSurface final : public ListingSurface {
+// The run's progress: a bar on standard error while the file is read, when that is a terminal
+// that does not show the rows; for a stream, or a file without a size, the MiB read.
+class DumpProgress final : public ListingProgress {
 public:
-    DumpSurface(const DumpOptions& options, DumpOutput& output, const LeadByteSet& leads)
-        : options_(options), output_(output), leads_(leads) {}
+    // The output is open: the bar never mixes with the rows, so not on the terminal that shows
+    // them.
+    void ShowBeside(const platform::File& output) {
+        showProgress_ =
+            platform::StandardErrorIsTerminal() && !platform::IsTerminalOfStandardError(output);
+    }
 
-    void ShowBusyCursor() override {}
-    void RestoreCursor() noexcept override { EndProgress(); }
-    void ClearView() override {}
-    void SetStatusText(std::string_view) override {}
     void SetProgressMax(std::uint32_t max) override { max_ = max; }
     void SetProgressPosition(std::uint32_t position) override {
         if (showProgress_) {
             DrawProgress(position);
         }
     }
-    void DisableCancel() override { EndProgress(); }
-    void ProcessPendingEvents() override {}
-    void LoadView(const std::string&, RowIndex) override {}
-    // Called once the input is open, before any of it is read: the output is opened (made, or
-    // emptied) only now, so a missing or refused input leaves it as it was.
-    RowSink* RowStream() override {
-        platform::File& stream = output_.Open(InputIdentity());
-        // The bar never mixes with the rows: not on the terminal that shows them.
-        showProgress_ =
-            platform::StandardErrorIsTerminal() && !platform::IsTerminalOfStandardError(stream);
-        DumpStyle style;
-        style.autoskip = options_.autoskip;
-        style.color = options_.color == ColorWhen::Always ||
-                      (options_.color == ColorWhen::Auto && platform::IsTerminal(stream) &&
-                       platform::EnvironmentValue("NO_COLOR").value_or("").empty());
-        // A pipe of the system's usual 64 KiB makes writer and reader take turns sixteen times a
-        // megabyte.
-        stream.EnlargePipe(std::size_t{1} << 20);
-        sink_.emplace(stream, style, leads_);
-        return &*sink_;
-    }
-    // The end of a completed run: what the sink still holds is written.
-    void Finish() {
-        if (sink_) {
-            sink_->Finish();
-        }
-    }
+    // The bar goes once reading is over, before the last rows are written.
+    void DisableCancel() override { EraseProgress(); }
+    void EndProgress() noexcept override { EraseProgress(); }
 
 private:
-    [[nodiscard]] std::optional<platform::FileIdentity> InputIdentity() const {
-        return options_.fromStandardInput ? platform::File::StandardInput().Identity()
-                                          : platform::IdentityOf(options_.input);
-    }
     void DrawProgress(std::uint32_t position) {
         auto now = std::chrono::steady_clock::now();
         if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100) &&
@@ -103,21 +75,73 @@ private:
                            std::to_string(percent) + "%";
         platform::WriteStandardError(line);
     }
-    void EndProgress() noexcept {
+    void EraseProgress() noexcept {
         if (drawn_) {
             platform::WriteStandardError("\r\033[K");
             drawn_ = false;
         }
     }
 
-    const DumpOptions& options_;
-    DumpOutput& output_;
-    const LeadByteSet& leads_;
-    std::optional<DumpRowSink> sink_;
     bool showProgress_ = false;
     bool drawn_ = false;
     std::uint32_t max_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// Where the run's rows go: the output, opened once the input is open and before any of it is
+// read (so a missing or refused input leaves it as it was), in the style the options ask for.
+class DumpRows final : public RowSink {
+public:
+    DumpRows(const DumpOptions& options, DumpOutput& output, DumpProgress& progress,
+             const LeadByteSet& leads)
+        : options_(options), output_(output), progress_(progress), leads_(leads) {}
+
+    void Begin() override {
+        platform::File& stream = output_.Open(InputIdentity());
+        progress_.ShowBeside(stream);
+        DumpStyle style;
+        style.autoskip = options_.autoskip;
+        style.color = options_.color == ColorWhen::Always ||
+                      (options_.color == ColorWhen::Auto && ColorsOnTerminal(stream));
+        // A pipe of the system's usual 64 KiB makes writer and reader take turns sixteen times a
+        // megabyte.
+        stream.EnlargePipe(std::size_t{1} << 20);
+        sink_.emplace(stream, style, leads_);
+    }
+    void TakeRows(std::string_view rows) override { sink_->TakeRows(rows); }
+    std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
+                                       std::size_t capacity) override {
+        return sink_->TakeBuffer(std::move(buffer), size, capacity);
+    }
+    // The end of a completed run: what the sink still holds is written.
+    void Finish() {
+        if (sink_) {
+            sink_->Finish();
+        }
+    }
+
+private:
+    [[nodiscard]] std::optional<platform::FileIdentity> InputIdentity() const {
+        return options_.fromStandardInput ? platform::File::StandardInput().Identity()
+                                          : platform::IdentityOf(options_.input);
+    }
+    // --color=auto: a terminal, and NO_COLOR unset or empty. A Windows console shows the rows
+    // as text of its own (ConsoleRows), where colour sequences have no place.
+    [[nodiscard]] static bool ColorsOnTerminal(const platform::File& stream) {
+#ifdef _WIN32
+        (void)stream;
+        return false;
+#else
+        return platform::IsTerminal(stream) &&
+               platform::EnvironmentValue("NO_COLOR").value_or("").empty();
+#endif
+    }
+
+    const DumpOptions& options_;
+    DumpOutput& output_;
+    DumpProgress& progress_;
+    const LeadByteSet& leads_;
+    std::optional<DumpRowSink> sink_;
 };
 
 std::atomic<bool> CancelRequested{false};
@@ -139,24 +163,23 @@ int Run(const DumpOptions& options) {
     DumpOutput output(options.output);
     RowList rows;
     const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
-    std::string workCopy;
-    ListingState state{rows, tempNames, workCopy, CancelRequested, leadBytes};
+    SourceFiles files;
+    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes};
     state.range = {options.skip, options.length};
-    DumpSurface surface(options, output, leadBytes);
+    DumpProgress progress;
+    DumpRows sink(options, output, progress, leadBytes);
     try {
         if (options.fromStandardInput) {
             platform::File input = platform::File::StandardInput();
-            BuildListingOfStream(input, state, surface);
+            BuildListingOfStream(input, state, progress, sink);
         } else {
-            SourceFiles files;
             AcceptSourceFile(options.input, files, tempNames);
-            workCopy = files.WorkCopyName;
-            BuildListing(workCopy.empty() ? files.SourceFileName : workCopy, state, surface);
+            BuildListing(files.ListedName(), state, progress, sink);
         }
         if (CancelRequested.load()) {
             return InterruptedStatus();
         }
-        surface.Finish();
+        sink.Finish();
     } catch (const platform::OsError& error) {
         if (platform::IsBrokenPipe(error.code().value())) {
             return kReaderGoneStatus;
@@ -170,20 +193,6 @@ int Run(const DumpOptions& options) {
     }
     output.Commit();
     return 0;
-}
-
-// The file an error is about, as the code that raised it recorded it; empty when none.
-std::string_view FileOfError(const std::exception& error) {
-    if (const auto* os = dynamic_cast<const platform::OsError*>(&error)) {
-        return os->Path();
-    }
-    if (const auto* notRegular = dynamic_cast<const platform::NotRegularFile*>(&error)) {
-        return notRegular->Path();
-    }
-    if (const auto* refused = dynamic_cast<const ListingError*>(&error)) {
-        return refused->Path();
-    }
-    return {};
 }
 
 // Writes a text that is the whole of the program's output (the help, the version); a failed
@@ -209,7 +218,7 @@ int main(int argc, char** argv) {
     // Before anything is opened: a closed descriptor would be taken by the next file opened.
     const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
     const Parsed<DumpOptions> parsed =
-        ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc),
+        ParseDumpOptions(platform::CommandLineArguments(argc, argv),
                          missing.input || platform::StandardInputIsTerminal());
     if (!parsed) {
         platform::WriteStandardError("tarvil-dump: " + parsed.Reason() + "\n");
@@ -237,20 +246,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The objects of the run are gone (and with them every temporary file) before the status is
-    // decided here.
-    try {
-        return Run(options);
-    } catch (const std::exception& error) {
+    // decided here. An error about the input names it already, a refusal says all; any other
+    // (the output, the temporary folder, a work copy) is put in the context of the listing.
+    auto fail = [&input](const std::exception& error, std::string_view file) {
         if (CancelRequested.load()) {
             return InterruptedStatus();  // a write cut short by Ctrl+C: no error to report
         }
         std::string message = error.what();
-        // An error about the input names it already, a refusal says all; any other (the output,
-        // the temporary folder, a work copy) is put in the context of the listing.
-        if (FileOfError(error) != input && dynamic_cast<const DumpRefusal*>(&error) == nullptr) {
+        if (file != input && dynamic_cast<const DumpRefusal*>(&error) == nullptr) {
             message = "listing " + platform::QuotedPath(input) + " failed: " + message;
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");
         return 1;
+    };
+    try {
+        return Run(options);
+    } catch (const platform::PathError& error) {
+        return fail(error, error.Path());
+    } catch (const std::exception& error) {
+        return fail(error, {});
     }
 }

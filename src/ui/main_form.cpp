@@ -260,7 +260,7 @@ void TMainForm::FormCreate() {
     state_.FirstActivation = true;
     state_.source.SourceFileName.clear();
     state_.tempNames.TempSerial = 0;
-    state_.source.WorkCopyName.clear();
+    state_.source.WorkCopy.Remove();
     // Each step reports its own error and start-up goes on, so the rows always exist before a
     // listing can start.
     RunReportingErrors([this] { TakeCodePage(); });

@@ -169,14 +169,14 @@ private slots:
         // The probe fails.
         platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         Start({path});
-        QVERIFY(!state_->source.WorkCopyName.empty());
-        QVERIFY(state_->source.WorkCopyName.rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
-        QVERIFY(std::filesystem::exists(state_->source.WorkCopyName));
+        QVERIFY(!state_->source.WorkCopyName().empty());
+        QVERIFY(state_->source.WorkCopyName().rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
+        QVERIFY(std::filesystem::exists(state_->source.WorkCopyName()));
         ShowAndActivate();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
         QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
-        QVERIFY(state_->source.WorkCopyName.empty());
+        QVERIFY(state_->source.WorkCopyName().empty());
     }
 
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
@@ -195,7 +195,7 @@ private slots:
                  qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
         QVERIFY(state_->source.SourceFileName.empty());  // nothing is pending
-        QVERIFY(state_->source.WorkCopyName.empty());
+        QVERIFY(state_->source.WorkCopyName().empty());
         ShowAndActivate();
         QTest::qWait(200);
         QVERIFY(!form_->Timer1->isActive());
