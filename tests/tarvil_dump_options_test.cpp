@@ -165,7 +165,7 @@ TEST_F(TarvilDump, EveryFormOfAnOptionListsAlike) {
 std::string ModelListing(const std::string& bytes, std::size_t start, std::size_t end, bool trail) {
     const auto shown = [](char c) { return c; };  // 'A', ' ' and 0x82 stand for themselves
     std::string listing;
-    char hex[16];
+    char hex[32];
     for (std::size_t row = start; row < end; row += 16) {
         const std::size_t count = std::min<std::size_t>(16, end - row);
         std::snprintf(hex, sizeof hex, " %08zX ", row);
@@ -237,7 +237,7 @@ TEST_F(TarvilDump, SkipAndLengthListWhatTheWholeListingShowsThere) {
         at = end;
     }
     ASSERT_EQ(rows.size(), (bytes.size() + 15) / 16);
-    for (std::size_t skip = 0; skip <= bytes.size(); skip += 16 * 7) {
+    for (std::size_t skip = 0; skip <= bytes.size(); skip += std::size_t{16} * 7) {
         SCOPED_TRACE(skip);
         std::string expected;
         for (std::size_t r = skip / 16; r < rows.size(); ++r) {
@@ -351,7 +351,7 @@ TEST_F(TarvilDump, AutoskipShowsARunOfEqualRowsAsOneStar) {
     const std::string pairs(16, '\x82');  // eight Shift-JIS pairs a row, all rows alike
     auto row = [](std::size_t offset, const std::string& bytes) {
         std::string line;
-        char hex[16];
+        char hex[32];
         std::snprintf(hex, sizeof hex, " %08zX ", offset);
         line = hex;
         for (std::size_t c = 0; c < 16; ++c) {

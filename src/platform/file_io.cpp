@@ -130,4 +130,10 @@ void ReplaceFileContents(const std::string& path, std::string_view content) {
     replacement.Commit();
 }
 
+void CopyFileInto(const std::string& source, File& target) {
+    File input = File::OpenForReading(source);
+    input.CopyRestTo(target);
+    input.Close();
+}
+
 }  // namespace tarvil::platform

@@ -200,6 +200,8 @@ private:
     TemporaryFile temporary_;
 };
 
+// Copies the file at `source` onto the open `target`; throws OsError on failure.
+void CopyFileInto(const std::string& source, File& target);
 // Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
 // Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);

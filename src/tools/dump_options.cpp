@@ -197,7 +197,7 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
     DumpOptions options;
     std::vector<std::string> files;
     auto count = [&](const char* option, const char* what) -> Parsed<std::uint64_t> {
-        const Parsed<std::uint64_t> value = ParseByteCount(optarg);
+        Parsed<std::uint64_t> value = ParseByteCount(optarg);
         if (!value) {
             return UsageError(std::string(option) + " takes " + what + " (6699, 0x1A2B or $1A2B, " +
                               "with K, M or G for KiB, MiB or GiB), not " +
