@@ -5,8 +5,8 @@
 
 namespace tarvil::platform {
 
-// Decodes one character, given as 1 or 2 bytes of a Windows code page (932, 936, 949, 950, 874,
-// 1250-1258), to a Unicode code point. nullopt when the bytes are no character of that code
+// Decodes one character, given as 1 to 4 bytes of a Windows code page (932, 936, 949, 950, 874,
+// 1250-1258; 51932 EUC-JP, 54936 GB18030, 37 IBM 037), to a Unicode code point. nullopt when the bytes are no character of that code
 // page, when the page leaves them undefined or to the user (a byte that the system turns only
 // into the C1 control of its own value, as Windows does with 0x81 in 1252; a character of the
 // Private Use Area, which only a font of the user's own shows), or when the system does not
