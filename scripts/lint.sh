@@ -4,8 +4,7 @@
 # everything but the user interface built and tested without Qt (build-lint/no-qt/), then
 # clang-tidy with the repository's .clang-tidy on every source of the project (src/, tests/,
 # bench/; the fuzz targets from a clang configuration of their own, the Windows sources from
-# mingw-w64's), any finding an error. Third-party and
-# generated code are not checked.
+# mingw-w64's), any finding an error. Third-party and generated code are not checked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"

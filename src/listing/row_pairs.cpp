@@ -1,9 +1,6 @@
 #include "listing/row_pairs.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TARVIL_X86_SIMD 1
-#endif
+#include "platform/simd.h"
 
 namespace tarvil {
 
@@ -55,7 +52,7 @@ constexpr FullRowMasks MakeFullRowMasks() {
 
 constexpr FullRowMasks kFullRow = MakeFullRowMasks();
 
-__attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes& out) noexcept {
+TARVIL_TARGET_SSSE3 bool ReadFullRowSsse3(const char* row, RowBytes& out) noexcept {
     __m128i r[4];
     std::uint64_t blanks = 0;
     std::uint64_t digits = 0;
@@ -104,11 +101,6 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
     out.count = kRowBytes;
     return true;
 }
-
-bool CanReadFullRowsSsse3() noexcept {
-    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
-    return supported;
-}
 #endif
 
 }  // namespace
@@ -116,7 +108,7 @@ bool CanReadFullRowsSsse3() noexcept {
 std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
 #ifdef TARVIL_X86_SIMD
     // A full row, with its last character held back, whole, or with the next row's trail.
-    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && CanReadFullRowsSsse3()) {
+    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && platform::HasSsse3()) {
         RowBytes bytes;
         if (ReadFullRowSsse3(row.data(), bytes)) {
             return bytes;

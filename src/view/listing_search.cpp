@@ -8,12 +8,8 @@
 #include "files/hex_digit.h"
 #include "listing/row_layout.h"
 #include "listing/row_pairs.h"
+#include "platform/simd.h"
 #include "view/listing_characters.h"
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TARVIL_X86_SIMD 1
-#endif
 
 namespace tarvil {
 
