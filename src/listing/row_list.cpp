@@ -45,21 +45,25 @@ void RowList::Spill() {
 }
 
 void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
-                        const std::uint64_t* longRows) {
+                        const std::uint64_t* longRows, const std::uint64_t* longerRows) {
     // The formatter says which of its full rows are the longest, so their starts need not be
     // looked for; the bits are taken when they add up to where the last row starts. Otherwise
     // the rows are found by their CR, which no row contains.
     const std::size_t before = rows - 1;
-    std::size_t longBytes = 0;
-    for (std::size_t w = 0; longRows != nullptr && w * 64 < before; ++w) {
-        const std::uint64_t bits = before - w * 64 >= 64
-                                       ? longRows[w]
-                                       : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
-        longBytes += static_cast<std::size_t>(std::popcount(bits));
-    }
+    auto bitsBefore = [before](const std::uint64_t* plane) {
+        std::size_t count = 0;
+        for (std::size_t w = 0; plane != nullptr && w * 64 < before; ++w) {
+            const std::uint64_t bits = before - w * 64 >= 64
+                                           ? plane[w]
+                                           : plane[w] & ((std::uint64_t{1} << (before % 64)) - 1);
+            count += static_cast<std::size_t>(std::popcount(bits));
+        }
+        return count;
+    };
+    const std::size_t longBytes = bitsBefore(longRows) + 2 * bitsBefore(longerRows);
     if (longRows != nullptr &&
         static_cast<std::size_t>(lastRow - from) == before * RowIndex::kShortSpan + longBytes) {
-        index_->AddFullRows(longRows, before);
+        index_->AddFullRows(longRows, longerRows, before);
     } else {
         for (const char* row = from; row < lastRow;) {
             const void* cr = std::memchr(row, kRowEnd[0], static_cast<std::size_t>(lastRow - row));

@@ -58,8 +58,9 @@ public:
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
     // `end`, the last of them starting at `lastRow`. `longRows`, when given, has bit i set where
-    // row i of them (before the last) is of the longest length: with an index kept, where the
-    // rows before the last are all full rows, their starts then need not be looked for.
+    // row i of them (before the last) is one longer than a full row, and `longerRows` (when
+    // given) where it is two longer: with an index kept, where the rows before the last are all
+    // full rows, their starts then need not be looked for.
     [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
         if (capacity_ - size_ < maxBytes) {
             MakeRoom(maxBytes);
@@ -67,10 +68,11 @@ public:
         return data_.get() + size_;
     }
     void EndRows(const char* end, std::size_t rows, const char* lastRow,
-                 const std::uint64_t* longRows = nullptr) {
+                 const std::uint64_t* longRows = nullptr,
+                 const std::uint64_t* longerRows = nullptr) {
         if (rows > 0) {
             if (index_ != nullptr) {
-                IndexRows(data_.get() + size_, rows, lastRow, end, longRows);
+                IndexRows(data_.get() + size_, rows, lastRow, end, longRows, longerRows);
             }
             lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
             size_ = static_cast<std::size_t>(end - data_.get());
@@ -85,7 +87,7 @@ private:
     void Spill();
     // Adds the spans of the rows written from `from` to `end` to the index.
     void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
-                   const std::uint64_t* longRows);
+                   const std::uint64_t* longRows, const std::uint64_t* longerRows);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;

@@ -51,6 +51,10 @@ inline void PutOffset(char* row, std::uint32_t offset) {
     PutHex(digits + 6, static_cast<std::uint8_t>(offset));
 }
 
+// Fills the hex field of a full row and the two spaces after it, up to its first character; may
+// scribble over the characters, which are written after it.
+void WriteHexFieldScalar(char* row, const std::uint8_t* bytes);
+
 // The vector writers (defined where the processor has them; called only once
 // platform::HasSsse3() has said yes). A hex field writer fills the hex field of a full row and
 // the two spaces after it, up to its first character, and may scribble over the characters,
