@@ -52,7 +52,13 @@ public:
         view = test::ReadFile(transferFile);
         log.push_back("view loaded");
     }
-    platform::File* RowStream() override { return stream; }
+    RowSink* RowStream() override {
+        if (stream == nullptr) {
+            return nullptr;
+        }
+        streamSink.emplace(*stream);
+        return &*streamSink;
+    }
 
     std::vector<std::string> log;
     std::vector<std::uint32_t> positions;
@@ -65,6 +71,7 @@ public:
     int yields = 0;
     std::function<void()> onYield;
     platform::File* stream = nullptr;
+    std::optional<FileRowSink> streamSink;
 };
 
 class ListingRun : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "listing/row_pairs.h"
@@ -67,66 +68,164 @@ constexpr std::array<std::uint8_t, 256> MakeEucJpClasses() {
 constexpr auto kGb18030Classes = MakeGb18030Classes();
 constexpr auto kEucJpClasses = MakeEucJpClasses();
 
-// Bit i set where bytes[i] (of kWindow) has class `which`.
-struct ClassBits {
-    std::uint32_t bits[6] = {};
-    [[nodiscard]] std::uint32_t operator[](Class which) const noexcept {
-        return bits[std::countr_zero(static_cast<unsigned>(which))];
-    }
+// The masks of a row's window (its sixteen bytes and the three after them) that pairing needs:
+// bit i for byte i.
+struct PairMasks {
+    std::uint32_t pairs = 0;   // where a two-byte form would begin
+    std::uint32_t longer = 0;  // where a three- or four-byte form would begin
 };
 
-ClassBits ClassesOf(const std::array<std::uint8_t, 256>& classes,
-                    const std::uint8_t* bytes) noexcept {
-    ClassBits out;
-    for (std::size_t i = 0; i < kWindow; ++i) {
-        const std::uint8_t c = classes[bytes[i]];
-        for (unsigned k = 0; k < 6; ++k) {
-            out.bits[k] |= static_cast<std::uint32_t>((c >> k) & 1U) << i;
-        }
+std::uint32_t ClassBits(const std::array<std::uint8_t, 256>& classes, const std::uint8_t* bytes,
+                        std::size_t from, std::size_t to, Class which) noexcept {
+    std::uint32_t bits = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        bits |= static_cast<std::uint32_t>((classes[bytes[i]] & which) != 0) << i;
     }
-    return out;
+    return bits;
 }
+
+PairMasks Combine(CharacterSetKind kind, std::uint32_t lead, std::uint32_t digit,
+                  std::uint32_t trail, std::uint32_t kanaPrefix, std::uint32_t kana,
+                  std::uint32_t supplement) noexcept {
+    if (kind == CharacterSetKind::kGb18030) {
+        return {lead & (trail >> 1), lead & (digit >> 1) & (lead >> 2) & (digit >> 3)};
+    }
+    return {(lead & (lead >> 1)) | (kanaPrefix & (kana >> 1)),
+            supplement & (lead >> 1) & (lead >> 2)};
+}
+
+PairMasks PairMasksScalar(CharacterSetKind kind, const std::uint8_t* bytes) noexcept {
+    const auto& classes = kind == CharacterSetKind::kGb18030 ? kGb18030Classes : kEucJpClasses;
+    auto bits = [&](Class which) { return ClassBits(classes, bytes, 0, kWindow, which); };
+    return Combine(kind, bits(kLeadClass), bits(kDigitClass), bits(kTrailClass), bits(kKanaPrefix),
+                   bits(kKanaClass), bits(kSupplementPrefix));
+}
+
+#ifdef TARVIL_X86_SIMD
+// Bytes in [first, last], compared as signed after flipping the top bit.
+inline std::uint32_t InRange(__m128i flipped, int first, int last) noexcept {
+    const __m128i above =
+        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((first - 1) ^ 0x80)));
+    const __m128i below =
+        _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>((last + 1) ^ 0x80)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(above, below)));
+}
+
+// The same masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
+PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const auto& classes = kind == CharacterSetKind::kGb18030 ? kGb18030Classes : kEucJpClasses;
+    auto after = [&](Class which) { return ClassBits(classes, bytes, kRowBytes, kWindow, which); };
+    if (kind == CharacterSetKind::kGb18030) {
+        return Combine(
+            kind, InRange(flipped, 0x81, 0xFE) | after(kLeadClass),
+            InRange(flipped, 0x30, 0x39) | after(kDigitClass),
+            InRange(flipped, 0x40, 0x7E) | InRange(flipped, 0x80, 0xFE) | after(kTrailClass), 0, 0,
+            0);
+    }
+    return Combine(kind, InRange(flipped, 0xA1, 0xFE) | after(kLeadClass), 0, 0,
+                   InRange(flipped, 0x8E, 0x8E) | after(kKanaPrefix),
+                   InRange(flipped, 0xA1, 0xDF) | after(kKanaClass),
+                   InRange(flipped, 0x8F, 0x8F) | after(kSupplementPrefix));
+}
+#endif
 
 // The carried bytes of a set that pairs bytes, where the row holds only one- and two-byte
 // characters (and starts with at most one byte of the row before's): the pairs found at once,
 // as the Windows code pages' are; -2 where the row needs a scan.
-int PairedCarry(CharacterSetKind kind, const std::uint8_t* bytes, std::size_t carryIn) noexcept {
-    std::uint32_t pairs = 0;
-    std::uint32_t longer = 0;
-    if (kind == CharacterSetKind::kGb18030) {
-        const ClassBits c = ClassesOf(kGb18030Classes, bytes);
-        const std::uint32_t lead = c[kLeadClass];
-        const std::uint32_t digit = c[kDigitClass];
-        pairs = lead & (c[kTrailClass] >> 1);
-        longer = lead & (digit >> 1) & (lead >> 2) & (digit >> 3);
-    } else {
-        const ClassBits c = ClassesOf(kEucJpClasses, bytes);
-        const std::uint32_t lead = c[kLeadClass];
-        pairs = (lead & (lead >> 1)) | (c[kKanaPrefix] & (c[kKanaClass] >> 1));
-        longer = c[kSupplementPrefix] & (lead >> 1) & (lead >> 2);
-    }
-    if ((longer & 0xFFFFU) != 0 || carryIn > 1) {
+int PairedCarry(const PairMasks& masks, std::size_t carryIn) noexcept {
+    if ((masks.longer & 0xFFFFU) != 0 || carryIn > 1) {
         return -2;
     }
-    const BytePairs found = PairBytes(pairs & 0xFFFFU, carryIn == 1);
+    const BytePairs found = PairBytes(masks.pairs & 0xFFFFU, carryIn == 1);
     return static_cast<int>((found.starts >> (kRowBytes - 1)) & 1U);
 }
 
-void WriteFieldScalar(char* out, const std::uint8_t* bytes) noexcept {
+// A UTF-8 lead byte's length (0 for any other byte) and the range of the byte after it.
+struct Utf8Lead {
+    std::uint8_t length = 0;
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+};
+
+constexpr std::array<Utf8Lead, 256> MakeUtf8Leads() {
+    std::array<Utf8Lead, 256> leads{};
+    for (unsigned b = 0xC2; b <= 0xF4; ++b) {
+        Utf8Lead& l = leads[b];
+        l.length = static_cast<std::uint8_t>(b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4);
+        l.low = static_cast<std::uint8_t>(b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80);
+        l.high = static_cast<std::uint8_t>(b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF);
+    }
+    return leads;
+}
+
+constexpr auto kUtf8Leads = MakeUtf8Leads();
+
+// How far past the row's end the character of a lead byte at `q` (13 to 15) reaches, 0 when
+// it is invalid, with all three bytes after the row at hand; free of branches, since on random
+// bytes and on text alike where the last lead stands is anyone's guess.
+inline unsigned Utf8Reach(const std::uint8_t* bytes, unsigned q) noexcept {
+    const Utf8Lead& lead = kUtf8Leads[bytes[q]];
+    const std::uint8_t second = bytes[q + 1];
+    const bool valid = (second >= lead.low) & (second <= lead.high) &
+                       ((lead.length < 3) | ((bytes[q + 2] & 0xC0U) == 0x80U)) &
+                       ((lead.length < 4) | ((bytes[q + 3] & 0xC0U) == 0x80U));
+    const unsigned end = q + lead.length;
+    return valid && end > kRowBytes ? end - static_cast<unsigned>(kRowBytes) : 0;
+}
+
+// The carried bytes of a UTF-8 row with the three bytes after it at hand: those of the last lead
+// byte within three bytes of the row's end.
+inline int Utf8Carry(const std::uint8_t* bytes) noexcept {
+    const bool lead15 = kUtf8Leads[bytes[15]].length != 0;
+    const bool lead14 = kUtf8Leads[bytes[14]].length != 0;
+    const unsigned q = lead15 ? 15U : lead14 ? 14U : 13U;
+    // Where none of the three is a lead byte, 13's reach is 0.
+    return static_cast<int>(Utf8Reach(bytes, q));
+}
+
+// The length of the UTF-8 sequence that a lead byte (C2-F4) at bytes[0] begins, of `available`
+// bytes: 1 where it is invalid or cut off by the end (`atEnd`), 0 where the bytes cannot tell.
+std::size_t Utf8Length(const std::uint8_t* bytes, std::size_t available, bool atEnd) noexcept {
+    const std::uint8_t b = bytes[0];
+    const std::size_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= available) {
+            return atEnd ? 1 : 0;
+        }
+        if (bytes[i] < low || bytes[i] > high) {
+            return 1;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+void WriteFieldScalar(char* out, const std::uint8_t* bytes, std::size_t blanks) noexcept {
     for (std::size_t c = 0; c < kRowBytes; ++c) {
-        out[c] = CharacterFieldByte(bytes[c]);
+        out[c] = c < blanks ? ' ' : CharacterFieldByte(bytes[c]);
     }
 }
 
 #ifdef TARVIL_X86_SIMD
-// CharacterFieldByte for sixteen bytes at once; SSE2 is part of every x86-64.
-void WriteFieldSse2(char* out, const std::uint8_t* bytes) noexcept {
+// CharacterFieldByte for sixteen bytes at once, the first `blanks` (0 to 3) of them blanks; SSE2
+// is part of every x86-64.
+inline void WriteFieldSse2(char* out, const std::uint8_t* bytes, std::size_t blanks) noexcept {
+    alignas(16) static constexpr std::int8_t kBlankLanes[4][16] = {
+        {}, {-1}, {-1, -1}, {-1, -1, -1}};
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
     const __m128i control = _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i shown =
+        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kBlankLanes[blanks]));
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(out),
-        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v)));
+        _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi8(' ')), _mm_andnot_si128(lanes, shown)));
 }
 #endif
 
@@ -142,6 +241,12 @@ constexpr auto kBlankPrefix = MakeBlankPrefix();
 
 int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
                  bool atEnd, std::size_t carryIn, std::uint64_t rowOffset) noexcept {
+    return detail::CarriedBytes(set, bytes, available, atEnd, carryIn, rowOffset, false);
+}
+
+int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
+                         bool atEnd, std::size_t carryIn, std::uint64_t rowOffset,
+                         bool vector) noexcept {
     int end = 0;
     switch (set.Kind()) {
         case CharacterSetKind::kSingleByte:
@@ -150,13 +255,16 @@ int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t
         case CharacterSetKind::kUtf8:
             // A lead byte always starts a character; only the last one within three bytes of
             // the row's end can reach past it.
+            if (available >= kWindow) {
+                return Utf8Carry(bytes);
+            }
             for (std::size_t q = kRowBytes; q-- > kRowBytes - kMaxCarriedBytes;) {
                 if (bytes[q] >= 0xC2 && bytes[q] <= 0xF4) {
-                    const Character c = set.Decode(bytes + q, available - q, atEnd);
-                    if (c.length == 0) {
+                    const std::size_t length = Utf8Length(bytes + q, available - q, atEnd);
+                    if (length == 0) {
                         return -1;
                     }
-                    return static_cast<int>(std::max(q + c.length, kRowBytes) - kRowBytes);
+                    return static_cast<int>(std::max(q + length, kRowBytes) - kRowBytes);
                 }
             }
             return 0;
@@ -169,10 +277,26 @@ int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t
         case CharacterSetKind::kEucJp:
         case CharacterSetKind::kGb18030:
             if (available >= kWindow) {
-                const int carried = PairedCarry(set.Kind(), bytes, carryIn);
+#ifdef TARVIL_X86_SIMD
+                const PairMasks masks =
+                    vector ? PairMasksSse2(set.Kind(), bytes) : PairMasksScalar(set.Kind(), bytes);
+#else
+                (void)vector;
+                const PairMasks masks = PairMasksScalar(set.Kind(), bytes);
+#endif
+                const int carried = PairedCarry(masks, carryIn);
                 if (carried != -2) {
                     return carried;
                 }
+                // A row with a longer form: its characters one after the other, by the masks.
+                const std::size_t longest = set.Kind() == CharacterSetKind::kGb18030 ? 4 : 3;
+                std::size_t p = carryIn;
+                while (p < kRowBytes) {
+                    p += (masks.longer >> p & 1U) != 0  ? longest
+                         : (masks.pairs >> p & 1U) != 0 ? 2
+                                                        : 1;
+                }
+                return static_cast<int>(p - kRowBytes);
             }
             end = Walk(set, bytes, available, atEnd, carryIn);
             break;
@@ -194,16 +318,10 @@ CharacterRows::CharacterRows(const CharacterSet& set) : set_(set) {
 }
 
 char* CharacterRows::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
-                                  const std::uint8_t* next, std::size_t nextCount,
-                                  bool atEnd) noexcept {
-    const std::size_t after = std::min(nextCount, kMaxCarriedBytes);
-    std::uint8_t window[kWindow] = {};
-    std::memcpy(window, bytes, kRowBytes);
-    if (after > 0) {
-        std::memcpy(window + kRowBytes, next, after);
-    }
-    const int carried =
-        CarriedBytes(set_, window, kRowBytes + after, atEnd, carryIn_, offset - freshStart_);
+                                  std::size_t available, bool atEnd) noexcept {
+    const std::size_t carryIn = carryIn_;
+    const int carried = detail::CarriedBytes(set_, bytes, std::min(available, kWindow), atEnd,
+                                             carryIn, offset - freshStart_, vector_);
     if (carried < 0) {
         return nullptr;
     }
@@ -213,22 +331,28 @@ char* CharacterRows::WriteFullRow(char* row, const std::uint8_t* bytes, std::uin
     } else {
         detail::WriteHexFieldScalar(row, bytes);
     }
+    // The row before's last character was written whole at its end: blanks in its bytes'
+    // places.
     char* out = row + kFirstCharacter;
 #ifdef TARVIL_X86_SIMD
     if (vector_) {
-        WriteFieldSse2(out, bytes);
+        WriteFieldSse2(out, bytes, carryIn);
     } else {
-        WriteFieldScalar(out, bytes);
+        WriteFieldScalar(out, bytes, carryIn);
     }
 #else
-    WriteFieldScalar(out, bytes);
+    WriteFieldScalar(out, bytes, carryIn);
 #endif
-    // The row before's last character was written whole at its end.
-    for (std::size_t c = 0; c < carryIn_; ++c) {
-        out[c] = ' ';
-    }
-    for (int c = 0; c < carried; ++c) {
-        out[kRowBytes + static_cast<std::size_t>(c)] = CharacterFieldByte(next[c]);
+    if (available >= kWindow) {
+        // The three bytes after the row, of which CR LF then covers those not carried.
+        out[kRowBytes] = CharacterFieldByte(bytes[kRowBytes]);
+        out[kRowBytes + 1] = CharacterFieldByte(bytes[kRowBytes + 1]);
+        out[kRowBytes + 2] = CharacterFieldByte(bytes[kRowBytes + 2]);
+    } else {
+        for (int c = 0; c < carried; ++c) {
+            out[kRowBytes + static_cast<std::size_t>(c)] =
+                CharacterFieldByte(bytes[kRowBytes + static_cast<std::size_t>(c)]);
+        }
     }
     carryIn_ = static_cast<std::size_t>(carried);
     return EndRow(out + kRowBytes + carryIn_);
@@ -257,11 +381,17 @@ void CharacterRows::HoldRow(const std::uint8_t* bytes, std::uint32_t offset) noe
 char* CharacterRows::WriteHeldRow(char* row, const std::uint8_t* next, std::size_t count,
                                   bool atEnd) noexcept {
     held_ = false;
-    char* end = WriteFullRow(row, heldBytes_, heldOffset_, next, count, atEnd);
+    std::uint8_t window[kWindow] = {};
+    std::memcpy(window, heldBytes_, kRowBytes);
+    const std::size_t after = std::min(count, kMaxCarriedBytes);
+    if (after > 0) {
+        std::memcpy(window + kRowBytes, next, after);
+    }
+    char* end = WriteFullRow(row, window, heldOffset_, kRowBytes + after, atEnd);
     if (end == nullptr) {
         // Fewer bytes came than the row's last character needs, and more may follow: they are
         // read as its end.
-        end = WriteFullRow(row, heldBytes_, heldOffset_, next, count, true);
+        end = WriteFullRow(row, window, heldOffset_, kRowBytes + after, true);
     }
     return end;
 }

@@ -27,6 +27,13 @@ namespace tarvil {
                                std::size_t available, bool atEnd, std::size_t carryIn,
                                std::uint64_t rowOffset) noexcept;
 
+namespace detail {
+// CarriedBytes, with the processor's vector code where `vector` and the processor has it.
+[[nodiscard]] int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes,
+                               std::size_t available, bool atEnd, std::size_t carryIn,
+                               std::uint64_t rowOffset, bool vector) noexcept;
+}  // namespace detail
+
 // Writes the rows of a character set that is no Windows code page (character_set.h), for the
 // row formatter. One cell a byte, so hex and characters stay over each other; the character
 // column holds CharacterFieldByte of each byte. A character that runs past a full row's last
@@ -38,12 +45,12 @@ class CharacterRows {
 public:
     explicit CharacterRows(const CharacterSet& set);
 
-    // Writes a full row of the 16 `bytes` at `offset`, `next` being the `nextCount` bytes after it
-    // (0 to 3 are looked at) and `atEnd` saying nothing follows them; returns past its CR LF, or
-    // null when they do not tell its last character (the row is then to be held, and nothing is
-    // written).
+    // Writes a full row of the 16 `bytes` at `offset`, of `available` bytes there (the row's and
+    // those after it; up to 3 after it are looked at), `atEnd` saying nothing follows them;
+    // returns past its CR LF, or null when they do not tell its last character (the row is then
+    // to be held, and nothing is written).
     char* WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
-                       const std::uint8_t* next, std::size_t nextCount, bool atEnd) noexcept;
+                       std::size_t available, bool atEnd) noexcept;
     // Writes a tail row of `count` bytes (1 to 15); the row after it starts afresh.
     char* WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
                        std::uint32_t offset) noexcept;

@@ -1,6 +1,7 @@
 #include "listing/listing_run.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "files/temp_names.h"
@@ -56,18 +57,21 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         // Where each row of the transfer file starts, noted as the rows are made: the view then
         // finds any row without reading the listing first.
         RowIndexBuilder index;
-        platform::File* rowFile = surface.RowStream();
-        if (rowFile == nullptr) {
+        RowSink* rowSink = surface.RowStream();
+        std::optional<FileRowSink> transferSink;
+        if (rowSink == nullptr) {
             transfer = state.tempNames.CreateTempFile("TMP");
-            rowFile = &transfer.Handle();
+            rowSink = &transferSink.emplace(transfer.Handle());
             index.Reserve(static_cast<std::size_t>(size / kRowBytes) + 1);
             state.rows.KeepIndex(&index);
         }
-        state.rows.SpillTo(*rowFile);
+        state.rows.SpillTo(*rowSink);
         // Emptied before the row file and the index go, so the rows never name either.
         platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
 
-        RowFormatter formatter(state.rows, state.leadBytes);
+        RowFormatter formatter = state.characterSet != nullptr
+                                     ? RowFormatter(state.rows, *state.characterSet)
+                                     : RowFormatter(state.rows, state.leadBytes);
         std::array<std::uint8_t, kBlockSize> block;
         std::uint64_t position = 0;
         std::uint64_t knownSize = size;
@@ -103,7 +107,7 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
             formatter.Finish();
             surface.SetStatusText("Copying tarvillist to form...");
             surface.DisableCancel();
-            state.rows.SaveTo(*rowFile);
+            state.rows.SaveTo(*rowSink);
             if (transfer.Owns()) {
                 transfer.Handle().Close();
                 surface.LoadView(transfer.Path(), index.Finish());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "listing/row_list.h"
@@ -39,10 +40,10 @@ public:
     // `rows` says where each of its rows starts, as the run wrote them. The file is deleted once
     // this returns.
     virtual void LoadView(const std::string& transferFile, RowIndex rows) = 0;
-    // A surface that shows the rows as a stream (a command line's output) returns the file they
+    // A surface that shows the rows as a stream (a command line's output) returns the sink they
     // are written to as they are made, in writes of about a megabyte; the run then makes no
     // transfer file and calls no LoadView. The default, none, hands the rows to LoadView.
-    virtual platform::File* RowStream() { return nullptr; }
+    virtual RowSink* RowStream() { return nullptr; }
 };
 
 // The program state a run works on.
@@ -52,6 +53,9 @@ struct ListingState {
     std::string& WorkCopyName;
     const std::atomic<bool>& CancelRequested;
     const LeadByteSet& leadBytes;
+    // The set the rows are written in when it is no Windows code page (whose lead bytes are
+    // `leadBytes`); null for a code page.
+    const CharacterSet* characterSet = nullptr;
 };
 
 // A file the run refuses; Path() is the file's path.

@@ -229,8 +229,7 @@ void RowFormatter::FormatCharacterBlock(std::span<const std::uint8_t> block, Sto
         const auto offset = BlockOffset + static_cast<std::uint32_t>(r * kBytesPerRow);
         // The bytes after the last full row are the tail row's, which ends the characters.
         const bool atEnd = r + 1 == fullRows && after > 0 && after <= kMaxCarriedBytes;
-        char* const written =
-            writer.WriteFullRow(out, row, offset, row + kBytesPerRow, after, atEnd);
+        char* const written = writer.WriteFullRow(out, row, offset, kBytesPerRow + after, atEnd);
         if (written == nullptr) {
             writer.HoldRow(row, offset);  // the block's last row, until the next block's bytes
             break;

@@ -11,8 +11,17 @@
 
 namespace tarvil {
 
+void FileRowSink::WriteRows(std::string_view rows) {
+    file_->WriteAll(rows.data(), rows.size());
+}
+
 void RowList::SpillTo(platform::File& file, std::size_t threshold) {
-    spillFile_ = &file;
+    fileSink_.emplace(file);
+    SpillTo(*fileSink_, threshold);
+}
+
+void RowList::SpillTo(RowSink& sink, std::size_t threshold) {
+    spill_ = &sink;
     spillThreshold_ = threshold;
 }
 
@@ -26,19 +35,18 @@ void RowList::Reallocate(std::size_t capacity) {
 }
 
 void RowList::MakeRoom(std::size_t extra) {
-    if (spillFile_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
+    if (spill_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
         Spill();
     }
     if (capacity_ - size_ < extra) {
         // A spilling list stays at its threshold; another one doubles.
-        Reallocate(spillFile_ != nullptr
-                       ? std::max(size_ + extra, spillThreshold_ + extra)
-                       : std::max({size_ + extra, capacity_ * 2, std::size_t{4096}}));
+        Reallocate(spill_ != nullptr ? std::max(size_ + extra, spillThreshold_ + extra)
+                                     : std::max({size_ + extra, capacity_ * 2, std::size_t{4096}}));
     }
 }
 
 void RowList::Spill() {
-    spillFile_->WriteAll(data_.get(), lastRowStart_);
+    spill_->WriteRows({data_.get(), lastRowStart_});
     std::memmove(data_.get(), data_.get() + lastRowStart_, size_ - lastRowStart_);
     size_ -= lastRowStart_;
     lastRowStart_ = 0;
@@ -108,7 +116,8 @@ void RowList::Clear() noexcept {
     size_ = 0;
     lastRowStart_ = 0;
     count_ = 0;
-    spillFile_ = nullptr;
+    spill_ = nullptr;
+    fileSink_.reset();
     spillThreshold_ = 0;
     index_ = nullptr;
 }
@@ -123,11 +132,19 @@ std::string_view RowList::Row(std::size_t index) const noexcept {
 }
 
 void RowList::SaveTo(platform::File& file) {
-    if (spillFile_ != nullptr && spillFile_ != &file) {
+    if (spill_ != nullptr && (!fileSink_ || spill_ != &*fileSink_ || fileSink_->File() != &file)) {
         throw std::logic_error("rows already written to one file cannot be saved to another");
     }
-    file.WriteAll(data_.get(), size_);
-    if (spillFile_ != nullptr) {
+    FileRowSink sink(file);
+    SaveTo(spill_ != nullptr ? *spill_ : sink);
+}
+
+void RowList::SaveTo(RowSink& sink) {
+    if (spill_ != nullptr && spill_ != &sink) {
+        throw std::logic_error("rows already written to one sink cannot be saved to another");
+    }
+    sink.WriteRows({data_.get(), size_});
+    if (spill_ != nullptr) {
         // Everything is in the file now; only the count remains.
         size_ = 0;
         lastRowStart_ = 0;

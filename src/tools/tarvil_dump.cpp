@@ -163,7 +163,12 @@ public:
     void DisableCancel() override { EndProgress(); }
     void ProcessPendingEvents() override {}
     void LoadView(const std::string&, RowIndex) override {}
-    platform::File* RowStream() override { return &output_.Stream(); }
+    RowSink* RowStream() override {
+        if (!sink_) {
+            sink_.emplace(output_.Stream());
+        }
+        return &*sink_;
+    }
 
 private:
     void DrawProgress(std::uint32_t position) {
@@ -191,6 +196,7 @@ private:
     }
 
     DumpOutput& output_;
+    std::optional<FileRowSink> sink_;
     bool showProgress_;
     bool drawn_ = false;
     std::uint32_t max_ = 0;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/character_set.h"
+#include "listing/row_pairs.h"
+
+namespace tarvil {
+
+// The text a listing shows, in UTF-8, made from its rows (row_layout.h): each row's offset and
+// hex fields as they are, two spaces, and its characters as the view draws them, one cell a byte:
+// each character followed by a space for each cell its glyph leaves blank (a wide glyph, East
+// Asian Wide or Fullwidth, fills two), a control character (below U+0020, U+007F, U+0080 to
+// U+009F) as ".", the replacement character where the set has none, and a blank for each byte at
+// a row's start that the row before showed with its last character. A full row's last character
+// is shown whole at its end, as the listing shows it. A copied block thus keeps its columns in a
+// fixed-pitch editor, and a terminal shows the rows aligned.
+//
+// A Windows code page's characters are read from the row's character field as the formatter
+// wrote it (a lone 0xA0 or a byte 0xFD-0xFF shows "."; a pair whose lead shows "." gives two
+// dots), paired as the formatter paired its bytes; every other set's from the bytes of the hex
+// fields, this row's and (for the end of its last character) the next row's.
+class ShownText {
+public:
+    explicit ShownText(const CharacterSet& set);
+    ~ShownText();
+    ShownText(const ShownText&) = delete;
+    ShownText& operator=(const ShownText&) = delete;
+
+    // Rows, each followed by CR LF (the listing's text, from its first row on, in pieces of whole
+    // rows), appended to `out` as shown, each followed by `lineEnd`. A piece's last row is held
+    // until the next piece (or Finish): its last character may need the row after it.
+    void Append(std::string_view rows, std::string& out, std::string_view lineEnd = "\r\n");
+    // Appends the row held back, if any.
+    void Finish(std::string& out, std::string_view lineEnd = "\r\n");
+
+    // For a text that starts within a listing: the next row's first `carryIn` bytes (0 to 3; 0
+    // or 1 in a Windows code page) were shown with the row before it.
+    void StartWithin(std::size_t carryIn) noexcept;
+
+    // One row as shown, appended to `out` (no line end), `next` being the row after it (empty for
+    // none). Rows that are no listing rows (the column header) are appended as they are. Returns
+    // whether the row was a listing row.
+    bool AppendRow(std::string_view row, std::string_view next, std::string& out);
+
+private:
+    struct Tables;
+
+    void AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowLength,
+                                  std::string_view next, char*& out);
+    void AppendSetCharacters(const RowBytes& bytes, std::string_view next, char*& out);
+
+    const CharacterSet& set_;
+    std::unique_ptr<Tables> tables_;
+    std::size_t carryIn_ = 0;
+    // The bytes of its last character that the row being shown carries from the next row.
+    std::size_t carryOut_ = 0;
+    std::string held_;
+    bool holding_ = false;
+};
+
+}  // namespace tarvil
