@@ -32,13 +32,14 @@ import os, re, sys
 src = sys.argv[1]
 # A folder and the folders it may include from (itself always).
 below = {
-    "platform": set(),
-    "files": {"platform"},
-    "listing": {"files", "platform"},
-    "shell": {"platform"},
-    "view": {"listing", "files", "platform"},
-    "tools": {"listing", "files", "platform"},
-    "ui": {"view", "listing", "files", "shell", "platform"},
+    "text": set(),
+    "platform": {"text"},
+    "files": {"platform", "text"},
+    "listing": {"files", "platform", "text"},
+    "shell": {"platform", "text"},
+    "view": {"listing", "files", "platform", "text"},
+    "tools": {"listing", "files", "platform", "text"},
+    "ui": {"view", "listing", "files", "shell", "platform", "text"},
 }
 found = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
 if found != sorted(below):

@@ -4,6 +4,7 @@
 
 #include "platform/simd.h"
 #include "platform/text_codec.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -118,15 +119,7 @@ CodePageDecoder::CodePageDecoder(int codePage)
 }
 
 void CodePageDecoder::AppendUtf16(std::string_view bytes, std::u16string& out) const {
-    DecodeCells(bytes, [&out](char32_t c, int) {
-        if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        }
-    });
+    DecodeCells(bytes, [&out](char32_t c, int) { tarvil::AppendUtf16(c, out); });
 }
 
 std::vector<char32_t> CodePageDecoder::Characters() const {

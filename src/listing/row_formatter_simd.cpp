@@ -7,6 +7,7 @@
 #include "listing/row_pairs.h"
 #include "listing/row_writing.h"
 #include "platform/simd.h"
+#include "text/hex_digits.h"
 
 #ifdef TARVIL_X86_SIMD
 
@@ -92,8 +93,8 @@ inline __m128i InRange(__m128i flipped, std::uint8_t first, std::uint8_t last) {
 }  // namespace
 
 TARVIL_TARGET_SSSE3 void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes) {
-    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
-                                         'C', 'D', 'E', 'F');
+    static_assert(kHexDigits.size() == 16);
+    const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits.data()));
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));

@@ -1,21 +1,11 @@
 #include "listing/row_pairs.h"
 
 #include "platform/simd.h"
+#include "text/hex_digits.h"
 
 namespace tarvil {
 
 namespace {
-
-// The value of an upper-case hexadecimal digit, or -1.
-constexpr int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 #ifdef TARVIL_X86_SIMD
 // A full row is read in one go, since searching reads every row of a listing: its first 64
@@ -127,13 +117,13 @@ std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
         return std::nullopt;
     }
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
-        if (HexDigit(row[i]) < 0) {
+        if (UpperHexDigitValue(row[i]) < 0) {
             return std::nullopt;
         }
     }
     RowBytes bytes;
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
-        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(HexDigit(row[i]));
+        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(UpperHexDigitValue(row[i]));
     }
     std::size_t blank = kHexFieldStart;  // the next position that must be a space
     for (std::size_t c = 0; c < kRowBytes; ++c) {
@@ -144,8 +134,8 @@ std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
             }
         }
         blank = at + 2;
-        const int high = HexDigit(row[at]);
-        const int low = HexDigit(row[at + 1]);
+        const int high = UpperHexDigitValue(row[at]);
+        const int low = UpperHexDigitValue(row[at + 1]);
         if (high >= 0 && low >= 0 && bytes.count == c) {
             bytes.bytes[c] = static_cast<std::uint8_t>(high << 4 | low);
             ++bytes.count;

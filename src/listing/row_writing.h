@@ -3,32 +3,19 @@
 // The pieces the row formatter writes its rows from, shared by its plain code
 // (row_formatter.cpp) and its vector code (row_formatter_simd.cpp).
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "listing/row_layout.h"
+#include "text/hex_digits.h"
 
 namespace tarvil::detail {
 
 // The role of a byte in the character column.
 enum Role : unsigned { kStandsAlone = 0, kLead = 1, kTrail = 2 };
 
-// Two upper-case digits per byte value, so a byte costs one look-up and one 2-byte store
-// instead of two divisions.
-constexpr std::array<char, 512> MakeHexPairs() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<char, 512> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        pairs[2 * b] = kDigits[b >> 4];
-        pairs[2 * b + 1] = kDigits[b & 15];
-    }
-    return pairs;
-}
-
-inline constexpr auto kHexPairs = MakeHexPairs();
-
+// A byte's two digits: one look-up and one 2-byte store instead of two divisions.
 inline void PutHex(char* out, std::uint8_t value) {
     std::memcpy(out, &kHexPairs[std::size_t{2} * value], 2);
 }

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "files/window_settings.h"
+#include "text/str_to_int.h"
+#include "text/trim_blanks.h"
 
 namespace tarvil {
 

@@ -5,10 +5,11 @@
 #include <map>
 #include <utility>
 
-#include "files/hex_digit.h"
 #include "listing/row_layout.h"
 #include "listing/row_pairs.h"
 #include "platform/simd.h"
+#include "text/hex_digits.h"
+#include "text/unicode.h"
 #include "view/listing_characters.h"
 
 namespace tarvil {
@@ -17,35 +18,6 @@ namespace {
 
 bool Blank(char c) noexcept {
     return c == ' ' || c == '\t';
-}
-
-// The UTF-8 sequence that begins at text[i].
-std::string_view Utf8At(std::string_view text, std::size_t i) {
-    std::size_t end = i + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        ++end;
-    }
-    return text.substr(i, end - i);
-}
-
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -108,7 +80,7 @@ std::optional<SearchPattern> SearchPattern::FromHex(std::string_view text, std::
         std::size_t end = i;
         while (end < text.size() && !Blank(text[end])) {
             if (HexDigitValue(text[end]) < 0) {
-                refusal = "Not a hex digit: " + std::string(Utf8At(text, end));
+                refusal = "Not a hex digit: " + std::string(Utf8SequenceAt(text, end));
                 return std::nullopt;
             }
             ++end;
