@@ -6,6 +6,7 @@
 
 #include "listing/row_formatter.h"
 #include "listing/row_layout.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -33,23 +34,7 @@ Glyph MakeGlyph(char32_t codePoint, std::size_t cells) noexcept {
         codePoint = U'.';
     }
     Glyph g;
-    char* p = g.bytes;
-    const char32_t c = codePoint;
-    if (c < 0x80) {
-        *p++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (c >> 6));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (c >> 12));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xF0 | (c >> 18));
-        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char* p = PutUtf8(codePoint, g.bytes);
     const auto glyphCells = static_cast<std::size_t>(CharacterSet::GlyphCells(codePoint));
     for (std::size_t k = glyphCells; k < cells; ++k) {
         *p++ = ' ';
