@@ -1,4 +1,6 @@
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -107,6 +109,18 @@ std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char
 }
 
 }  // namespace detail
+
+bool LocaleCharsetIsUtf8() {
+    // Only the character set is taken from the environment; the rest stays "C".
+    if (::setlocale(LC_CTYPE, "") == nullptr) {
+        return false;
+    }
+    std::string codeset = ::nl_langinfo(CODESET);
+    for (char& c : codeset) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return codeset == "utf-8" || codeset == "utf8";
+}
 
 int SystemAnsiCodePage() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -26,6 +26,10 @@ std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char
 
 }  // namespace detail
 
+bool LocaleCharsetIsUtf8() {
+    return false;
+}
+
 int SystemAnsiCodePage() {
     return static_cast<int>(GetACP());
 }
