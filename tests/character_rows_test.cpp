@@ -63,7 +63,10 @@ std::string FirstDifference(const std::vector<std::string>& got,
         const std::string a = r < got.size() ? got[r] : "(none)";
         const std::string b = r < expected.size() ? expected[r] : "(none)";
         if (a != b) {
-            return "row " + std::to_string(r) + ":\n  got      [" + a + "]\n  expected [" + b + "]";
+            std::string message = "row " + std::to_string(r);
+            message += ":\n  got      [" + a;
+            message += "]\n  expected [" + b;
+            return message + "]";
         }
     }
     return "";

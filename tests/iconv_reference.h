@@ -42,8 +42,9 @@ public:
         if (result == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof output - outLeft != 4) {
             return std::nullopt;
         }
-        return static_cast<char32_t>(output[0] | output[1] << 8 | output[2] << 16 |
-                                     static_cast<std::uint32_t>(output[3]) << 24);
+        return static_cast<char32_t>(std::uint32_t{output[0]} | std::uint32_t{output[1]} << 8 |
+                                     std::uint32_t{output[2]} << 16 |
+                                     std::uint32_t{output[3]} << 24);
     }
     std::optional<char32_t> One(const std::vector<std::uint8_t>& bytes) {
         return One(bytes.data(), bytes.size());

@@ -244,11 +244,15 @@ int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t
     return detail::CarriedBytes(set, bytes, available, atEnd, carryIn, rowOffset, false);
 }
 
-int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
-                         bool atEnd, std::size_t carryIn, std::uint64_t rowOffset,
-                         bool vector) noexcept {
+namespace {
+
+// CarriedBytes for one kind of set, so that the row writer of that kind has it inline.
+template <CharacterSetKind Kind>
+inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
+                          bool atEnd, std::size_t carryIn, std::uint64_t rowOffset,
+                          bool vector) noexcept {
     int end = 0;
-    switch (set.Kind()) {
+    switch (Kind) {
         case CharacterSetKind::kSingleByte:
         case CharacterSetKind::kEbcdic:
             return 0;
@@ -279,17 +283,17 @@ int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std
             if (available >= kWindow) {
 #ifdef TARVIL_X86_SIMD
                 const PairMasks masks =
-                    vector ? PairMasksSse2(set.Kind(), bytes) : PairMasksScalar(set.Kind(), bytes);
+                    vector ? PairMasksSse2(Kind, bytes) : PairMasksScalar(Kind, bytes);
 #else
                 (void)vector;
-                const PairMasks masks = PairMasksScalar(set.Kind(), bytes);
+                const PairMasks masks = PairMasksScalar(Kind, bytes);
 #endif
                 const int carried = PairedCarry(masks, carryIn);
                 if (carried != -2) {
                     return carried;
                 }
                 // A row with a longer form: its characters one after the other, by the masks.
-                const std::size_t longest = set.Kind() == CharacterSetKind::kGb18030 ? 4 : 3;
+                const std::size_t longest = Kind == CharacterSetKind::kGb18030 ? 4 : 3;
                 std::size_t p = carryIn;
                 while (p < kRowBytes) {
                     p += (masks.longer >> p & 1U) != 0  ? longest
@@ -307,30 +311,84 @@ int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std
     return end < 0 ? -1 : end - static_cast<int>(kRowBytes);
 }
 
+}  // namespace
+
+int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
+                         bool atEnd, std::size_t carryIn, std::uint64_t rowOffset,
+                         bool vector) noexcept {
+    switch (set.Kind()) {
+        case CharacterSetKind::kSingleByte:
+        case CharacterSetKind::kEbcdic:
+            return 0;
+        case CharacterSetKind::kUtf8:
+            return CarriedBytesOf<CharacterSetKind::kUtf8>(set, bytes, available, atEnd, carryIn,
+                                                           rowOffset, vector);
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+            return CarriedBytesOf<CharacterSetKind::kUtf16Le>(set, bytes, available, atEnd, carryIn,
+                                                              rowOffset, vector);
+        case CharacterSetKind::kEucJp:
+            return CarriedBytesOf<CharacterSetKind::kEucJp>(set, bytes, available, atEnd, carryIn,
+                                                            rowOffset, vector);
+        case CharacterSetKind::kGb18030:
+            return CarriedBytesOf<CharacterSetKind::kGb18030>(set, bytes, available, atEnd, carryIn,
+                                                              rowOffset, vector);
+        case CharacterSetKind::kDoubleByte:
+            return CarriedBytesOf<CharacterSetKind::kDoubleByte>(set, bytes, available, atEnd,
+                                                                 carryIn, rowOffset, vector);
+    }
+    return 0;
+}
+
 CharacterRows::CharacterRows(const CharacterSet& set) : set_(set) {
-    writeHexField_ = detail::WriteHexFieldScalar;
 #ifdef TARVIL_X86_SIMD
     vector_ = true;
-    if (platform::HasSsse3()) {
-        writeHexField_ = detail::WriteHexFieldSsse3;
-    }
+    vectorHex_ = platform::HasSsse3();
 #endif
 }
 
 char* CharacterRows::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
                                   std::size_t available, bool atEnd) noexcept {
+    switch (set_.Kind()) {
+        case CharacterSetKind::kUtf8:
+            return WriteFullRowOf<CharacterSetKind::kUtf8>(row, bytes, offset, available, atEnd);
+        case CharacterSetKind::kGb18030:
+            return WriteFullRowOf<CharacterSetKind::kGb18030>(row, bytes, offset, available, atEnd);
+        case CharacterSetKind::kEucJp:
+            return WriteFullRowOf<CharacterSetKind::kEucJp>(row, bytes, offset, available, atEnd);
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+            return WriteFullRowOf<CharacterSetKind::kUtf16Le>(row, bytes, offset, available, atEnd);
+        case CharacterSetKind::kEbcdic:
+        case CharacterSetKind::kSingleByte:
+            return WriteFullRowOf<CharacterSetKind::kEbcdic>(row, bytes, offset, available, atEnd);
+        case CharacterSetKind::kDoubleByte:
+            break;
+    }
+    return WriteFullRowOf<CharacterSetKind::kDoubleByte>(row, bytes, offset, available, atEnd);
+}
+
+template <CharacterSetKind Kind>
+char* CharacterRows::WriteFullRowOf(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                                    std::size_t available, bool atEnd) noexcept {
     const std::size_t carryIn = carryIn_;
-    const int carried = detail::CarriedBytes(set_, bytes, std::min(available, kWindow), atEnd,
-                                             carryIn, offset - freshStart_, vector_);
+    const int carried = Kind == CharacterSetKind::kEbcdic
+                            ? 0
+                            : CarriedBytesOf<Kind>(set_, bytes, std::min(available, kWindow), atEnd,
+                                                   carryIn, offset - freshStart_, vector_);
     if (carried < 0) {
         return nullptr;
     }
     PutOffset(row, offset);
-    if (vector_) {
-        writeHexField_(row, bytes);
+#ifdef TARVIL_X86_SIMD
+    if (vectorHex_) {
+        detail::WriteHexFieldSsse3(row, bytes);
     } else {
         detail::WriteHexFieldScalar(row, bytes);
     }
+#else
+    detail::WriteHexFieldScalar(row, bytes);
+#endif
     // The row before's last character was written whole at its end: blanks in its bytes'
     // places.
     char* out = row + kFirstCharacter;

@@ -63,9 +63,16 @@ public:
 
     // The blanks the next row starts with.
     [[nodiscard]] std::size_t CarryIn() const noexcept { return carryIn_; }
-    void UseScalarCode() noexcept { vector_ = false; }
+    void UseScalarCode() noexcept {
+        vector_ = false;
+        vectorHex_ = false;
+    }
 
 private:
+    template <CharacterSetKind Kind>
+    char* WriteFullRowOf(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                         std::size_t available, bool atEnd) noexcept;
+
     const CharacterSet& set_;
     std::size_t carryIn_ = 0;
     // Where the characters were last read afresh: the file's start, or the end of a tail row.
@@ -75,7 +82,7 @@ private:
     std::uint8_t heldBytes_[kRowBytes] = {};
     std::uint32_t heldOffset_ = 0;
     bool vector_ = false;
-    void (*writeHexField_)(char* row, const std::uint8_t* bytes);
+    bool vectorHex_ = false;  // SSSE3 for the hex field
 };
 
 }  // namespace tarvil

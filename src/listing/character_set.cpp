@@ -368,8 +368,8 @@ private:
     [[nodiscard]] const Tables& Get() const {
         return tables_.Get([this] {
             Tables t;
-            t.jis0208.resize(94 * 94);
-            t.jis0212.resize(94 * 94);
+            t.jis0208.resize(std::size_t{94} * 94);
+            t.jis0212.resize(std::size_t{94} * 94);
             for (unsigned k = 0; k < 63; ++k) {
                 t.kana[k] =
                     SystemCharacter(CodePage(), {0x8E, static_cast<std::uint8_t>(0xA1 + k)});
@@ -529,7 +529,7 @@ private:
     [[nodiscard]] const Tables& Get() const {
         return tables_.Get([this] {
             Tables t;
-            t.twoByte.resize(126 * 190);
+            t.twoByte.resize(std::size_t{126} * 190);
             for (unsigned i = 0; i < 126 * 190; ++i) {
                 const auto a = static_cast<std::uint8_t>(0x81 + i / 190);
                 const unsigned z = 0x40 + i % 190;

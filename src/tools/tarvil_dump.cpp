@@ -229,8 +229,7 @@ private:
 class DumpSurface final : public ListingSurface {
 public:
     DumpSurface(DumpOutput& output, RowSink& sink)
-        : output_(output),
-          sink_(sink),
+        : sink_(sink),
           // The bar never mixes with the rows: not on the terminal that shows them.
           showProgress_(platform::StandardErrorIsTerminal() &&
                         !platform::IsTerminalOfStandardError(output.Stream())) {}
@@ -275,7 +274,6 @@ private:
         }
     }
 
-    DumpOutput& output_;
     RowSink& sink_;
     bool showProgress_;
     bool drawn_ = false;
