@@ -59,9 +59,8 @@ class ShownSink final : public RowSink {
 public:
     ShownSink(const CharacterSet& set, platform::File& file) : text_(set), file_(file) {}
     void WriteRows(std::string_view rows) override {
-        text_.Append(rows, out_, "\n");
-        file_.WriteAll(out_.data(), out_.size());
-        out_.clear();
+        const std::string_view shown = text_.Show(rows, "\n");
+        file_.WriteAll(shown.data(), shown.size());
     }
     void Finish() {
         text_.Finish(out_, "\n");
@@ -123,9 +122,7 @@ void ShownOnly(benchmark::State& state, const std::vector<std::uint8_t>& data, c
             if (end == 0) {
                 end = listing.size();
             }
-            text.Append(listing.substr(at, end - at), out, "\n");
-            shown += out.size();
-            out.clear();
+            shown += text.Show(listing.substr(at, end - at), "\n").size();
             at = end;
         }
         text.Finish(out, "\n");

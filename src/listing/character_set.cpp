@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/text_codec.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -101,24 +102,6 @@ private:
     mutable std::atomic<const Tables*> tables_{nullptr};
 };
 
-void AddUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool IsScalarValue(char32_t c) noexcept {
     return c < 0x110000 && !(c >= 0xD800 && c <= 0xDFFF);
 }
@@ -187,40 +170,7 @@ public:
 
     [[nodiscard]] Character Decode(const std::uint8_t* bytes, std::size_t available,
                                    bool atEnd) const noexcept override {
-        const std::uint8_t b = bytes[0];
-        if (b < 0x80) {
-            return {1, b};
-        }
-        if (b < 0xC2 || b > 0xF4) {
-            return {1, kReplacement};
-        }
-        const std::size_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        // The second byte's range rules out overlong forms, surrogates and code points past
-        // U+10FFFF.
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (b == 0xE0) {
-            low = 0xA0;
-        } else if (b == 0xED) {
-            high = 0x9F;
-        } else if (b == 0xF0) {
-            low = 0x90;
-        } else if (b == 0xF4) {
-            high = 0x8F;
-        }
-        char32_t c = b & (0x7F >> length);
-        for (std::size_t i = 1; i < length; ++i) {
-            if (i >= available) {
-                return atEnd ? Character{1, kReplacement} : Character{0, kReplacement};
-            }
-            if (!In(bytes[i], low, high)) {
-                return {1, kReplacement};
-            }
-            c = c << 6 | (bytes[i] & 0x3FU);
-            low = 0x80;
-            high = 0xBF;
-        }
-        return {static_cast<std::uint8_t>(length), c};
+        return DecodeUtf8(bytes, available, atEnd);
     }
 
     [[nodiscard]] std::vector<std::string> Encodings(char32_t codePoint) const override {
@@ -228,7 +178,7 @@ public:
             return {};
         }
         std::string out;
-        AddUtf8(out, codePoint);
+        AppendUtf8(codePoint, out);
         return {out};
     }
 };
@@ -684,19 +634,43 @@ std::size_t CharacterSet::ContinuationAt(const std::uint8_t* data, std::size_t s
     return p - offset;
 }
 
-int CharacterSet::GlyphCells(char32_t codePoint) noexcept {
-    struct WideRange {
-        char32_t first;
-        char32_t last;
-    };
-    static constexpr WideRange kWide[] = {
+namespace {
+
+struct WideRange {
+    char32_t first;
+    char32_t last;
+};
+
+constexpr WideRange kWide[] = {
 #include "listing/wide_characters.inc"
-    };
+};
+
+// The Basic Multilingual Plane's wide characters as bits, so that text, nearly all of it there,
+// is measured with one look-up.
+struct WideBits {
+    std::array<std::uint64_t, 0x10000 / 64> bits{};
+    WideBits() {
+        for (const WideRange& r : kWide) {
+            for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) {
+                bits[c / 64] |= std::uint64_t{1} << (c % 64);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int CharacterSet::GlyphCells(char32_t codePoint) noexcept {
     if (codePoint < kWide[0].first) {
         return 1;
     }
-    const auto* it = std::upper_bound(std::begin(kWide), std::end(kWide), codePoint,
-                                      [](char32_t c, const WideRange& r) { return c < r.first; });
+    if (codePoint < 0x10000) {
+        static const WideBits wide;
+        return ((wide.bits[codePoint / 64] >> (codePoint % 64)) & 1U) != 0 ? 2 : 1;
+    }
+    const auto* it =
+        std::upper_bound(std::begin(kWide), std::end(kWide), codePoint,
+                         [](char32_t c, const WideRange& r) { return c < r.first; });
     return it != std::begin(kWide) && codePoint <= (it - 1)->last ? 2 : 1;
 }
 

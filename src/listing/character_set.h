@@ -142,6 +142,38 @@ private:
     std::string_view scheme_;
 };
 
+// The UTF-8 character that begins at bytes[0], as CharacterSet::Decode reads it: a sequence that
+// is no character (an overlong form, a surrogate, past U+10FFFF, a continuation byte alone) or
+// that `atEnd` cuts off gives the replacement character for its first byte.
+[[nodiscard]] inline Character DecodeUtf8(const std::uint8_t* bytes, std::size_t available,
+                                          bool atEnd) noexcept {
+    const std::uint8_t b = bytes[0];
+    if (b < 0x80) {
+        return {1, b};
+    }
+    if (b < 0xC2 || b > 0xF4) {
+        return {1, CharacterSet::kReplacement};
+    }
+    const std::size_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    // The second byte's range rules out overlong forms, surrogates and code points past
+    // U+10FFFF.
+    unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+    char32_t c = b & (0x7FU >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= available) {
+            return {static_cast<std::uint8_t>(atEnd ? 1 : 0), CharacterSet::kReplacement};
+        }
+        if (bytes[i] < low || bytes[i] > high) {
+            return {1, CharacterSet::kReplacement};
+        }
+        c = c << 6 | (bytes[i] & 0x3FU);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {static_cast<std::uint8_t>(length), c};
+}
+
 // The sets the viewer offers, made on first use and kept: the locale's code page, Unicode
 // (UTF-8, UTF-16 LE, UTF-16 BE), East Asian (932, EUC-JP, 936, GB18030, 950, 949), the
 // single-byte Windows pages (1250-1258, 874) and IBM 037.

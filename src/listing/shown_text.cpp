@@ -1,5 +1,6 @@
 #include "listing/shown_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 
 // A character as shown: its UTF-8 and the blanks after it, written with one 8-byte copy.
 struct Glyph {
-    char bytes[7] = {};
+    char bytes[8] = {};
     std::uint8_t length = 0;
 };
 
@@ -29,11 +30,18 @@ bool IsControl(char32_t c) noexcept {
 }
 
 // `codePoint` shown over `cells` cells.
-Glyph MakeGlyph(char32_t codePoint, std::size_t cells) noexcept {
+inline Glyph MakeGlyph(char32_t codePoint, std::size_t cells) noexcept {
     if (IsControl(codePoint)) {
         codePoint = U'.';
     }
     Glyph g;
+    if (codePoint < 0x80 && cells <= sizeof g.bytes) {
+        // ASCII (UTF-16's, most often): the character and its blanks.
+        std::memset(g.bytes, ' ', sizeof g.bytes);
+        g.bytes[0] = static_cast<char>(codePoint);
+        g.length = static_cast<std::uint8_t>(cells);
+        return g;
+    }
     char* p = PutUtf8(codePoint, g.bytes);
     const auto glyphCells = static_cast<std::size_t>(CharacterSet::GlyphCells(codePoint));
     for (std::size_t k = glyphCells; k < cells; ++k) {
@@ -75,7 +83,10 @@ bool PrintableAscii(const std::uint8_t* bytes, std::size_t from) noexcept {
 
 struct ShownText::Tables {
     std::array<Glyph, 256> single{};  // a byte alone, by its value
-    std::vector<Glyph> pairs;         // a code page's pair, by lead index * 256 + trail
+    // In the sets that are no code page: whether a byte may begin a character of more than one
+    // byte (which `single` then does not show).
+    std::array<bool, 256> startsLonger{};
+    std::vector<Glyph> pairs;  // a code page's pair, by lead index * 256 + trail
     std::array<std::uint16_t, 256> leadIndex{};
     Glyph replacement = MakeGlyph(CharacterSet::kReplacement, 1);
     Glyph twoDots;
@@ -90,10 +101,14 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
     const CharacterSetKind kind = set.Kind();
     t.asciiShowsItself = kind != CharacterSetKind::kEbcdic && kind != CharacterSetKind::kUtf16Le &&
                          kind != CharacterSetKind::kUtf16Be;
-    if (kind == CharacterSetKind::kEbcdic) {
+    if (!set.IsCodePage()) {
+        // A byte alone: where the set reads it as one character whatever follows, that one;
+        // otherwise it may begin a longer one and is decoded with what follows.
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<std::uint8_t>(b);
-            t.single[b] = MakeGlyph(set.Decode(&byte, 1, true).codePoint, 1);
+            const Character alone = set.Decode(&byte, 1, false);
+            t.startsLonger[b] = alone.length != 1;
+            t.single[b] = MakeGlyph(alone.codePoint, 1);
         }
     }
     if (!set.IsCodePage()) {
@@ -144,17 +159,28 @@ void ShownText::StartWithin(std::size_t carryIn) noexcept {
 void ShownText::AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowLength,
                                          std::string_view next, char*& out) {
     const Tables& t = *tables_;
+    // A local cursor: through the reference, every store would write it back.
+    char* p = out;
+    if (t.pairs.empty()) {
+        // A single-byte page: every byte a character of its own.
+        for (std::size_t c = 0; c < bytes.count; ++c) {
+            Put(p, t.single[bytes.bytes[c]]);
+        }
+        out = p;
+        carryIn_ = 0;
+        return;
+    }
     const RowPairs paired = PairRow(bytes, rowLength, carryIn_ != 0, set_.LeadBytes());
     std::size_t c = 0;
     if (carryIn_ != 0) {
-        *out++ = ' ';
+        *p++ = ' ';
         c = 1;
     }
     const std::uint32_t starts = paired.pairs.starts;
     while (c < bytes.count) {
         const std::uint8_t b = bytes.bytes[c];
         if ((starts >> c & 1U) == 0) {
-            Put(out, t.single[b]);
+            Put(p, t.single[b]);
             ++c;
             continue;
         }
@@ -165,24 +191,29 @@ void ShownText::AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowL
             const std::optional<RowBytes> after = ReadRowBytes(next);
             trail = after ? after->bytes[0] : 0;
         } else {
-            Put(out, t.replacement);  // a lead byte alone at the row's end
+            Put(p, t.replacement);  // a lead byte alone at the row's end
             break;
         }
-        Put(out, t.pairs[std::size_t{t.leadIndex[b]} * 256 + trail]);
+        Put(p, t.pairs[std::size_t{t.leadIndex[b]} * 256 + trail]);
         c += 2;
     }
+    out = p;
     carryIn_ = paired.opensPair ? 1 : 0;
 }
 
 void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next, char*& out) {
     const Tables& t = *tables_;
+    // Copied: the stores below may alias anything, which would make the compiler reload them.
+    const CharacterSetKind kind = set_.Kind();
+    const bool asciiShowsItself = t.asciiShowsItself;
+    char* p = out;
     std::size_t c = 0;
     for (; c < carryIn_ && c < bytes.count; ++c) {
-        *out++ = ' ';
+        *p++ = ' ';
     }
     // The bytes of the last character that the row carries, from the next row.
     std::size_t carried = 0;
-    std::uint8_t window[kRowBytes + kMaxCarriedBytes];
+    std::uint8_t window[kRowBytes + kMaxCarriedBytes] = {};
     std::memcpy(window, bytes.bytes, bytes.count);
     if (bytes.count == kRowBytes && carryOut_ > 0) {
         if (const std::optional<RowBytes> after = ReadRowBytes(next)) {
@@ -190,46 +221,59 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
             std::memcpy(window + kRowBytes, after->bytes, carried);
         }
     }
-    if (t.asciiShowsItself && bytes.count == kRowBytes && carried == 0 &&
+    if (asciiShowsItself && bytes.count == kRowBytes && carried == 0 &&
         PrintableAscii(bytes.bytes, c)) {
-        std::memcpy(out, bytes.bytes + c, kRowBytes - c);
-        out += kRowBytes - c;
+        std::memcpy(p, bytes.bytes + c, kRowBytes - c);
+        out = p + (kRowBytes - c);
         carryIn_ = 0;
         return;
     }
     const std::size_t available = bytes.count + carried;
-    const bool singleTable = set_.Kind() == CharacterSetKind::kEbcdic;
+    const std::array<Glyph, 256>& single = t.single;
+    const std::array<bool, 256>& starts = t.startsLonger;
     while (c < bytes.count) {
-        if (singleTable) {
-            Put(out, t.single[window[c]]);
+        const std::uint8_t b = window[c];
+        // A byte that is a character of its own (ASCII, a control, a byte that begins no
+        // sequence), from the table; only one that may begin a longer one is decoded.
+        if (!starts[b]) {
+            Put(p, single[b]);
             ++c;
             continue;
         }
-        const std::uint8_t b = window[c];
-        if (b >= 0x20 && b < 0x7F && t.asciiShowsItself) {
-            *out++ = static_cast<char>(b);
-            ++c;
+        if (kind == CharacterSetKind::kUtf8) {
+            const Character ch = DecodeUtf8(window + c, available - c, true);
+            if (ch.length == 1) {
+                Put(p, t.replacement);
+            } else if (ch.codePoint < 0xA0) {
+                Put(p, MakeGlyph(ch.codePoint, ch.length));  // a C1 control
+            } else {
+                // Valid UTF-8 is shown as its own bytes, then its blanks.
+                std::memcpy(p, window + c, 4);
+                p += ch.length;
+                const auto cells = static_cast<std::size_t>(CharacterSet::GlyphCells(ch.codePoint));
+                std::memset(p, ' ', 4);
+                p += ch.length - cells;
+            }
+            c += ch.length;
             continue;
         }
         const Character ch = set_.Decode(window + c, available - c, true);
-        Put(out, ch.codePoint == CharacterSet::kReplacement && ch.length == 1
-                     ? t.replacement
-                     : MakeGlyph(ch.codePoint, ch.length));
+        Put(p, ch.codePoint == CharacterSet::kReplacement && ch.length == 1
+                   ? t.replacement
+                   : MakeGlyph(ch.codePoint, ch.length));
         c += ch.length;
     }
+    out = p;
     carryIn_ = carried;
 }
 
-bool ShownText::AppendRow(std::string_view row, std::string_view next, std::string& out) {
+char* ShownText::WriteRow(std::string_view row, std::string_view next, char* p) {
     const std::optional<RowBytes> bytes = ReadRowBytes(row);
     if (!bytes) {
-        out.append(row);
+        std::memcpy(p, row.data(), row.size());
         carryIn_ = 0;
-        return false;
+        return p + row.size();
     }
-    const std::size_t start = out.size();
-    out.resize(start + kMaxShownRow);
-    char* p = out.data() + start;
     std::memcpy(p, row.data(), kFirstCharacter);
     p += kFirstCharacter;
     if (set_.IsCodePage()) {
@@ -241,27 +285,48 @@ bool ShownText::AppendRow(std::string_view row, std::string_view next, std::stri
                         : 0;
         AppendSetCharacters(*bytes, next, p);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
-    return true;
+    return p;
 }
 
-void ShownText::Append(std::string_view rows, std::string& out, std::string_view lineEnd) {
-    // Each row is shown once the row after it is known; the piece's last is held.
+bool ShownText::AppendRow(std::string_view row, std::string_view next, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + std::max(row.size(), kMaxShownRow));
+    char* const end = WriteRow(row, next, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return ReadRowBytes(row).has_value();
+}
+
+std::string_view ShownText::Show(std::string_view rows, std::string_view lineEnd) {
+    // Each row is shown once the row after it is known; the piece's last is held. The buffer is
+    // sized once for the piece (a listing row is at least a tail row's length) and not cleared.
+    const std::size_t most = (rows.size() / (kFirstCharacter + 1 + kRowEnd.size()) + 2) *
+                                 (kMaxShownRow + lineEnd.size()) +
+                             held_.size() + rows.size();
+    if (bufferSize_ < most) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(most);
+        bufferSize_ = most;
+    }
+    char* p = buffer_.get();
+    auto write = [&](std::string_view row, std::string_view next) {
+        p = WriteRow(row, next, p);
+        std::memcpy(p, lineEnd.data(), lineEnd.size());
+        p += lineEnd.size();
+    };
     std::size_t at = 0;
     std::string_view previous;
     bool hasPrevious = false;
     while (at < rows.size()) {
-        const std::size_t end = rows.find(kRowEnd, at);
-        const std::size_t rowEnd = end == std::string_view::npos ? rows.size() : end;
+        const void* cr = std::memchr(rows.data() + at, kRowEnd[0], rows.size() - at);
+        const std::size_t rowEnd =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - rows.data())
+                          : rows.size();
         const std::string_view row = rows.substr(at, rowEnd - at);
-        at = end == std::string_view::npos ? rows.size() : end + kRowEnd.size();
+        at = std::min(rows.size(), rowEnd + kRowEnd.size());
         if (holding_) {
-            AppendRow(held_, row, out);
-            out.append(lineEnd);
+            write(held_, row);
             holding_ = false;
         } else if (hasPrevious) {
-            AppendRow(previous, row, out);
-            out.append(lineEnd);
+            write(previous, row);
         }
         previous = row;
         hasPrevious = true;
@@ -270,6 +335,11 @@ void ShownText::Append(std::string_view rows, std::string& out, std::string_view
         held_.assign(previous);
         holding_ = true;
     }
+    return {buffer_.get(), static_cast<std::size_t>(p - buffer_.get())};
+}
+
+void ShownText::Append(std::string_view rows, std::string& out, std::string_view lineEnd) {
+    out.append(Show(rows, lineEnd));
 }
 
 void ShownText::Finish(std::string& out, std::string_view lineEnd) {

@@ -35,6 +35,9 @@ public:
     // rows), appended to `out` as shown, each followed by `lineEnd`. A piece's last row is held
     // until the next piece (or Finish): its last character may need the row after it.
     void Append(std::string_view rows, std::string& out, std::string_view lineEnd = "\r\n");
+    // The same, the rows as shown given back in a buffer of the converter's own, valid until its
+    // next call.
+    [[nodiscard]] std::string_view Show(std::string_view rows, std::string_view lineEnd = "\r\n");
     // Appends the row held back, if any.
     void Finish(std::string& out, std::string_view lineEnd = "\r\n");
 
@@ -50,6 +53,8 @@ public:
 private:
     struct Tables;
 
+    // Writes the row (as AppendRow appends it) at `out`, which has room for it; returns past it.
+    char* WriteRow(std::string_view row, std::string_view next, char* out);
     void AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowLength,
                                   std::string_view next, char*& out);
     void AppendSetCharacters(const RowBytes& bytes, std::string_view next, char*& out);
@@ -61,6 +66,8 @@ private:
     std::size_t carryOut_ = 0;
     std::string held_;
     bool holding_ = false;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_ = 0;
 };
 
 }  // namespace tarvil

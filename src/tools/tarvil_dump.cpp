@@ -205,8 +205,8 @@ class ShownRowSink final : public RowSink {
 public:
     ShownRowSink(const CharacterSet& set, platform::File& file) : text_(set), file_(file) {}
     void WriteRows(std::string_view rows) override {
-        text_.Append(rows, out_, "\n");
-        Flush();
+        const std::string_view shown = text_.Show(rows, "\n");
+        file_.WriteAll(shown.data(), shown.size());
     }
     // Writes the last row, which waits for the row after it.
     void Finish() {
