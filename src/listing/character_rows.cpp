@@ -379,6 +379,12 @@ char* CharacterRows::WriteFullRowOf(char* row, const std::uint8_t* bytes, std::u
     if (carried < 0) {
         return nullptr;
     }
+#ifdef TARVIL_X86_SIMD
+    if (vectorHex_ && available >= kWindow) {
+        carryIn_ = static_cast<std::size_t>(carried);
+        return detail::WriteCharacterRowSsse3(row, bytes, offset, carryIn, carryIn_);
+    }
+#endif
     PutOffset(row, offset);
 #ifdef TARVIL_X86_SIMD
     if (vectorHex_) {

@@ -668,9 +668,8 @@ int CharacterSet::GlyphCells(char32_t codePoint) noexcept {
         static const WideBits wide;
         return ((wide.bits[codePoint / 64] >> (codePoint % 64)) & 1U) != 0 ? 2 : 1;
     }
-    const auto* it =
-        std::upper_bound(std::begin(kWide), std::end(kWide), codePoint,
-                         [](char32_t c, const WideRange& r) { return c < r.first; });
+    const auto* it = std::upper_bound(std::begin(kWide), std::end(kWide), codePoint,
+                                      [](char32_t c, const WideRange& r) { return c < r.first; });
     return it != std::begin(kWide) && codePoint <= (it - 1)->last ? 2 : 1;
 }
 
