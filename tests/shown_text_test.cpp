@@ -13,6 +13,7 @@
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 namespace {
@@ -271,6 +272,52 @@ TEST(ShownText, RandomFilesInEverySetMatchTheReference) {
                 ASSERT_EQ(CharactersOf(lines[r]), expected[r]) << "row " << r;
                 ASSERT_EQ(Cells(lines[r]), rowLength) << "row " << r;
             }
+        }
+    }
+}
+
+// The characters the view draws, row by row, make the shown text: the same characters over the
+// same cells.
+TEST(ShownText, CharactersOfEachRowMakeTheShownText) {
+    std::mt19937 random(41);
+    for (const CharacterSet* set : character_sets::All()) {
+        SCOPED_TRACE(set->Name());
+        Data file(6000);
+        for (std::size_t i = 0; i < file.size(); ++i) {
+            file[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0xE6 : random());
+        }
+        const std::string listing = Listing(*set, file);
+        const std::vector<std::string> lines = Lines(Shown(*set, listing));
+        std::vector<std::string> rows;
+        for (std::size_t at = 0; at < listing.size();) {
+            const std::size_t end = listing.find("\r\n", at);
+            rows.push_back(listing.substr(at, end - at));
+            at = end + 2;
+        }
+        ASSERT_EQ(rows.size(), lines.size());
+        std::size_t carryIn = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            RowCharacterList characters;
+            std::size_t carryOut = 0;
+            const std::size_t n =
+                CharactersOfRow(*set, rows[r], r + 1 < rows.size() ? rows[r + 1] : "", carryIn,
+                                characters, carryOut);
+            std::string text(std::min<std::size_t>(carryIn, 16), ' ');
+            std::size_t cell = text.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const RowCharacter& c = characters[k];
+                ASSERT_EQ(c.byte, cell) << "row " << r;
+                char32_t shown = c.codePoint;
+                if (shown < 0x20 || (shown >= 0x7F && shown < 0xA0)) {
+                    shown = U'.';
+                }
+                text += Utf8(shown);
+                const auto glyph = static_cast<std::size_t>(CharacterSet::GlyphCells(shown));
+                text += std::string(c.cells > glyph ? c.cells - glyph : 0, ' ');
+                cell += c.cells;
+            }
+            ASSERT_EQ(CharactersOf(lines[r]), text) << "row " << r;
+            carryIn = carryOut;
         }
     }
 }

@@ -150,6 +150,61 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
 
 ShownText::~ShownText() = default;
 
+std::size_t CharactersOfRow(const CharacterSet& set, std::string_view row, std::string_view next,
+                            std::size_t carryIn, RowCharacterList& out, std::size_t& carryOut) {
+    carryOut = 0;
+    const std::optional<RowBytes> bytes = ReadRowBytes(row);
+    if (!bytes) {
+        return 0;
+    }
+    const std::optional<RowBytes> after = ReadRowBytes(next);
+    std::size_t n = 0;
+    if (set.IsCodePage()) {
+        // As the formatter paired the bytes, and as the row's field shows them.
+        const LeadByteSet& leads = set.LeadBytes();
+        const RowPairs paired = PairRow(*bytes, row.size(), carryIn != 0, leads);
+        for (std::size_t c = carryIn != 0 ? 1 : 0; c < bytes->count; ++c) {
+            const std::uint8_t b = bytes->bytes[c];
+            if ((paired.pairs.starts >> c & 1U) == 0) {
+                const std::uint8_t shown = DisplayChar(b, false);
+                out[n++] = {c, 1, set.Decode(&shown, 1, true).codePoint};
+                continue;
+            }
+            const bool last = c + 1 == bytes->count;
+            if (last && !(paired.opensPair && bytes->count == kRowBytes && after)) {
+                out[n++] = {c, 1, CharacterSet::kReplacement};  // a lead byte alone
+                break;
+            }
+            const std::uint8_t trail = last ? after->bytes[0] : bytes->bytes[c + 1];
+            if (DisplayChar(b, true) != b) {
+                out[n++] = {c, 1, U'.'};
+                out[n++] = {c + 1, 1, U'.'};  // at the row's end, the trail it carries
+            } else {
+                const std::uint8_t pair[2] = {b, DisplayTrailChar(trail, leads.TrailsUpToFE())};
+                out[n++] = {c, 2, set.Decode(pair, 2, true).codePoint};
+            }
+            ++c;
+        }
+        carryOut = paired.opensPair ? 1 : 0;
+        return n;
+    }
+    std::uint8_t window[kRowBytes + kMaxCarriedBytes] = {};
+    std::memcpy(window, bytes->bytes, bytes->count);
+    std::size_t carried = 0;
+    if (bytes->count == kRowBytes && row.size() > kFullRowLength && after) {
+        carried = std::min(row.size() - kFullRowLength, after->count);
+        std::memcpy(window + kRowBytes, after->bytes, carried);
+    }
+    const std::size_t available = bytes->count + carried;
+    for (std::size_t c = std::min(carryIn, bytes->count); c < bytes->count;) {
+        const Character ch = set.Decode(window + c, available - c, true);
+        out[n++] = {c, ch.length, ch.codePoint};
+        c += ch.length;
+    }
+    carryOut = carried;
+    return n;
+}
+
 void ShownText::StartWithin(std::size_t carryIn) noexcept {
     carryIn_ = carryIn;
     held_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,25 @@
 #include "listing/row_pairs.h"
 
 namespace tarvil {
+
+// One character of a listing row as the view draws it: its first cell (kFirstCharacter + byte),
+// how many cells it covers (its bytes in the row; a full row's last character also covers the
+// bytes it carries), and what it stands for. A pair of a Windows code page whose lead the row
+// shows as "." is two characters ".", one a cell.
+struct RowCharacter {
+    std::size_t byte = 0;   // 0 to 15
+    std::size_t cells = 0;  // 1 to 4
+    char32_t codePoint = U'.';
+};
+
+// The characters of listing row `row` (a listing row: ReadRowBytes reads it) in `set`, `next`
+// being the row after it (empty for none) and `carryIn` how many of its first bytes the row
+// before showed (0 to 3; the first cells are then blanks, which are no characters here). Writes
+// them to `out` in order and returns how many; `carryOut` is the next row's carryIn. Control
+// characters keep their code points here (the view shows them as ".").
+using RowCharacterList = std::array<RowCharacter, kRowBytes + 1>;
+std::size_t CharactersOfRow(const CharacterSet& set, std::string_view row, std::string_view next,
+                            std::size_t carryIn, RowCharacterList& out, std::size_t& carryOut);
 
 // The text a listing shows, in UTF-8, made from its rows (row_layout.h): each row's offset and
 // hex fields as they are, two spaces, and its characters as the view draws them, one cell a byte:
