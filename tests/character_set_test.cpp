@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -165,6 +166,20 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
     return s;
 }
 
+// Wine's converters (the Windows build's tests run under Wine 8) know no GB18030 (54936) and,
+// in EUC-JP (20932), none of the three-byte forms of JIS X 0212: their characters are tested
+// on Linux only.
+bool SystemLacks(std::string_view set, const std::vector<std::uint8_t>& bytes) {
+#ifdef _WIN32
+    return set == "gb18030" ||
+           (set == "euc-jp" && std::find(bytes.begin(), bytes.end(), 0x8F) != bytes.end());
+#else
+    (void)set;
+    (void)bytes;
+    return false;
+#endif
+}
+
 TEST(CharacterSet, DecodesCharactersAndTheirLengths) {
     struct Case {
         const char* set;
@@ -237,6 +252,9 @@ TEST(CharacterSet, DecodesCharactersAndTheirLengths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.set) + ": " + Hex(c.bytes.data(), c.bytes.size()) +
                      (c.atEnd ? "at the end" : ""));
+        if (SystemLacks(c.set, c.bytes)) {
+            continue;
+        }
         EXPECT_EQ(Set(c.set).Decode(c.bytes.data(), c.bytes.size(), c.atEnd), c.expected);
     }
 }
