@@ -113,21 +113,22 @@ inline std::uint32_t InRange(__m128i flipped, int first, int last) noexcept {
 
 // The same masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
 PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexcept {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
-    const auto& classes = kind == CharacterSetKind::kGb18030 ? kGb18030Classes : kEucJpClasses;
-    auto after = [&](Class which) { return ClassBits(classes, bytes, kRowBytes, kWindow, which); };
+    // The row's sixteen bytes, and the sixteen from its fourth on, which reach the three after
+    // it: their bits moved three places up fill in those three.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i row =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), flip);
+    const __m128i on =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 3)), flip);
+    auto range = [&](int first, int last) {
+        return InRange(row, first, last) | InRange(on, first, last) << 3;
+    };
     if (kind == CharacterSetKind::kGb18030) {
-        return Combine(
-            kind, InRange(flipped, 0x81, 0xFE) | after(kLeadClass),
-            InRange(flipped, 0x30, 0x39) | after(kDigitClass),
-            InRange(flipped, 0x40, 0x7E) | InRange(flipped, 0x80, 0xFE) | after(kTrailClass), 0, 0,
-            0);
+        return Combine(kind, range(0x81, 0xFE), range(0x30, 0x39),
+                       range(0x40, 0x7E) | range(0x80, 0xFE), 0, 0, 0);
     }
-    return Combine(kind, InRange(flipped, 0xA1, 0xFE) | after(kLeadClass), 0, 0,
-                   InRange(flipped, 0x8E, 0x8E) | after(kKanaPrefix),
-                   InRange(flipped, 0xA1, 0xDF) | after(kKanaClass),
-                   InRange(flipped, 0x8F, 0x8F) | after(kSupplementPrefix));
+    return Combine(kind, range(0xA1, 0xFE), 0, 0, range(0x8E, 0x8E), range(0xA1, 0xDF),
+                   range(0x8F, 0x8F));
 }
 #endif
 
