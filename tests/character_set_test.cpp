@@ -327,6 +327,13 @@ TEST(CharacterSet, EncodingsDecodeBackToTheirCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.c));
+        const std::string& form = c.forms.empty() ? std::string() : c.forms.front();
+        // GB18030's forms of U+10000 on and of U+FFFD come from arithmetic, the others from the
+        // system's converter.
+        if (c.c < 0x10000 && c.c != U'\uFFFD' &&
+            SystemLacks(c.set, std::vector<std::uint8_t>(form.begin(), form.end()))) {
+            continue;
+        }
         EXPECT_EQ(Set(c.set).Encodings(c.c), c.forms);
     }
 }
