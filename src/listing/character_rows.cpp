@@ -342,31 +342,33 @@ int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std
 }
 
 CharacterRows::CharacterRows(const CharacterSet& set) : set_(set) {
+    // The writer of the set's kind, chosen once: its carry is then inline.
+    switch (set.Kind()) {
+        case CharacterSetKind::kUtf8:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kUtf8>;
+            break;
+        case CharacterSetKind::kGb18030:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kGb18030>;
+            break;
+        case CharacterSetKind::kEucJp:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kEucJp>;
+            break;
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kUtf16Le>;
+            break;
+        case CharacterSetKind::kEbcdic:
+        case CharacterSetKind::kSingleByte:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kEbcdic>;
+            break;
+        case CharacterSetKind::kDoubleByte:
+            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kDoubleByte>;
+            break;
+    }
 #ifdef TARVIL_X86_SIMD
     vector_ = true;
     vectorHex_ = platform::HasSsse3();
 #endif
-}
-
-char* CharacterRows::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
-                                  std::size_t available, bool atEnd) noexcept {
-    switch (set_.Kind()) {
-        case CharacterSetKind::kUtf8:
-            return WriteFullRowOf<CharacterSetKind::kUtf8>(row, bytes, offset, available, atEnd);
-        case CharacterSetKind::kGb18030:
-            return WriteFullRowOf<CharacterSetKind::kGb18030>(row, bytes, offset, available, atEnd);
-        case CharacterSetKind::kEucJp:
-            return WriteFullRowOf<CharacterSetKind::kEucJp>(row, bytes, offset, available, atEnd);
-        case CharacterSetKind::kUtf16Le:
-        case CharacterSetKind::kUtf16Be:
-            return WriteFullRowOf<CharacterSetKind::kUtf16Le>(row, bytes, offset, available, atEnd);
-        case CharacterSetKind::kEbcdic:
-        case CharacterSetKind::kSingleByte:
-            return WriteFullRowOf<CharacterSetKind::kEbcdic>(row, bytes, offset, available, atEnd);
-        case CharacterSetKind::kDoubleByte:
-            break;
-    }
-    return WriteFullRowOf<CharacterSetKind::kDoubleByte>(row, bytes, offset, available, atEnd);
 }
 
 template <CharacterSetKind Kind>

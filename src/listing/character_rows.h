@@ -50,7 +50,9 @@ public:
     // returns past its CR LF, or null when they do not tell its last character (the row is then
     // to be held, and nothing is written).
     char* WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
-                       std::size_t available, bool atEnd) noexcept;
+                       std::size_t available, bool atEnd) noexcept {
+        return (this->*writeFullRow_)(row, bytes, offset, available, atEnd);
+    }
     // Writes a tail row of `count` bytes (1 to 15); the row after it starts afresh.
     char* WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,
                        std::uint32_t offset) noexcept;
@@ -74,6 +76,8 @@ private:
                          std::size_t available, bool atEnd) noexcept;
 
     const CharacterSet& set_;
+    char* (CharacterRows::*writeFullRow_)(char*, const std::uint8_t*, std::uint32_t, std::size_t,
+                                          bool) noexcept = nullptr;
     std::size_t carryIn_ = 0;
     // Where the characters were last read afresh: the file's start, or the end of a tail row.
     // UTF-16's units count from there.
