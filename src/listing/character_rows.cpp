@@ -176,14 +176,68 @@ inline unsigned Utf8Reach(const std::uint8_t* bytes, unsigned q) noexcept {
     return valid && end > kRowBytes ? end - static_cast<unsigned>(kRowBytes) : 0;
 }
 
+// What a byte after a lead byte tells: its range (0: 80-8F, 1: 90-9F, 2: A0-BF, 3: any other),
+// which the second byte's rule needs, and whether it is a continuation byte.
+constexpr unsigned SecondClass(unsigned b) noexcept {
+    return b >= 0x80 && b <= 0x8F ? 0 : b >= 0x90 && b <= 0x9F ? 1 : b >= 0xA0 && b <= 0xBF ? 2 : 3;
+}
+
+// For a byte at 15 - k (k = 0, 1, 2) and the three after it, by (byte << 4 | the second's class
+// << 2 | the third is a continuation << 1 | the fourth is): 4 where it is a lead byte, plus how
+// far past the row's end its character reaches where the sequence is valid.
+struct Utf8ReachTables {
+    std::array<std::array<std::uint8_t, 256 * 16>, 3> reach{};
+    std::array<std::uint8_t, 256> secondClass{};
+};
+
+constexpr Utf8ReachTables MakeUtf8ReachTables() {
+    Utf8ReachTables t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t.secondClass[b] = static_cast<std::uint8_t>(SecondClass(b));
+    }
+    for (unsigned k = 0; k < 3; ++k) {
+        const unsigned q = 15 - k;
+        for (unsigned b = 0; b < 256; ++b) {
+            const Utf8Lead& lead = kUtf8Leads[b];
+            for (unsigned rest = 0; rest < 16; ++rest) {
+                const unsigned cls = rest >> 2;
+                const bool third = (rest & 2U) != 0;
+                const bool fourth = (rest & 1U) != 0;
+                std::uint8_t value = 0;
+                if (lead.length != 0) {
+                    // The second byte's class stands for its range: 80-8F, 90-9F or A0-BF.
+                    const unsigned first = cls == 0 ? 0x80 : cls == 1 ? 0x90 : 0xA0;
+                    const unsigned last = cls == 0 ? 0x8F : cls == 1 ? 0x9F : 0xBF;
+                    const bool second = cls != 3 && first >= lead.low && last <= lead.high;
+                    const bool valid =
+                        second && (lead.length < 3 || third) && (lead.length < 4 || fourth);
+                    const unsigned end = q + lead.length;
+                    value = static_cast<std::uint8_t>(4 + (valid && end > 16 ? end - 16 : 0));
+                }
+                t.reach[k][b << 4 | rest] = value;
+            }
+        }
+    }
+    return t;
+}
+
+constexpr Utf8ReachTables kUtf8Reach = MakeUtf8ReachTables();
+
 // The carried bytes of a UTF-8 row with the three bytes after it at hand: those of the last lead
-// byte within three bytes of the row's end.
+// byte within three bytes of the row's end. The three candidates are looked up side by side from
+// the bytes themselves, then the last lead's taken: where the last lead stands is anyone's guess
+// on random bytes and on text alike, and a chain of look-ups through it was the row's slowest part.
 inline int Utf8Carry(const std::uint8_t* bytes) noexcept {
-    const bool lead15 = kUtf8Leads[bytes[15]].length != 0;
-    const bool lead14 = kUtf8Leads[bytes[14]].length != 0;
-    const unsigned q = lead15 ? 15U : lead14 ? 14U : 13U;
-    // Where none of the three is a lead byte, 13's reach is 0.
-    return static_cast<int>(Utf8Reach(bytes, q));
+    auto cont = [bytes](unsigned i) { return static_cast<unsigned>((bytes[i] & 0xC0U) == 0x80U); };
+    auto index = [&](unsigned q) {
+        return static_cast<unsigned>(bytes[q]) << 4 | kUtf8Reach.secondClass[bytes[q + 1]] << 2 |
+               cont(q + 2) << 1 | cont(q + 3);
+    };
+    const unsigned at15 = kUtf8Reach.reach[0][index(15)];
+    const unsigned at14 = kUtf8Reach.reach[1][index(14)];
+    const unsigned at13 = kUtf8Reach.reach[2][index(13)];
+    const unsigned last = (at15 & 4U) != 0 ? at15 : (at14 & 4U) != 0 ? at14 : at13;
+    return static_cast<int>(last & 3U);
 }
 
 // The length of the UTF-8 sequence that a lead byte (C2-F4) at bytes[0] begins, of `available`

@@ -189,19 +189,26 @@ void RowFormatter::FormatCharacterBlock(std::span<const std::uint8_t> block, Sto
     char* out = start;
     char* lastRow = start;
     std::size_t made = 0;
-    // Which rows are how much longer than a full row, for the index (RowList::EndRows).
-    std::uint64_t longRows[kMaxBlockRows / 64 + 1] = {};
-    std::uint64_t longerRows[kMaxBlockRows / 64 + 1] = {};
+    // How much longer than a full row each row is, a byte a row (a store, where bits would be a
+    // read and a write), turned into the index's bits (RowList::EndRows) once the block is done.
     const bool noting = fullRows < kMaxBlockRows + 1;
+    std::uint8_t extras[kMaxBlockRows + 2];
     auto note = [&](const char* begin, const char* end) {
-        const auto extra =
-            static_cast<std::size_t>(end - begin) - (kFullRowLength + kRowEnd.size());
-        if (noting && extra <= kMaxCarriedBytes) {
-            longRows[made / 64] |= static_cast<std::uint64_t>(extra & 1U) << (made % 64);
-            longerRows[made / 64] |= static_cast<std::uint64_t>(extra >> 1) << (made % 64);
+        if (noting) {
+            extras[made] = static_cast<std::uint8_t>(static_cast<std::size_t>(end - begin) -
+                                                     (kFullRowLength + kRowEnd.size()));
         }
     };
     auto end = [&] {
+        std::uint64_t longRows[kMaxBlockRows / 64 + 1] = {};
+        std::uint64_t longerRows[kMaxBlockRows / 64 + 1] = {};
+        // Only the rows before the last need them; an extra beyond kMaxCarriedBytes (a shorter
+        // row) takes no bit, and the list then finds the rows by their line ends.
+        for (std::size_t i = 0; noting && i + 1 < made; ++i) {
+            const std::uint64_t extra = extras[i] <= kMaxCarriedBytes ? extras[i] : 0;
+            longRows[i / 64] |= (extra & 1U) << (i % 64);
+            longerRows[i / 64] |= (extra >> 1) << (i % 64);
+        }
         rows_.EndRows(out, made, lastRow, noting ? longRows : nullptr,
                       noting ? longerRows : nullptr);
     };
