@@ -186,7 +186,7 @@ constexpr unsigned SecondClass(unsigned b) noexcept {
 // << 2 | the third is a continuation << 1 | the fourth is): 4 where it is a lead byte, plus how
 // far past the row's end its character reaches where the sequence is valid.
 struct Utf8ReachTables {
-    std::array<std::array<std::uint8_t, 256 * 16>, 3> reach{};
+    std::array<std::array<std::uint8_t, std::size_t{256} * 16>, 3> reach{};
     std::array<std::uint8_t, 256> secondClass{};
 };
 
@@ -230,8 +230,9 @@ constexpr Utf8ReachTables kUtf8Reach = MakeUtf8ReachTables();
 inline int Utf8Carry(const std::uint8_t* bytes) noexcept {
     auto cont = [bytes](unsigned i) { return static_cast<unsigned>((bytes[i] & 0xC0U) == 0x80U); };
     auto index = [&](unsigned q) {
-        return static_cast<unsigned>(bytes[q]) << 4 | kUtf8Reach.secondClass[bytes[q + 1]] << 2 |
-               cont(q + 2) << 1 | cont(q + 3);
+        return static_cast<unsigned>(bytes[q]) << 4 |
+               static_cast<unsigned>(kUtf8Reach.secondClass[bytes[q + 1]]) << 2 | cont(q + 2) << 1 |
+               cont(q + 3);
     };
     const unsigned at15 = kUtf8Reach.reach[0][index(15)];
     const unsigned at14 = kUtf8Reach.reach[1][index(14)];
