@@ -163,19 +163,6 @@ constexpr std::array<Utf8Lead, 256> MakeUtf8Leads() {
 
 constexpr auto kUtf8Leads = MakeUtf8Leads();
 
-// How far past the row's end the character of a lead byte at `q` (13 to 15) reaches, 0 when
-// it is invalid, with all three bytes after the row at hand; free of branches, since on random
-// bytes and on text alike where the last lead stands is anyone's guess.
-inline unsigned Utf8Reach(const std::uint8_t* bytes, unsigned q) noexcept {
-    const Utf8Lead& lead = kUtf8Leads[bytes[q]];
-    const std::uint8_t second = bytes[q + 1];
-    const bool valid = (second >= lead.low) & (second <= lead.high) &
-                       ((lead.length < 3) | ((bytes[q + 2] & 0xC0U) == 0x80U)) &
-                       ((lead.length < 4) | ((bytes[q + 3] & 0xC0U) == 0x80U));
-    const unsigned end = q + lead.length;
-    return valid && end > kRowBytes ? end - static_cast<unsigned>(kRowBytes) : 0;
-}
-
 // What a byte after a lead byte tells: its range (0: 80-8F, 1: 90-9F, 2: A0-BF, 3: any other),
 // which the second byte's rule needs, and whether it is a continuation byte.
 constexpr unsigned SecondClass(unsigned b) noexcept {
