@@ -153,6 +153,27 @@ TEST(ShownText, CharactersAsTheViewShowsThem) {
     }
 }
 
+TEST(ShownText, OneCharacterForAPartOfARow) {
+    struct Case {
+        char32_t c;
+        std::size_t cells;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {U'A', 1, "A"},           {U'A', 2, "A "},
+        {U'\u65E5', 2, "日"},     {U'\u65E5', 3, "日 "},
+        {U'\u00E9', 2, "é "},     {U'\x01', 1, "."},
+        {U'\x7F', 1, "."},        {U'\u0085', 2, ". "},
+        {U'\uFFFD', 1, "\uFFFD"}, {U'\U0001F600', 4, "😀  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        std::string out = "x";
+        AppendShownCharacter(c.c, c.cells, out);
+        EXPECT_EQ(out, std::string("x") + c.shown);
+    }
+}
+
 TEST(ShownText, OffsetAndHexFieldsAsTheyAre) {
     const Data data = {0xE6, 0x97, 0xA5, 0x41};
     const std::string listing = Listing(Set("utf-8"), data);

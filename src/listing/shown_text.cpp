@@ -150,6 +150,11 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
 
 ShownText::~ShownText() = default;
 
+void AppendShownCharacter(char32_t codePoint, std::size_t cells, std::string& out) {
+    const Glyph g = MakeGlyph(codePoint, std::min(cells, kRowBytes));
+    out.append(g.bytes, g.length);
+}
+
 std::size_t CharactersOfRow(const CharacterSet& set, std::string_view row, std::string_view next,
                             std::size_t carryIn, RowCharacterList& out, std::size_t& carryOut) {
     carryOut = 0;

@@ -31,6 +31,11 @@ using RowCharacterList = std::array<RowCharacter, kRowBytes + 1>;
 std::size_t CharactersOfRow(const CharacterSet& set, std::string_view row, std::string_view next,
                             std::size_t carryIn, RowCharacterList& out, std::size_t& carryOut);
 
+// Appends one character as the view shows it over `cells` cells (a RowCharacter's), for a copy
+// of part of a row: "." for a control character, else its UTF-8, then a blank for each cell its
+// glyph leaves empty.
+void AppendShownCharacter(char32_t codePoint, std::size_t cells, std::string& out);
+
 // The text a listing shows, in UTF-8, made from its rows (row_layout.h): each row's offset and
 // hex fields as they are, two spaces, and its characters as the view draws them, one cell a byte:
 // each character followed by a space for each cell its glyph leaves blank (a wide glyph, East
