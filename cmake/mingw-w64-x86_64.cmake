@@ -2,9 +2,9 @@
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
-# The programs are linked statically (no libstdc++, libgcc or winpthread DLL beside them), and
-# ctest runs the test programs through Wine (scripts/wine-run.sh, which runs Wine as an ordinary
-# user with a prefix of its own).
+# The programs are linked statically (no libstdc++, libgcc or winpthread DLL beside them), with no
+# time stamp in their headers, and ctest runs the test programs through Wine (scripts/wine-run.sh,
+# which runs Wine as an ordinary user with a prefix of its own).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -23,6 +23,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the program's header, so that the same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -3,13 +3,18 @@
 # mingw-w64 (cmake/mingw-w64-x86_64.cmake) into build-windows/, with the project's strict
 # warnings as errors, and tested under Wine as an ordinary user (scripts/wine-run.sh):
 #
-#  - every test program of the build, through ctest (Wine is the cross-compiling emulator);
+#  - every test program of the build, through ctest (Wine is the cross-compiling emulator), on
+#    an English system (code page 1252, LC_ALL=C) and on a Japanese one (932, ja_JP.UTF-8);
 #  - tarvil-dump.exe's output against the Linux build's on the same generated files, in code
-#    pages 1252 (LC_ALL=C) and 932 (LC_ALL=ja_JP.UTF-8), to standard output and with -o;
+#    pages 1252 (LC_ALL=C) and 932 (LC_ALL=ja_JP.UTF-8), to standard output and with -o, also
+#    with names in Japanese, Chinese, Korean, Greek and with emoji for the input, -o OUT and the
+#    temporary folder, and at paths of 400 characters;
 #  - the code page tables of the two builds' decoders, which must be equal;
-#  - a reader that goes away (`| head`), which ends tarvil-dump.exe quietly, and `-o NUL`.
+#  - a reader that goes away (`| head`), which ends tarvil-dump.exe quietly, and `-o NUL`;
+#  - the package (scripts/package-windows.sh): the zip's files, the program's version resource,
+#    manifest and debug link, and the unpacked program's listings.
 #
-# The desktop viewer is not built: no Qt for Windows is at hand (see README.md).
+# The desktop viewer is not built: no Qt for Windows is at hand (see HACKING.md).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
@@ -25,18 +30,21 @@ echo "== Wine prefix"
 trap '"$wine_run" --stop' EXIT
 
 echo "== build-windows/ (x86_64-w64-mingw32)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIL_WARNINGS_AS_ERRORS=ON -DTARVIL_WITH_UI=OFF >/dev/null
-cmake --build "$build" --parallel
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel
 
-echo "== tests under Wine"
+echo "== tests under Wine, code page 1252"
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
+LC_ALL=C ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 ||
+  status=$?
+echo "== tests under Wine, code page 932"
+LC_ALL=ja_JP.UTF-8 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+  --timeout 300 || status=$?
 
 echo "== tarvil-dump.exe beside the Linux build"
 # The Linux programs to compare with: those of build/ (scripts/test.sh), made when missing.
 if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset release >/dev/null
 fi
 cmake --build build --parallel --target tarvil-dump tarvil_code_page_tables >/dev/null
 
@@ -94,6 +102,54 @@ for file in "$work"/*.bin; do
   check "code page 1252: $(basename "$file")" compare C "$file"
   check "code page 932: $(basename "$file")" compare ja_JP.UTF-8 "$file"
 done
+# Names outside the code page, and long paths: the input, -o OUT and the temporary folder (a
+# read-only input is listed from its work copy there). Under LC_ALL=C Wine runs in C.UTF-8
+# (scripts/wine-run.sh), still code page 1252, so that it can hold the names.
+names=(日本語 中文简体 한국어 Ελληνικά "emoji 😀" "Grüße 日本 😀 Ω")
+# A folder whose file input.bin has a Windows path (Z:...) of 400 characters.
+long=$work/long
+while [ ${#long} -lt 388 ]; do long=$long/folder-of-a-long-path; done
+long=${long:0:388}
+[ "${long: -1}" != / ] || long=${long%/}x
+mkdir -p "$work/names" "$long"
+for name in "${names[@]}"; do
+  cp "$work/sjis-text.bin" "$work/names/$name.bin"
+  mkdir -p "$work/names/$name out" "$work/names/$name temp"
+done
+cp "$work/sjis-text.bin" "$long/input.bin"
+mkdir -p "$long/temp"
+cp "$work/sjis-text.bin" "$work/names/read-only.bin"
+chmod 0444 "$work/names/read-only.bin"
+chmod -R a+rwX "$work/names" "$work/long"
+chmod 0444 "$work/names/read-only.bin"
+compare_names() {  # compare_names LOCALE INPUT OUT TEMP
+  local locale=$1 input=$2 out=$3 temp=$4
+  LC_ALL=$locale build/tarvil-dump "$input" >"$work/names.linux"
+  LC_ALL=$locale "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$input")" \
+    >"$work/names.windows"
+  cmp "$work/names.linux" "$work/names.windows" || return 1
+  rm -f "$out"
+  LC_ALL=$locale "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$input")" \
+    -o "$(windows_path "$out")" || return 1
+  cmp "$work/names.linux" "$out" || return 1
+  # Wine sets TEMP from its registry: the launcher sets it for the program, which it finds beside
+  # itself.
+  LC_ALL=$locale "$wine_run" "$build/tarvil_test_launcher.exe" --set "TEMP=$(windows_path "$temp")" \
+    -- tarvil-dump.exe "$(windows_path "$work/names/read-only.bin")" \
+    -o "$(windows_path "$out")" || return 1
+  cmp "$work/names.linux" "$out" || return 1
+  [ -z "$(ls -A "$temp")" ] || { echo "left in $temp: $(ls -A "$temp")"; return 1; }
+}
+for locale in C ja_JP.UTF-8; do
+  for name in "${names[@]}"; do
+    check "$locale, names: $name" compare_names "$locale" "$work/names/$name.bin" \
+      "$work/names/$name out/$name.lst" "$work/names/$name temp"
+  done
+  check "$locale, paths of 400 characters" compare_names "$locale" "$long/input.bin" \
+    "$long/out.lst" "$long/temp"
+done
+check "the long path has 400 characters" test "$(windows_path "$long/input.bin" | wc -c)" -eq 400
+
 # Without this the 932 comparisons could pass in 1252 on both sides.
 check "LC_ALL=ja_JP.UTF-8 lists Shift-JIS under Wine" bash -c \
   '! LC_ALL=C build/tarvil-dump "$1" | cmp -s - "$2"' _ "$work/sjis-text.bin" "$work/sjis-text.bin.windows"
@@ -112,6 +168,82 @@ check "a closed pipe ends tarvil-dump.exe quietly (status 141)" bash -c \
   _ "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$work/big.bin")" "$work"
 check "-o NUL writes to the null device and ends" timeout 60 \
   "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$work/size-4097.bin")" -o NUL
+
+echo "== the package"
+# Built by scripts/package-windows.sh, then unpacked and checked as a user would get it.
+if ! zip_file=$(scripts/package-windows.sh 2>"$work/package.log"); then
+  tail -n 30 "$work/package.log"
+  failed=$((failed + 1))
+fi
+version=unknown copyright=unknown
+[ ! -f build-windows/package/tarvil-package.env ] || source build-windows/package/tarvil-package.env
+folder=tarvil-windows-$version
+unpacked=$work/unpacked
+mkdir -p "$unpacked/debug"
+unzip -q -o "$zip_file" -d "$unpacked"
+unzip -q -o "build-windows/$folder-debug.zip" -d "$unpacked/debug"
+chmod -R a+rX "$unpacked"
+exe=$unpacked/$folder/tarvil-dump.exe
+debug_file=$unpacked/debug/tarvil-dump.exe.debug
+objdump=x86_64-w64-mingw32-objdump
+
+zip_holds_its_files() {
+  local expected=("$folder/README.md" "$folder/tarvil-dump.exe" "$folder/tarvil-dump.txt")
+  [ ! -f LICENSE ] || expected+=("$folder/LICENSE")
+  diff <(unzip -Z1 "$zip_file" | LC_ALL=C sort) <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) &&
+    diff <(unzip -Z1 "build-windows/$folder-debug.zip") <(echo tarvil-dump.exe.debug) &&
+    cmp README.md "$unpacked/$folder/README.md" &&
+    { [ ! -f LICENSE ] || cmp LICENSE "$unpacked/$folder/LICENSE"; }
+}
+unpacked_program_lists() {
+  local locale
+  for locale in C ja_JP.UTF-8; do
+    LC_ALL=$locale build/tarvil-dump "$work/sjis-text.bin" >"$work/package.linux"
+    LC_ALL=$locale "$wine_run" "$exe" "$(windows_path "$work/sjis-text.bin")" >"$work/package.windows"
+    cmp "$work/package.linux" "$work/package.windows" || return 1
+  done
+}
+# The link is the debug file's name, NUL, padding to four bytes and its CRC-32.
+stripped_with_a_debug_link() {
+  ! "$objdump" -h "$exe" | grep -q '\.debug_' || { echo "debug sections left"; return 1; }
+  "$objdump" -h "$debug_file" | grep -q '\.debug_info' || { echo "no debug information"; return 1; }
+  x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$exe" \
+    "$work/copy.exe" || return 1
+  python3 - "$work/debuglink" "$debug_file" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+name = data[: data.index(b"\0")]
+at = (len(name) + 4) // 4 * 4
+assert name == b"tarvil-dump.exe.debug", name
+assert struct.unpack("<I", data[at : at + 4])[0] == zlib.crc32(open(sys.argv[2], "rb").read()), \
+    "the link's checksum is not the debug file's"
+PY
+}
+resources_say_what_they_should() {
+  x86_64-w64-mingw32-windres -i "$exe" -O rc >"$work/resources.rc" || return 1
+  local value
+  for value in "\"FileVersion\", \"$version\"" "\"ProductVersion\", \"${version%.*.*}\"" \
+    '"ProductName", "Tarvil"' '"CompanyName", "Tarvil developers"' \
+    "\"LegalCopyright\", \"$copyright\"" '"FileDescription", "Tarvil hex listing of a file"' \
+    '"OriginalFilename", "tarvil-dump.exe"' 'longPathAware' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+    grep -qF "$value" "$work/resources.rc" || { echo "missing: $value"; return 1; }
+  done
+  ! grep -q '<activeCodePage' "$work/resources.rc" || { echo "a code page is set"; return 1; }
+}
+manual_page_is_text() {
+  local page=$unpacked/$folder/tarvil-dump.txt
+  grep -q '^TARVIL-DUMP(1)' "$page" && [ "$(grep -c $'\r$' "$page")" -eq "$(wc -l <"$page")" ] &&
+    ! grep -q $'\b' "$page"
+}
+check "the zip holds the program, its manual page, README and LICENSE (when there is one)" \
+  zip_holds_its_files
+check "the unpacked program lists as the Linux build does (1252 and 932)" unpacked_program_lists
+check "the program is stripped, with a debug link to tarvil-dump.exe.debug" \
+  stripped_with_a_debug_link
+check "the program's version resource and manifest" resources_say_what_they_should
+check "the manual page is text with Windows line ends" manual_page_is_text
+echo "     tarvil-dump.exe: $(stat -c %s "$exe") bytes stripped, $(stat -c %s \
+  build-windows/package/tarvil-dump.exe) with its debug information"
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$status" -eq 0 ]

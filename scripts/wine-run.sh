@@ -32,6 +32,13 @@ if [ ! -d "$home" ]; then
 fi
 
 export WINEPREFIX=$home/prefix HOME=$home USER=$user LOGNAME=$user
+# Wine keeps Windows names in the Unix locale's character set: under C or POSIX (ASCII) a name
+# outside ASCII cannot be made at all. Those become C.UTF-8, which Wine takes for the same ANSI
+# code page, 1252; every other locale (ja_JP.UTF-8: 932) stays as it is.
+locale_name=${LC_ALL:-${LC_CTYPE:-${LANG:-C}}}
+case "$locale_name" in
+  C | POSIX) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs, no windows: the programs are console programs.
 export WINEDLLOVERRIDES="mscoree,mshtml="

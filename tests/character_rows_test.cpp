@@ -49,8 +49,10 @@ Listing Format(const CharacterSet& set, const Data& data, const Blocks& blocks =
     formatter.Finish();
     Listing listing;
     listing.text = rows.Text();
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        listing.rows.emplace_back(rows.Row(i));
+    for (std::size_t at = 0; at < listing.text.size();) {
+        const std::size_t end = listing.text.find("\r\n", at);
+        listing.rows.push_back(listing.text.substr(at, end - at));
+        at = end + 2;
     }
     listing.index = index.Finish();
     return listing;

@@ -9,30 +9,28 @@
 
 namespace tarvil::test {
 
-ScratchFolder::~ScratchFolder() {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-#ifdef _WIN32
-    // Windows deletes no read-only file.
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-#endif
-    fs::remove_all(path_, ignored);
+// Through UTF-8 on every system: std::filesystem takes char8_t text as UTF-8 on Windows and as the
+// bytes it is elsewhere.
+std::filesystem::path FsPath(std::string_view text) {
+    return {std::u8string(text.begin(), text.end())};
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
 }
 
 std::string ScratchFolder::Write(const std::string& name, const std::string& content) const {
-    std::filesystem::path file = path_ / name;
+    std::filesystem::path file = path_ / FsPath(name);
     std::ofstream out(file, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return file.string();
+    return PathText(file);
 }
 
 std::vector<std::string> ScratchFolder::Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(PathText(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

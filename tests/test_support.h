@@ -4,11 +4,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os_error.h"
 
 namespace tarvil::test {
+
+// A path from its text as the platform layer takes it, and back: the same bytes on POSIX, UTF-8
+// on Windows (where std::filesystem would read a plain string in the ANSI code page).
+[[nodiscard]] std::filesystem::path FsPath(std::string_view text);
+[[nodiscard]] std::string PathText(const std::filesystem::path& path);
 
 // A fresh, empty folder that is removed with everything in it at the end of the test.
 class ScratchFolder {
@@ -21,9 +27,12 @@ public:
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
     // The folder's path with a trailing separator, as TempDir holds it.
     [[nodiscard]] std::string WithSeparator() const {
-        return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+        return PathText(path_) + static_cast<char>(std::filesystem::path::preferred_separator);
     }
+    // Writes the file `name` (a name or a relative path, as PathText gives them) in the folder
+    // and returns its path.
     [[nodiscard]] std::string Write(const std::string& name, const std::string& content) const;
+    // The names in the folder, sorted, as PathText gives them.
     [[nodiscard]] std::vector<std::string> Entries() const;
 
 private:

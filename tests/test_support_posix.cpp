@@ -24,6 +24,13 @@ ScratchFolder::ScratchFolder() {
     path_ = pattern;
 }
 
+ScratchFolder::~ScratchFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
 bool CanBecomeNobody() {
     return ::geteuid() == 0;
 }

@@ -1,11 +1,23 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 namespace tarvil::platform {
 
 class File;
+
+// What a console shows for the bytes written to standard output (File::StandardOutput): on
+// Windows a console takes text in UTF-16 (WriteConsoleW), where bytes would be read in its OEM
+// code page, which is not the listing's. The bytes come in the order written, in pieces that
+// end where a write ended.
+class ConsoleTextDecoder {
+public:
+    virtual ~ConsoleTextDecoder() = default;
+    // Appends to `text` what the console is to show for `bytes`.
+    virtual void Decode(std::string_view bytes, std::u16string& text) = 0;
+};
 
 // Which of the standard streams (input, output, error) the process was started without.
 struct MissingStandardStreams {
@@ -38,6 +50,10 @@ void ReleaseHeldInterrupts() noexcept;
 [[nodiscard]] bool StandardErrorIsTerminal() noexcept;
 // True when `file` writes to the same terminal as standard error.
 [[nodiscard]] bool IsTerminalOfStandardError(const File& file) noexcept;
+// Writes a message, UTF-8 text, to standard error. On Windows a console shows it in UTF-16
+// (WriteConsoleW), so every character of a name arrives; a file or a pipe gets it in the ANSI
+// code page, as it gets the listing, "?" standing for a character that the page lacks. POSIX
+// writes the bytes as they are.
 void WriteStandardError(std::string_view text) noexcept;
 // True when `code` says the reader of the output went away.
 [[nodiscard]] bool IsBrokenPipe(int code) noexcept;

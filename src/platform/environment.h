@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvil::platform {
 
 // The folder separator of this system's paths.
 [[nodiscard]] char PathSeparator() noexcept;
+// Paths, arguments and values are byte strings: on POSIX the system's own bytes; on Windows UTF-8,
+// converted from and to the system's UTF-16 at its calls.
+
+// The program's arguments after its name: on POSIX `argv` as given; on Windows the command line
+// in UTF-16 (GetCommandLineW), so that a name outside the ANSI code page arrives whole, and
+// `argv` is not read.
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // A process environment variable; nullopt when it is not set.
 [[nodiscard]] std::optional<std::string> EnvironmentValue(const char* name);
 [[nodiscard]] std::string CurrentDirectory();

@@ -18,12 +18,13 @@ constexpr int kMaxReplacementNames = 1000;
 }  // namespace
 
 NotRegularFile::NotRegularFile(const std::string& path)
-    : std::runtime_error(QuotedPath(path) + " is not a regular file"), path_(path) {}
+    : PathError(path, QuotedPath(path) + " is not a regular file") {}
 
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       path_(std::move(other.path_)),
-      owned_(other.owned_) {}
+      owned_(other.owned_),
+      console_(std::exchange(other.console_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -33,6 +34,7 @@ File& File::operator=(File&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNoHandle);
         path_ = std::move(other.path_);
         owned_ = other.owned_;
+        console_ = std::exchange(other.console_, nullptr);
     }
     return *this;
 }

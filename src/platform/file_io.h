@@ -3,23 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/os_error.h"
+
 namespace tarvil::platform {
+
+class ConsoleTextDecoder;
 
 // A path that names something other than a regular file (a device, a FIFO, a socket), which is
 // refused before it is opened, so that no device is set going and no FIFO blocks the program.
 // what() reads "<path> is not a regular file".
-class NotRegularFile : public std::runtime_error {
+class NotRegularFile : public PathError {
 public:
     explicit NotRegularFile(const std::string& path);
-    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-
-private:
-    std::string path_;
 };
 
 // An open file. Every failing operation throws OsError naming the file; the destructor closes
@@ -47,8 +46,11 @@ public:
     // Creates the file, or empties an existing one, for writing (others may read it). Also
     // opens a device or a FIFO for writing, never making a terminal the controlling one.
     [[nodiscard]] static File CreateOrTruncate(const std::string& path);
-    // The process's standard output, not closed by this object.
-    [[nodiscard]] static File StandardOutput();
+    // The process's standard output, not closed by this object. Where that is a console (on
+    // Windows: GetConsoleMode succeeds) and `console` is given, what is written is shown as
+    // `console` decodes it, which must outlive the object; a file, a pipe or a POSIX terminal
+    // gets the bytes as they are.
+    [[nodiscard]] static File StandardOutput(ConsoleTextDecoder* console = nullptr);
 
     [[nodiscard]] bool IsOpen() const noexcept { return handle_ != kNoHandle; }
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
@@ -80,6 +82,8 @@ private:
     std::intptr_t handle_ = kNoHandle;
     std::string path_;
     bool owned_ = true;
+    // Set only for a console that shows decoded text (StandardOutput).
+    ConsoleTextDecoder* console_ = nullptr;
 };
 
 // True when anything is at the path, a dangling symbolic link included.

@@ -8,8 +8,9 @@
 namespace tarvil::platform {
 
 // The version information of a program file, through the same three calls as the Windows API
-// (GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA): the size of the file's version
-// block, the block itself, and a query of one value in it by its path, such as
+// (GetFileVersionInfoSize, GetFileVersionInfo, VerQueryValueA; on Windows the first two in their
+// wide form, which takes any path): the size of the file's version block, the block itself, and
+// a query of one value in it by its path, such as
 // "VarFileInfo\Translation" or "StringFileInfo\040904E4\ProductName" ("\" alone is the fixed
 // part on Windows). On Windows the block is the program's version resource; on Linux a section
 // of the ELF file that the build generates from the project's version. A file without version

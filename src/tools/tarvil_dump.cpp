@@ -23,6 +23,7 @@
 #include "platform/os_error.h"
 #include "platform/text_codec.h"
 #include "text/parsed.h"
+#include "tools/console_rows.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ class DumpOutput {
 public:
     explicit DumpOutput(const std::string& output) {
         if (output.empty()) {
-            stream_ = platform::File::StandardOutput();
+            stream_ = platform::File::StandardOutput(&consoleRows_);
         } else if (platform::IsSpecialFile(output)) {
             stream_ = platform::File::CreateOrTruncate(output);
         } else {
@@ -196,6 +197,8 @@ public:
     }
 
 private:
+    // What a console on standard output shows: the characters as the viewer shows them.
+    ConsoleRows consoleRows_{platform::SystemAnsiCodePage()};
     platform::File stream_;
     std::optional<platform::FileReplacement> replacement_;
 };
@@ -225,29 +228,23 @@ private:
     std::string out_;
 };
 
-// The run's surface: progress on a terminal, and a "view" that is the output, written row by row.
-class DumpSurface final : public ListingSurface {
+// The run's progress: a bar on standard error while the file is read, when that is a terminal.
+class DumpProgress final : public ListingProgress {
 public:
-    DumpSurface(DumpOutput& output, RowSink& sink)
-        : sink_(sink),
-          // The bar never mixes with the rows: not on the terminal that shows them.
+    explicit DumpProgress(DumpOutput& output)
+        :  // The bar never mixes with the rows: not on the terminal that shows them.
           showProgress_(platform::StandardErrorIsTerminal() &&
                         !platform::IsTerminalOfStandardError(output.Stream())) {}
 
-    void ShowBusyCursor() override {}
-    void RestoreCursor() noexcept override { EndProgress(); }
-    void ClearView() override {}
-    void SetStatusText(std::string_view) override {}
     void SetProgressMax(std::uint32_t max) override { max_ = max; }
     void SetProgressPosition(std::uint32_t position) override {
         if (showProgress_) {
             DrawProgress(position);
         }
     }
-    void DisableCancel() override { EndProgress(); }
-    void ProcessPendingEvents() override {}
-    void LoadView(const std::string&, RowIndex) override {}
-    RowSink* RowStream() override { return &sink_; }
+    // The bar goes once reading is over, before the last rows are written.
+    void DisableCancel() override { EraseProgress(); }
+    void EndProgress() noexcept override { EraseProgress(); }
 
 private:
     void DrawProgress(std::uint32_t position) {
@@ -267,14 +264,13 @@ private:
                            std::to_string(percent) + "%";
         platform::WriteStandardError(line);
     }
-    void EndProgress() noexcept {
+    void EraseProgress() noexcept {
         if (drawn_) {
             platform::WriteStandardError("\r\033[K");
             drawn_ = false;
         }
     }
 
-    RowSink& sink_;
     bool showProgress_;
     bool drawn_ = false;
     std::uint32_t max_ = 0;
@@ -309,17 +305,16 @@ int Run(const Options& options) {
                                       ? set->LeadBytes()
                                       : LeadBytesOf(platform::SystemAnsiCodePage());
     const CharacterSet* characterSet = set != nullptr && !set->IsCodePage() ? set : nullptr;
-    ListingState state{rows,      tempNames,   files.WorkCopyName, CancelRequested,
-                       leadBytes, characterSet};
+    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes, characterSet};
     FileRowSink listingBytes(output.Stream());
     std::optional<ShownRowSink> shown;
     if (characterSet != nullptr && platform::LocaleCharsetIsUtf8()) {
         shown.emplace(*characterSet, output.Stream());
     }
-    DumpSurface surface(output, shown ? static_cast<RowSink&>(*shown) : listingBytes);
+    DumpProgress progress(output);
     try {
-        BuildListing(files.WorkCopyName.empty() ? files.SourceFileName : files.WorkCopyName, state,
-                     surface);
+        BuildListing(files.ListedName(), state, progress,
+                     shown ? static_cast<RowSink&>(*shown) : listingBytes);
         if (shown && !CancelRequested.load()) {
             shown->Finish();
         }
@@ -339,26 +334,12 @@ int Run(const Options& options) {
     return 0;
 }
 
-// The file an error is about, as the code that raised it recorded it; empty when none.
-std::string_view FileOfError(const std::exception& error) {
-    if (const auto* os = dynamic_cast<const platform::OsError*>(&error)) {
-        return os->Path();
-    }
-    if (const auto* notRegular = dynamic_cast<const platform::NotRegularFile*>(&error)) {
-        return notRegular->Path();
-    }
-    if (const auto* refused = dynamic_cast<const ListingError*>(&error)) {
-        return refused->Path();
-    }
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before anything is opened: a closed descriptor would be taken by the next file opened.
     const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
-    const Parsed<Options> parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const Parsed<Options> parsed = ParseOptions(platform::CommandLineArguments(argc, argv));
     if (!parsed) {
         platform::WriteStandardError("tarvil-dump: " + parsed.Reason() + "\n");
         return 2;
@@ -382,19 +363,24 @@ int main(int argc, char** argv) {
     }
     // The objects of the run are gone (and with them every temporary file) before the status is
     // decided here.
-    try {
-        return Run(options);
-    } catch (const std::exception& error) {
+    // An error about the input names it already; any other (the output, the temporary folder, a
+    // work copy, or no file at all) is put in the context of the listing.
+    auto fail = [&options](const std::exception& error, std::string_view file) {
         if (CancelRequested.load()) {
             return InterruptedStatus();  // a write cut short by Ctrl+C: no error to report
         }
         std::string message = error.what();
-        // An error about the input names it already; any other (the output, the temporary
-        // folder, a work copy) is put in the context of the listing.
-        if (FileOfError(error) != options.input) {
+        if (file != options.input) {
             message = "listing " + platform::QuotedPath(options.input) + " failed: " + message;
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");
         return 1;
+    };
+    try {
+        return Run(options);
+    } catch (const platform::PathError& error) {
+        return fail(error, error.Path());
+    } catch (const std::exception& error) {
+        return fail(error, {});
     }
 }

@@ -19,6 +19,7 @@ namespace tarvil {
 
 struct ProgramState;
 struct WindowSettings;
+struct WindowSize;
 class CodePageDecoder;
 class TListingView;
 class TProgressForm;
@@ -44,6 +45,11 @@ public:
     // single-byte pages; the system's fixed-pitch font where that one is not installed.
     [[nodiscard]] static QString ListingFontFamily(int codePage);
     [[nodiscard]] static QFont ListingFont(int codePage);
+    // Whether the code page's own font (ListingFontFamily) is installed.
+    [[nodiscard]] static bool ListingFontInstalled(int codePage);
+    // The status line's notice where that font is missing ("Noto Sans Mono CJK JP is missing:
+    // the system's fixed-pitch font (...) stands in"); empty where it is installed.
+    [[nodiscard]] static QString MissingFontNotice(int codePage);
 
     // Creates the window and runs FormCreate; an error in a start-up step is reported and the
     // remaining steps still run.
@@ -124,9 +130,13 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
-    // Sizes the window as `stored` says (at least as wide as a whole row unless `remembered`) and
-    // places it on a screen.
-    void PlaceOnScreen(WindowSettings stored, bool remembered);
+    // Sizes the window as `stored` says and places it on a screen. A size that is missing or
+    // would make the window unusable (below MinimumUsableSize, larger than its screen's
+    // available area) gets the default instead: 400 high, and 502 wide or as wide as a whole row
+    // needs.
+    void PlaceOnScreen(const WindowSettings& stored);
+    // The smallest window that shows every menu's title, the column header and one row.
+    [[nodiscard]] WindowSize MinimumUsableSize() const;
     // The window's width at which the listing shows a whole row.
     [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();
@@ -157,6 +167,7 @@ private:
     TAboutBox* AboutBox_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
+    QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
     QShortcut* stopSearch_ = nullptr;
     std::unique_ptr<ListingSearch> search_;
     bool searchForward_ = true;

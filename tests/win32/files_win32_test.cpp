@@ -14,43 +14,13 @@
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "test_support.h"
+#include "test_support_win32.h"
 
 namespace tarvil {
 namespace {
 
-// Sets an environment variable (nullopt: removes it) for the life of the object.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const std::optional<std::string>& value)
-        : name_(name), saved_(platform::EnvironmentValue(name)) {
-        Set(value);
-    }
-    ~EnvironmentSetting() { Set(saved_); }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value) {
-        SetEnvironmentVariableA(name_, value ? value->c_str() : nullptr);
-    }
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
-// Makes `folder` the current directory for the life of the object.
-class CurrentDirectorySetting {
-public:
-    explicit CurrentDirectorySetting(const std::string& folder)
-        : saved_(platform::CurrentDirectory()) {
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~CurrentDirectorySetting() { SetCurrentDirectoryA(saved_.c_str()); }
-    CurrentDirectorySetting(const CurrentDirectorySetting&) = delete;
-    CurrentDirectorySetting& operator=(const CurrentDirectorySetting&) = delete;
-
-private:
-    std::string saved_;
-};
+using test::CurrentDirectorySetting;
+using test::EnvironmentSetting;
 
 std::string TempDirFromEnvironment() {
     TempNames names(1);

@@ -17,8 +17,12 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/win32/wide_text.h"
+#include "process_win32.h"
 #include "test_support.h"
+#include "test_support_win32.h"
 
 namespace tarvil {
 namespace {
@@ -26,17 +30,31 @@ namespace {
 struct Result {
     DWORD status = 0;
     std::string out;
-    std::string err;
+    std::string err;       // standard error read as text of the ANSI code page, in UTF-8
+    std::string errBytes;  // as written
 };
+
+std::string Utf8FromAnsi(const std::string& bytes) {
+    const int size = static_cast<int>(bytes.size());
+    std::wstring wide(bytes.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), size)));
+    return platform::Utf8FromWide(wide);
+}
 
 // How a run is started. The standard streams go to the fixture's files unless told otherwise.
 struct Launch {
+    std::string program;           // empty: tarvil-dump.exe beside the test program
     std::vector<std::string> env;  // NAME=VALUE, replacing this process's value of NAME
     std::string cwd;               // empty: the test's own
     bool closeOutput = false;      // start without a standard output
     bool closeError = false;
     HANDLE out = nullptr;  // an inheritable handle to pass on as standard output
 
+    Launch& Program(std::string path) {
+        program = std::move(path);
+        return *this;
+    }
     Launch& Env(std::vector<std::string> settings) {
         env = std::move(settings);
         return *this;
@@ -59,62 +77,11 @@ struct Launch {
     }
 };
 
-// One argument of a command line, quoted as the C run-time library splits command lines.
-std::string QuoteArgument(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
-        return argument;
-    }
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes count double before a quote, which takes one of its own.
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
-    return quoted;
-}
-
-std::string NameOf(const std::string& setting) {
-    std::string name = setting.substr(0, setting.find('=', 1));
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    });
-    return name;
-}
-
-// This process's environment with `settings` in place of the variables they name.
-std::string EnvironmentBlock(const std::vector<std::string>& settings) {
-    std::vector<std::string> names;
-    names.reserve(settings.size());
-    for (const std::string& setting : settings) {
-        names.push_back(NameOf(setting));
-    }
-    std::string block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
-        if (std::find(names.begin(), names.end(), NameOf(entry)) == names.end()) {
-            block.append(entry).push_back('\0');
-        }
-    }
-    FreeEnvironmentStringsA(strings);
-    for (const std::string& setting : settings) {
-        block.append(setting).push_back('\0');
-    }
-    block.push_back('\0');
-    return block;
-}
-
 HANDLE InheritableFile(const std::string& path) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(platform::WideFromUtf8(path).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 class TarvilDump : public ::testing::Test {
@@ -128,49 +95,46 @@ protected:
     }
 
     // tarvil-dump.exe lies beside this test program.
-    static std::string Program() {
-        const std::string self = platform::ProgramFilePath();
-        return self.substr(0, self.find_last_of('\\') + 1) + "tarvil-dump.exe";
-    }
+    static std::string Program() { return test::ProgramBesideThisOne("tarvil-dump.exe"); }
 
     // Starts tarvil-dump with `args`, TEMP set to the scratch temporary folder.
     void Start(const std::vector<std::string>& args, const Launch& launch = {}) {
-        std::string commandLine = QuoteArgument(Program());
-        for (const std::string& arg : args) {
-            commandLine += ' ' + QuoteArgument(arg);
-        }
+        std::wstring commandLine =
+            test::CommandLine(launch.program.empty() ? Program() : launch.program, args);
         std::vector<std::string> env = launch.env;
         if (std::none_of(env.begin(), env.end(),
-                         [](const std::string& e) { return NameOf(e) == "TEMP"; })) {
-            env.push_back("TEMP=" + temp.Path().string());
+                         [](const std::string& e) { return test::SettingName(e) == "TEMP"; })) {
+            env.push_back("TEMP=" + test::PathText(temp.Path()));
         }
-        std::string block = EnvironmentBlock(env);
-        outPath = (work.Path() / "stdout").string();
-        errPath = (work.Path() / "stderr").string();
+        std::wstring block = test::EnvironmentBlock(env);
+        outPath = work.WithSeparator() + "stdout";
+        errPath = work.WithSeparator() + "stderr";
         // A missing stream is INVALID_HANDLE_VALUE: for a null one Wine passes its own on.
         HANDLE out = launch.closeOutput      ? INVALID_HANDLE_VALUE
                      : launch.out != nullptr ? launch.out
                                              : InheritableFile(outPath);
         HANDLE err = launch.closeError ? INVALID_HANDLE_VALUE : InheritableFile(errPath);
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = INVALID_HANDLE_VALUE;
         startup.hStdOutput = out;
         startup.hStdError = err;
-        std::vector<char> line(commandLine.begin(), commandLine.end());
-        line.push_back('\0');
+        std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+        line.push_back(L'\0');
+        const std::wstring cwd = platform::WideFromUtf8(launch.cwd);
         running_ = {};
-        const BOOL started = CreateProcessA(
-            nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, block.data(),
-            launch.cwd.empty() ? nullptr : launch.cwd.c_str(), &startup, &running_);
+        const BOOL started =
+            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                           CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, block.data(),
+                           cwd.empty() ? nullptr : cwd.c_str(), &startup, &running_);
         const DWORD code = GetLastError();
         for (HANDLE h : {out, err}) {
             if (h != INVALID_HANDLE_VALUE && h != launch.out) {
                 CloseHandle(h);
             }
         }
-        ASSERT_TRUE(started) << "cannot start " << commandLine << ": "
+        ASSERT_TRUE(started) << "cannot start " << platform::Utf8FromWide(commandLine) << ": "
                              << test::Reason(static_cast<int>(code));
     }
     // Waits for the run to end; one that takes longer than `seconds` is ended and fails.
@@ -188,11 +152,12 @@ protected:
         CloseHandle(running_.hProcess);
         CloseHandle(running_.hThread);
         running_ = {};
-        r.out = test::ReadFile(outPath);
-        r.err = test::ReadFile(errPath);
+        r.out = test::ReadFile(test::FsPath(outPath));
+        r.errBytes = test::ReadFile(test::FsPath(errPath));
+        r.err = Utf8FromAnsi(r.errBytes);
         std::error_code ignored;
-        std::filesystem::remove(outPath, ignored);
-        std::filesystem::remove(errPath, ignored);
+        std::filesystem::remove(test::FsPath(outPath), ignored);
+        std::filesystem::remove(test::FsPath(errPath), ignored);
         return r;
     }
     Result Run(const std::vector<std::string>& args, const Launch& launch = {}) {
@@ -235,6 +200,95 @@ TEST_F(TarvilDump, ReadOnlyFileIsListedFromItsWorkCopy) {
     EXPECT_EQ(r.out, kHelloListing);
     EXPECT_TRUE(temp.Entries().empty());
     EXPECT_EQ(test::ReadFile(readOnly), "Hello");
+}
+
+TEST_F(TarvilDump, NamesOutsideTheCodePage) {
+    for (const std::string& name : test::kScriptNames) {
+        SCOPED_TRACE(name);
+        const std::string input = files.Write(name + ".txt", "Hello");
+        Result r = Run({input});
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(r.out, kHelloListing);
+        EXPECT_EQ(r.err, "");
+
+        // A relative name, from a current directory of such a name.
+        const std::string folder = files.WithSeparator() + name + " folder";
+        platform::CreateFolders(folder);
+        (void)files.Write(test::InFolder(name + " folder", name), "Hello");
+        r = Run({name}, Launch().In(folder));
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(r.out, kHelloListing);
+
+        const std::string outFolder = work.WithSeparator() + name + " out";
+        platform::CreateFolders(outFolder);
+        const std::string out = test::InFolder(outFolder, name, ".lst");
+        r = Run({input, "-o", out});
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(test::ReadFile(test::FsPath(out)), kHelloListing);
+        r = Run({input, "-o", out});  // replaced
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(test::ReadFile(test::FsPath(out)), kHelloListing);
+
+        // A read-only file is listed from its work copy, made in a temporary folder of such a
+        // name: a name that lost a character on the way ("?") could not be made.
+        const std::string readOnly = files.Write(name + " read-only.txt", "Hello");
+        test::SetReadOnly(readOnly);
+        const std::string tempFolder = temp.WithSeparator() + name + " temp";
+        platform::CreateFolders(tempFolder);
+        r = Run({readOnly, "-o", out}, Launch().Env({"TEMP=" + tempFolder}));
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(test::ReadFile(test::FsPath(out)), kHelloListing);
+        EXPECT_TRUE(test::FolderEntries(tempFolder).empty());
+        EXPECT_EQ(test::FolderEntries(outFolder), std::vector<std::string>{name + ".lst"});
+
+        // A message names the file in the ANSI code page, as a file takes it.
+        const std::string missing = test::InFolder(folder, name, " missing.txt");
+        r = Run({missing});
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(r.errBytes,
+                  platform::AnsiFromUtf8("tarvil-dump: cannot open " + missing + ": " +
+                                         test::Reason(platform::ErrorCondition::NotFound) + "\n"));
+    }
+    EXPECT_TRUE(temp.Entries().size() == test::kScriptNames.size());
+}
+
+TEST_F(TarvilDump, PathsOfFourHundredCharacters) {
+    const std::string inputFolder = test::PathOfLength(files.WithSeparator() + "in", 400 - 10);
+    const std::string outFolder = test::PathOfLength(work.WithSeparator() + "out", 400 - 10, "長");
+    const std::string tempFolder = test::PathOfLength(temp.WithSeparator() + "temp", 400);
+    for (const std::string& folder : {inputFolder, outFolder, tempFolder}) {
+        platform::CreateFolders(folder);
+    }
+    const std::string input = inputFolder + "\\input.txt";
+    platform::ReplaceFileContents(input, "Hello");
+    const std::string out = outFolder + "\\out.lst";
+    ASSERT_EQ(platform::WideFromUtf8(input).size(), 400u);
+    ASSERT_EQ(platform::WideFromUtf8(out).size(), 398u);
+    Result r = Run({input, "-o", out});
+    EXPECT_EQ(r.status, 0u) << r.err;
+    EXPECT_EQ(test::ReadThroughPlatform(out), kHelloListing);
+
+    // The work copy of a read-only file, in a temporary folder of 400 characters.
+    test::SetReadOnly(input);
+    r = Run({input}, Launch().Env({"TEMP=" + tempFolder}));
+    EXPECT_EQ(r.status, 0u) << r.err;
+    EXPECT_EQ(r.out, kHelloListing);
+    EXPECT_TRUE(test::FolderEntries(tempFolder).empty());
+}
+
+TEST_F(TarvilDump, RunsFromAFolderOfSuchAName) {
+    const std::string input = files.Write("hello.txt", "Hello");
+    for (const std::string& name : test::kScriptNames) {
+        SCOPED_TRACE(name);
+        const std::string folder = files.WithSeparator() + name;
+        platform::CreateFolders(folder);
+        const std::string copy = folder + "\\tarvil-dump.exe";
+        ASSERT_TRUE(CopyFileW(platform::WideFromUtf8(Program()).c_str(),
+                              platform::WideFromUtf8(copy).c_str(), FALSE));
+        const Result r = Run({input}, Launch().Program(copy));
+        EXPECT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(r.out, kHelloListing);
+    }
 }
 
 TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {

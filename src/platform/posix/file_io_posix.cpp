@@ -136,7 +136,8 @@ File File::CreateOrTruncate(const std::string& path) {
     return File(fd, path, true);
 }
 
-File File::StandardOutput() {
+// A terminal here takes the bytes as they are.
+File File::StandardOutput(ConsoleTextDecoder*) {
     return File(STDOUT_FILENO, "standard output", false);
 }
 

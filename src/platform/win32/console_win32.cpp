@@ -1,7 +1,11 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/file_io.h"
+#include "platform/win32/console_output.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -37,12 +41,46 @@ bool IsMissing(DWORD which) {
     return h == nullptr || h == INVALID_HANDLE_VALUE;
 }
 
-bool IsConsole(HANDLE h) {
+// The most a console is given in one write: older consoles refuse writes beyond a buffer of
+// 64 KiB.
+constexpr std::size_t kConsolePiece = 8192;
+
+// A console lets escape sequences through (the progress bar's erase to the end of the line,
+// ESC [ K) only in its virtual-terminal mode, which Windows 10 and later have; asked for once.
+void AskForEscapeSequences(HANDLE console) noexcept {
+    static bool asked = false;
     DWORD mode = 0;
-    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+    if (!asked && GetConsoleMode(console, &mode) != 0) {
+        asked = true;
+        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
 }
 
 }  // namespace
+
+bool IsConsole(HANDLE handle) noexcept {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(handle, &mode) != 0;
+}
+
+bool WriteConsoleText(HANDLE console, std::wstring_view text) noexcept {
+    AskForEscapeSequences(console);
+    while (!text.empty()) {
+        std::size_t piece = text.size() < kConsolePiece ? text.size() : kConsolePiece;
+        // A surrogate pair stays in one piece.
+        if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] < 0xDC00) {
+            --piece;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(piece), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
 
 // A handle number is never reused for a file opened later, so a missing stream needs no
 // stand-in here; it is only reported.
@@ -95,6 +133,21 @@ bool IsTerminalOfStandardError(const File& file) noexcept {
 
 void WriteStandardError(std::string_view text) noexcept {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    // Converting allocates: a message that cannot be converted is given up, as a failed write is.
+    std::string ansi;
+    try {
+        if (IsConsole(error)) {
+            (void)WriteConsoleText(error, WideFromUtf8(text));
+            return;
+        }
+        ansi = AnsiFromUtf8(text);
+    } catch (...) {
+        return;
+    }
+    text = ansi;
     while (!text.empty()) {
         DWORD written = 0;
         if (!WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||

@@ -1,11 +1,14 @@
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "platform/environment.h"
 #include "platform/os_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -14,27 +17,28 @@ char PathSeparator() noexcept {
 }
 
 std::optional<std::string> EnvironmentValue(const char* name) {
-    DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
+    const std::wstring wideName = WideFromUtf8(name);
+    DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
     if (needed == 0) {
         return std::nullopt;
     }
     // Read in full, however long: a value that does not fit is never taken from the buffer.
-    std::vector<char> buffer(needed);
-    DWORD length = GetEnvironmentVariableA(name, buffer.data(), needed);
+    std::vector<wchar_t> buffer(needed);
+    DWORD length = GetEnvironmentVariableW(wideName.c_str(), buffer.data(), needed);
     if (length == 0 || length >= needed) {
         return std::nullopt;
     }
-    return std::string(buffer.data(), length);
+    return Utf8FromWide(std::wstring_view(buffer.data(), length));
 }
 
 std::string CurrentDirectory() {
-    DWORD needed = GetCurrentDirectoryA(0, nullptr);
-    std::vector<char> buffer(needed + 1);
-    DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length == 0) {
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::vector<wchar_t> buffer(needed + 1);
+    DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0 || length >= buffer.size()) {
         ThrowLastError("read", "the current directory");
     }
-    return std::string(buffer.data(), length);
+    return Utf8FromWide(std::wstring_view(buffer.data(), length));
 }
 
 std::int32_t InstanceNumber() noexcept {
@@ -42,15 +46,15 @@ std::int32_t InstanceNumber() noexcept {
 }
 
 std::string ProgramFilePath() {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
             ThrowLastError("read", "the program's file name");
         }
         if (length < buffer.size()) {
-            return std::string(buffer.data(), length);
+            return Utf8FromWide(std::wstring_view(buffer.data(), length));
         }
         buffer.resize(buffer.size() * 2);
     }
@@ -67,17 +71,38 @@ std::optional<std::string> SendToFolder() {
     if (SHGetSpecialFolderLocation(nullptr, CSIDL_SENDTO, &list) != S_OK) {
         return std::nullopt;
     }
-    char path[MAX_PATH] = {};
-    const BOOL ok = SHGetPathFromIDListA(list, path);
+    wchar_t path[MAX_PATH] = {};
+    const BOOL ok = SHGetPathFromIDListW(list, path);
     CoTaskMemFree(list);
-    if (!ok || path[0] == '\0') {
+    if (!ok || path[0] == L'\0') {
         return std::nullopt;
     }
-    return std::string(path);
+    return Utf8FromWide(path);
 }
 
 TempFolderFallback TempFolderFallbacks() {
     return {std::nullopt, CurrentDirectory()};
+}
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    // The C run-time library's argv holds the command line in the ANSI code page, where a name
+    // outside it arrives as "?": the arguments are taken from the command line in UTF-16.
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        ThrowLastError("read", "the command line");
+    }
+    std::vector<std::string> result;
+    try {
+        for (int i = 1; i < count; ++i) {
+            result.push_back(Utf8FromWide(arguments[i]));
+        }
+    } catch (...) {
+        LocalFree(arguments);
+        throw;
+    }
+    LocalFree(arguments);
+    return result;
 }
 
 }  // namespace tarvil::platform

@@ -1,12 +1,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/win32/console_output.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -37,10 +40,11 @@ enum class Kind { Missing, Folder, DiskFile, Other };
 // tells them apart. The handle asks for no access, so it neither reads nor writes, and shares
 // everything, so a file that another program holds is still told apart.
 Kind KindOf(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const std::wstring name = SystemPath(path);
+    HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const DWORD attributes = GetFileAttributesW(name.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             return Kind::Missing;
         }
@@ -74,9 +78,9 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         case Kind::DiskFile:
             break;
     }
-    HANDLE h = CreateFileA(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(
+        SystemPath(path).c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         ThrowLastError("open", path);
     }
@@ -93,10 +97,11 @@ bool File::CloseNative(std::intptr_t handle) noexcept {
 }
 
 std::optional<File> File::CreateNew(const std::string& path) {
-    HANDLE h = Injected(SysCall::Create)
-                   ? INVALID_HANDLE_VALUE
-                   : CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        Injected(SysCall::Create)
+            ? INVALID_HANDLE_VALUE
+            : CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
@@ -116,7 +121,7 @@ std::optional<File> File::CreateNew(const std::string& path) {
 File File::CreateOrTruncate(const std::string& path) {
     HANDLE h = Injected(SysCall::Create)
                    ? INVALID_HANDLE_VALUE
-                   : CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                   : CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         ThrowLastError("create", path);
@@ -124,8 +129,13 @@ File File::CreateOrTruncate(const std::string& path) {
     return File(Number(h), path, true);
 }
 
-File File::StandardOutput() {
-    return File(Number(GetStdHandle(STD_OUTPUT_HANDLE)), "standard output", false);
+File File::StandardOutput(ConsoleTextDecoder* console) {
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    File file(Number(h), "standard output", false);
+    if (console != nullptr && IsConsole(h)) {
+        file.console_ = console;
+    }
+    return file;
 }
 
 std::uint64_t File::Size() const {
@@ -163,6 +173,15 @@ std::size_t File::Read(void* buffer, std::size_t count) {
 
 void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
+    if (console_ != nullptr) {
+        std::u16string text;
+        console_->Decode(std::string_view(in, count), text);
+        const std::wstring_view wide(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+        if (Injected(SysCall::Write) || !WriteConsoleText(Handle(handle_), wide)) {
+            ThrowLastError("write", path_);
+        }
+        return;
+    }
     while (count > 0) {
         DWORD written = 0;
         const auto ask = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
@@ -193,11 +212,11 @@ void File::CopyRestTo(File& target) {
 }
 
 bool PathExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -225,7 +244,8 @@ void CreateFolders(const std::string& path) {
     if (path.empty()) {
         return;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring name = SystemPath(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             throw OsError(ERROR_ALREADY_EXISTS, "create the folder", path);
@@ -237,20 +257,23 @@ void CreateFolders(const std::string& path) {
         CreateFolders(parent);
     }
     if (Injected(SysCall::Create) ||
-        (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
+        (!CreateDirectoryW(name.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
         ThrowLastError("create the folder", path);
     }
 }
 
 void DeleteFileQuietly(const std::string& path) noexcept {
     if (!path.empty()) {
-        DeleteFileA(path.c_str());
+        try {
+            DeleteFileW(SystemPath(path).c_str());
+        } catch (...) {  // no memory for the name: ignored, as every failure here is
+        }
     }
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(SysCall::Rename) ||
-        !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         ThrowLastError("rename " + QuotedPath(from) + " to", to);
     }
 }
@@ -264,7 +287,7 @@ std::string FileReplacement::CheckedTarget(const std::string& path) {
         case Kind::Other:
             throw NotRegularFile(path);
         case Kind::DiskFile: {
-            const DWORD attributes = GetFileAttributesA(path.c_str());
+            const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 throw OsError(ErrorCondition::AccessDenied, "write", path);

@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
 #include "platform/os_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -31,7 +32,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 MappedFile MappedFile::Open(const std::string& path) {
     // FILE_SHARE_DELETE lets the run delete the transfer file while the view keeps it mapped.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -57,7 +58,7 @@ MappedFile MappedFile::Open(const std::string& path) {
         throw OsError(*code, "map", path);
     }
     // The view keeps the file and the mapping open by itself; the closes keep the error codes.
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     const DWORD mappingCode = GetLastError();
     CloseHandle(file);
     if (mapping == nullptr) {

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/os_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -27,12 +30,13 @@ int SystemErrorCode(ErrorCondition condition) noexcept {
 }
 
 std::string ErrorText(int code) {
-    char* text = nullptr;
-    DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
-    LocalFree(text);
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(text, &LocalFree);
+    std::string message = length != 0 ? Utf8FromWide(std::wstring_view(text, length))
+                                      : "error " + std::to_string(code);
     while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
                                 message.back() == '.' || message.back() == ' ')) {
         message.pop_back();

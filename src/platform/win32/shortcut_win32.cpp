@@ -7,6 +7,7 @@
 
 #include "platform/os_error.h"
 #include "platform/shortcut.h"
+#include "platform/win32/wide_text.h"
 
 namespace tarvil::platform {
 
@@ -27,24 +28,22 @@ const char* ShortcutFileName() noexcept {
 void WriteShortcutFile(const std::string& path, const ShortcutFields& fields) {
     // COM is initialised for the user-interface thread by the application at start-up.
     IUnknown* object = nullptr;
-    IShellLinkA* link = nullptr;
+    // The wide link object, so that a program path outside the ANSI code page is kept whole.
+    IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
     try {
         Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                IID_IUnknown, reinterpret_cast<void**>(&object)),
               "create a shell link for", path);
-        Check(object->QueryInterface(IID_IShellLinkA, reinterpret_cast<void**>(&link)),
+        Check(object->QueryInterface(IID_IShellLinkW, reinterpret_cast<void**>(&link)),
               "create a shell link for", path);
         Check(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)),
               "create a shell link for", path);
-        link->SetArguments(fields.arguments.c_str());
-        link->SetPath(fields.targetPath.c_str());
-        link->SetWorkingDirectory(fields.workingDirectory.c_str());
-        link->SetDescription(fields.description.c_str());
-        int wide = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-        std::wstring name(static_cast<std::size_t>(wide), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, name.data(), wide);
-        Check(file->Save(name.c_str(), FALSE), "save", path);
+        link->SetArguments(WideFromUtf8(fields.arguments).c_str());
+        link->SetPath(WideFromUtf8(fields.targetPath).c_str());
+        link->SetWorkingDirectory(WideFromUtf8(fields.workingDirectory).c_str());
+        link->SetDescription(WideFromUtf8(fields.description).c_str());
+        Check(file->Save(WideFromUtf8(path).c_str(), FALSE), "save", path);
     } catch (...) {
         if (file)
             file->Release();
