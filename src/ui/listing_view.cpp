@@ -325,7 +325,7 @@ void TListingView::SelectBytes(ByteRange range) {
     TextPosition anchor{last->index,
                         kFirstCharacter + static_cast<std::size_t>(range.end - last->Offset())};
     if (range.end - 1 == last->Offset() && last->index > first->index &&
-        text_.Row(last->index - 1).size() == kLongestRow) {
+        CarriesNextTrail(text_.Row(last->index - 1).size())) {
         anchor = {last->index - 1, kLongestRow};
     }
     selection_.Set(text_, LeadBytes(), anchor, caret);
@@ -634,7 +634,8 @@ void TListingView::paintEvent(QPaintEvent* event) {
     const std::size_t to = layout_.RowAt(area.bottom(), first);
     // A match marks the cells of its bytes in both fields; the row above tells whether a row's
     // first byte is shown there.
-    bool trailShownAbove = byteSelection_ && from > 0 && text_.Row(from - 1).size() == kLongestRow;
+    bool trailShownAbove =
+        byteSelection_ && from > 0 && CarriesNextTrail(text_.Row(from - 1).size());
     ForEachRowCharacters(
         text_, LeadBytes(), from, to - from + 1,
         [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
@@ -646,7 +647,7 @@ void TListingView::paintEvent(QPaintEvent* event) {
                     marks.selected = cells.characters;
                     marks.highlighted = cells.hex;
                 }
-                trailShownAbove = row.size() == kLongestRow;
+                trailShownAbove = CarriesNextTrail(row.size());
             } else {
                 marks.selected = selection_.CellsOfRow(index, row.size());
             }

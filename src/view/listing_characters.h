@@ -7,6 +7,7 @@
 #include "listing/code_page.h"
 #include "listing/row_pairs.h"
 #include "view/listing_text.h"
+#include "view/row_characters.h"
 
 namespace tarvil {
 
