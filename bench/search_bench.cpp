@@ -79,13 +79,11 @@ void Scan(benchmark::State& state, const ListingText& text, int codePage,
 }
 
 SearchPattern HexPattern(const char* hex) {
-    std::string refusal;
-    return *SearchPattern::FromHex(hex, refusal);
+    return SearchPattern::FromHex(hex).Value();
 }
 
 SearchPattern TextPattern(std::u32string_view text, int codePage, bool matchCase) {
-    std::string refusal;
-    return *SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase, refusal);
+    return SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase).Value();
 }
 
 void BM_FindHexBytes_Random(benchmark::State& s) {

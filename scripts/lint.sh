@@ -33,12 +33,13 @@ src = sys.argv[1]
 # A folder and the folders it may include from (itself always).
 below = {
     "platform": set(),
-    "files": {"platform"},
-    "listing": {"files", "platform"},
-    "shell": {"platform"},
-    "view": {"listing", "files", "platform"},
-    "tools": {"listing", "files", "platform"},
-    "ui": {"view", "listing", "files", "shell", "platform"},
+    "text": set(),
+    "files": {"text", "platform"},
+    "listing": {"files", "text", "platform"},
+    "shell": {"text", "platform"},
+    "view": {"listing", "files", "text", "platform"},
+    "tools": {"listing", "files", "text", "platform"},
+    "ui": {"view", "listing", "files", "shell", "text", "platform"},
 }
 found = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
 if found != sorted(below):

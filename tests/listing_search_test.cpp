@@ -40,18 +40,15 @@ std::optional<ByteRange> RunToEnd(ListingSearch search, bool* wrapped = nullptr)
 }
 
 SearchPattern Hex(std::string_view text) {
-    std::string refusal;
-    std::optional<SearchPattern> pattern = SearchPattern::FromHex(text, refusal);
-    EXPECT_TRUE(pattern.has_value()) << refusal;
-    return *pattern;
+    Parsed<SearchPattern> pattern = SearchPattern::FromHex(text);
+    EXPECT_TRUE(pattern) << pattern.Reason();
+    return std::move(pattern).Value();
 }
 
 SearchPattern Text(std::u32string_view text, const CodePageDecoder& decoder, bool matchCase) {
-    std::string refusal;
-    std::optional<SearchPattern> pattern =
-        SearchPattern::FromText(text, decoder, matchCase, refusal);
-    EXPECT_TRUE(pattern.has_value()) << refusal;
-    return *pattern;
+    Parsed<SearchPattern> pattern = SearchPattern::FromText(text, decoder, matchCase);
+    EXPECT_TRUE(pattern) << pattern.Reason();
+    return std::move(pattern).Value();
 }
 
 TEST(ListingBytes, RowsAreFoundByOffsetAlsoAfterAShortBlock) {
@@ -264,11 +261,12 @@ TEST(GoToOffset, ReadsNumbersAsTheSettingsFileDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const GoToTarget target = ParseGoToOffset(c.text, 0x20000);
-        EXPECT_EQ(target.offset, c.offset);
-        EXPECT_EQ(target.refusal, c.refusal);
+        const Parsed<ByteOffset> target = ParseGoToOffset(c.text, 0x20000);
+        EXPECT_EQ(target ? std::optional<ByteOffset>(target.Value()) : std::nullopt, c.offset);
+        EXPECT_EQ(target.Reason(), c.refusal);
     }
-    EXPECT_EQ(ParseGoToOffset("0", 0).refusal, "Nothing is listed");
+    EXPECT_FALSE(ParseGoToOffset("0", 0));
+    EXPECT_EQ(ParseGoToOffset("0", 0).Reason(), "Nothing is listed");
 }
 
 TEST(SearchPattern, HexBytesAndText) {
@@ -293,23 +291,22 @@ TEST(SearchPattern, HexBytesAndText) {
     };
     for (const Case& c : hex) {
         SCOPED_TRACE(c.text);
-        std::string refusal = "left over";
-        const std::optional<SearchPattern> pattern = SearchPattern::FromHex(c.text, refusal);
-        EXPECT_EQ(pattern ? pattern->MaxLength() : 0, c.length);
-        EXPECT_EQ(refusal, c.refusal);
+        const Parsed<SearchPattern> pattern = SearchPattern::FromHex(c.text);
+        EXPECT_EQ(pattern ? pattern.Value().MaxLength() : 0, c.length);
+        EXPECT_EQ(pattern.Reason(), c.refusal);
     }
     const CodePageDecoder sjis(932);
     const CodePageDecoder latin(1252);
-    std::string refusal;
-    EXPECT_EQ(SearchPattern::FromText(U"日本語", sjis, true, refusal)->MaxLength(), 6u);
-    EXPECT_TRUE(SearchPattern::FromText(U"日本語", sjis, true, refusal)->AtCharacters());
-    EXPECT_FALSE(SearchPattern::FromText(U"Tarvil", latin, true, refusal)->AtCharacters());
-    EXPECT_FALSE(SearchPattern::FromText(U"日本", latin, true, refusal).has_value());
-    EXPECT_EQ(refusal, "Not in code page 1252: \xE6\x97\xA5");
-    EXPECT_FALSE(SearchPattern::FromText(U"a\uFFFD", latin, false, refusal).has_value());
-    EXPECT_EQ(refusal, "Not in code page 1252: \xEF\xBF\xBD");
-    EXPECT_FALSE(SearchPattern::FromText(U"", latin, false, refusal).has_value());
-    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(SearchPattern::FromText(U"日本語", sjis, true).Value().MaxLength(), 6u);
+    EXPECT_TRUE(SearchPattern::FromText(U"日本語", sjis, true).Value().AtCharacters());
+    EXPECT_FALSE(SearchPattern::FromText(U"Tarvil", latin, true).Value().AtCharacters());
+    EXPECT_FALSE(SearchPattern::FromText(U"日本", latin, true));
+    EXPECT_EQ(SearchPattern::FromText(U"日本", latin, true).Reason(),
+              "Not in code page 1252: \xE6\x97\xA5");
+    EXPECT_EQ(SearchPattern::FromText(U"a\uFFFD", latin, false).Reason(),
+              "Not in code page 1252: \xEF\xBF\xBD");
+    EXPECT_FALSE(SearchPattern::FromText(U"", latin, false));
+    EXPECT_EQ(SearchPattern::FromText(U"", latin, false).Reason(), "");
 }
 
 // The searches a user makes, on a Shift-JIS listing of 80 bytes: "Hello, Tarvil" at 2, the

@@ -467,15 +467,15 @@ void TMainForm::GoToOffsetG1Click() {
 }
 
 void TMainForm::GoToOffset() {
-    const GoToTarget target =
+    const Parsed<ByteOffset> target =
         ParseGoToOffset(GoToBar1->OffsetText->text().toStdString(), ListingEnd(Memo1->Text()));
-    if (!target.offset) {
-        GoToBar1->Refuse(QString::fromStdString(target.refusal));
+    if (!target) {
+        GoToBar1->Refuse(QString::fromStdString(target.Reason()));
         return;
     }
     // The field goes first, so the row is put in the middle of the whole view.
     CloseBars();
-    (void)Memo1->SelectByteDigits(*target.offset);
+    (void)Memo1->SelectByteDigits(target.Value());
 }
 
 void TMainForm::StartSearch(bool forward) {
@@ -491,18 +491,16 @@ void TMainForm::StartSearch(bool forward) {
         FindBar1->Open();
         return;
     }
-    std::string refusal;
-    std::optional<SearchPattern> pattern;
+    Parsed<SearchPattern> pattern = Parsed<SearchPattern>::Refused({});
     if (FindBar1->HexBytes()) {
-        pattern = SearchPattern::FromHex(what.toStdString(), refusal);
+        pattern = SearchPattern::FromHex(what.toStdString());
     } else {
         const QList<uint> characters = what.toUcs4();
         const std::u32string text(characters.begin(), characters.end());
-        pattern = SearchPattern::FromText(text, Memo1->Decoder(), FindBar1->MatchCase->isChecked(),
-                                          refusal);
+        pattern = SearchPattern::FromText(text, Memo1->Decoder(), FindBar1->MatchCase->isChecked());
     }
     if (!pattern) {
-        FindBar1->SetNotice(QString::fromStdString(refusal), true);
+        FindBar1->SetNotice(QString::fromStdString(pattern.Reason()), true);
         return;
     }
     // From the caret, or past the start of the match or selection, so the next match may
@@ -512,7 +510,7 @@ void TMainForm::StartSearch(bool forward) {
     const ByteOffset start =
         selected.Empty() ? caret : (forward ? selected.first + 1 : selected.first);
     search_ = std::make_unique<ListingSearch>(
-        Memo1->Text(), Memo1->Decoder().LeadBytes(), std::move(*pattern), start,
+        Memo1->Text(), Memo1->Decoder().LeadBytes(), std::move(pattern).Value(), start,
         forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
     searchForward_ = forward;
     searchClock_.start();
