@@ -11,6 +11,7 @@
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "ui/application.h"
+#include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 
@@ -36,7 +37,7 @@ private:
 
     std::unique_ptr<TListingView> MakeView(std::string text, int codePage = 1252) {
         auto view = std::make_unique<TListingView>();
-        view->setFont(TMainForm::ListingFont(codePage));
+        view->setFont(ListingFont(codePage));
         view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
         view->SetText(std::move(text));
         view->resize(600, 300);
@@ -52,7 +53,7 @@ private slots:
         TListingView header;
         TListingView listing;
         for (TListingView* v : {&header, &listing}) {
-            v->setFont(TMainForm::ListingFont(1252));
+            v->setFont(ListingFont(1252));
         }
         header.FitRowsToText(true);
         header.SetText(std::string(TMainForm::kHeaderLines[0]) + "\n" + TMainForm::kHeaderLines[1]);
@@ -61,7 +62,7 @@ private slots:
         const std::string line1 = TMainForm::kHeaderLines[1];
         QCOMPARE(line0.size(), std::size_t{61});
         QCOMPARE(line1.size(), std::size_t{77});
-        const std::string row(listing.Text().Row(0));
+        const std::string row(listing.Document().Text().Row(0));
         // "00" stands over the first byte's digits, "0F" over the last's, the dashes over the
         // offset and the characters: the same cells, so the same pixels.
         QCOMPARE(line0.substr(11, 2), std::string("00"));
@@ -90,24 +91,24 @@ private slots:
             " 00000000  FE A1 C4 E3 41" + std::string(34, ' ') + "  .\xA1\xC4\xE3" + "A\r\n", 936);
         view->SetSelection({0, 61}, {0, 61});
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{65});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{65});
         QCOMPARE(view->SelectedText(), QString::fromUtf8("..你"));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ShiftModifier);
         QCOMPARE(view->SelectedText(), QString::fromUtf8("..你A"));
         // A click on the second cell of "你" puts the caret before it.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->PointOf({0, 64}) + QPoint(1, 3));
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
 
         // The pair FE A1 across two rows: the second row begins with the trail's blank.
         auto rows = MakeView(row0 + "\r\n" + row1 + "\r\n", 936);
         rows->SetSelection({1, 61}, {1, row1.size()});
         QCOMPARE(rows->SelectedText(), QString::fromUtf8(" 你A"));
         rows->SetSelection({1, 62}, {1, 63});  // inside a pair: both ends go to its start
-        QCOMPARE(rows->Anchor().cell, std::size_t{62});
-        QCOMPARE(rows->Caret().cell, std::size_t{62});
+        QCOMPARE(rows->Document().Anchor().cell, std::size_t{62});
+        QCOMPARE(rows->Document().Caret().cell, std::size_t{62});
     }
 
     void doubleClickSelectsAHexPairOrACharacter() {
@@ -163,7 +164,7 @@ private slots:
             }
         }
         auto view = std::make_unique<TListingView>();
-        view->setFont(TMainForm::ListingFont(codePage));
+        view->setFont(ListingFont(codePage));
         view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
         view->SetText(text);
         view->setFocusPolicy(Qt::NoFocus);  // no caret
@@ -174,7 +175,7 @@ private slots:
         const QColor base = view->viewport()->palette().color(QPalette::Base);
         int crossings = 0;
         QString where;
-        const std::size_t rows = view->Text().RowCount();
+        const std::size_t rows = view->Document().Text().RowCount();
         for (std::size_t top = 0; top < rows; top += view->Layout().FullRows(2000) / 2 * 2) {
             view->verticalScrollBar()->setValue(static_cast<int>(top));
             const QImage image = view->viewport()->grab().toImage();
@@ -209,10 +210,10 @@ private slots:
         QTest::mouseClick(
             view->viewport(), Qt::LeftButton, {},
             QPoint(x61 + view->Layout().CellWidth() + 1, view->PointOf({0, 0}).y() + 3));
-        QCOMPARE(view->Caret().cell, std::size_t{61});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{61});
         // Shift+Right takes the whole character.
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
         QCOMPARE(view->SelectedText(), QString::fromUtf8("あ"));
     }
 
@@ -249,22 +250,22 @@ private slots:
         QVERIFY(page > 5);
         QTest::keyClick(view.get(), Qt::Key_PageDown);
         QCOMPARE(view->FirstVisibleRow(), static_cast<std::size_t>(page));
-        QCOMPARE(view->Caret().row, static_cast<std::size_t>(page));
+        QCOMPARE(view->Document().Caret().row, static_cast<std::size_t>(page));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret(), (TextPosition{999, 77}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{999, 77}));
         QCOMPARE(view->FirstVisibleRow(), static_cast<std::size_t>(1000 - page));
         QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(view->Caret(), (TextPosition{0, 0}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{0, 0}));
         QCOMPARE(view->FirstVisibleRow(), std::size_t{0});
-        QVERIFY(view->HasSelection());
+        QVERIFY(view->Document().HasSelection());
         QTest::keyClick(view.get(), Qt::Key_Down);
         QTest::keyClick(view.get(), Qt::Key_End);
-        QCOMPARE(view->Caret(), (TextPosition{1, 77}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{1, 77}));
         QTest::keyClick(view.get(), Qt::Key_Right);
-        QCOMPARE(view->Caret(), (TextPosition{2, 0}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{2, 0}));
         QTest::keyClick(view.get(), Qt::Key_Left);
-        QCOMPARE(view->Caret(), (TextPosition{1, 77}));
-        QVERIFY(!view->HasSelection());
+        QCOMPARE(view->Document().Caret(), (TextPosition{1, 77}));
+        QVERIFY(!view->Document().HasSelection());
     }
 
     void wheelScrollsAndNoHorizontalBar() {
@@ -292,16 +293,16 @@ private slots:
         test::ScratchFolder folder;
         auto view = MakeView("");
         view->LoadFromFile(folder.Write("transfer", file), RowIndex::OfText(rows));
-        QCOMPARE(view->Text().RowCount(),
+        QCOMPARE(view->Document().Text().RowCount(),
                  std::size_t{300});  // as the index says, until a row is read
         view->viewport()->repaint();
         QTRY_COMPARE(view->verticalScrollBar()->maximum(),
                      static_cast<int>(view->Layout().LastFirstRow(RowIndex::OfText(file).RowCount(),
                                                                   view->viewport()->height())));
-        QCOMPARE(view->Text().RowCount(), RowIndex::OfText(file).RowCount());
-        QCOMPARE(std::string(view->Text().Row(0)), file.substr(0, file.find('\n')));
+        QCOMPARE(view->Document().Text().RowCount(), RowIndex::OfText(file).RowCount());
+        QCOMPARE(std::string(view->Document().Text().Row(0)), file.substr(0, file.find('\n')));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret().row, view->Text().RowCount() - 1);
+        QCOMPARE(view->Document().Caret().row, view->Document().Text().RowCount() - 1);
     }
 
     void emptyViewTakesKeysAndClicks() {

@@ -86,11 +86,11 @@ private slots:
                  (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
         QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
         QVERIFY(form_->AddSendTo1->isCheckable());
-        QCOMPARE(form_->Memo2->Text().RowCount(), std::size_t{2});
-        QCOMPARE(std::string(form_->Memo2->Text().Row(0)),
+        QCOMPARE(form_->Memo2->Document().Text().RowCount(), std::size_t{2});
+        QCOMPARE(std::string(form_->Memo2->Document().Text().Row(0)),
                  std::string("           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  "));
         QCOMPARE(
-            std::string(form_->Memo2->Text().Row(1)),
+            std::string(form_->Memo2->Document().Text().Row(1)),
             std::string(
                 " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
         QVERIFY(!form_->Panel1->isEnabled());
@@ -98,7 +98,7 @@ private slots:
         ShowAndActivate();
         QTest::qWait(250);
         QVERIFY(form_->ProgressForm() == nullptr);
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(dialogs_->warnings.isEmpty());
     }
 
@@ -111,9 +111,9 @@ private slots:
         QVERIFY(form_->Timer1->isActive());
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{3});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{3});
         QCOMPARE(
-            std::string(form_->Memo1->Text().Row(0)),
+            std::string(form_->Memo1->Document().Text().Row(0)),
             std::string(
                 " 00000000  48 65 6C 6C 6F 01 01 01  01 01 01 01 01 01 01 01  Hello..........."));
         QVERIFY(state_->source.SourceFileName.empty());
@@ -172,7 +172,7 @@ private slots:
         ShowAndActivate();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61), std::string("locked!"));
         QVERIFY(state_->source.WorkCopyName.empty());
     }
 
@@ -208,21 +208,21 @@ private slots:
         QVERIFY(form_->Timer1->isActive());
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("first"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61), std::string("first"));
 
         const std::string second = Write("second.bin", "second");
         dialogs_->choice = second;
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61), std::string("second"));
 
         dialogs_->choice.reset();  // the dialog is cancelled
         form_->Open1->trigger();
         QVERIFY(!form_->Timer1->isActive());
         QVERIFY(state_->source.SourceFileName.empty());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61), std::string("second"));
         QCOMPARE(dialogs_->chooserCalls, 3);
     }
 
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QCOMPARE(values.back(), kBytes);
         QVERIFY(values.size() < std::size_t{2048});
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{kBytes / 16});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
     }
 
     // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(clicks >= 1);
         QVERIFY(escapeIgnored);
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(state_->source.SourceFileName.empty());
         QVERIFY(dialogs_->errors.isEmpty());
 
@@ -327,7 +327,7 @@ private slots:
         dialogs_->choice = small;
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
     }
 
     // A listing of a million rows and more: Ctrl+End shows its last row, which is copied exactly;
@@ -345,12 +345,12 @@ private slots:
         QVERIFY(WaitForListingToEnd(120000));
         TListingView* view = form_->Memo1;
         const std::size_t last = std::size_t{1} << 20;
-        QCOMPARE(view->Text().RowCount(), last + 1);
+        QCOMPARE(view->Document().Text().RowCount(), last + 1);
         const QString lastRow =
             QStringLiteral(" 01000000  54 61 72 76 69 6C 21") + QString(28, ' ') + "  Tarvil!";
         view->setFocus();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret(), (TextPosition{last, 68}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{last, 68}));
         QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
         // The last row is drawn, whole, in the view.
         const QPoint at = view->PointOf({last, 0});
@@ -395,7 +395,7 @@ private slots:
         QVERIFY2(dialogs_->errors[0].contains(QString::fromStdString("cannot open " + path)),
                  qPrintable(dialogs_->errors[0]));
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(form_->isEnabled());
 
         // A file of 2 GiB or more is refused with its size.

@@ -32,6 +32,7 @@
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
+#include "ui/search_controller.h"
 
 using namespace tarvil;
 
@@ -67,20 +68,20 @@ private:
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_));
         QVERIFY(WaitForListingToEnd());
-        QVERIFY(form_->Memo1->Text().RowCount() > 0);
+        QVERIFY(form_->Memo1->Document().Text().RowCount() > 0);
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_));
     }
     // The caret before the character of the byte at `offset`, nothing selected.
     void PutCaretAt(ByteOffset offset) {
-        if (const std::optional<ListedRow> row = RowOfOffset(form_->Memo1->Text(), offset)) {
+        if (const std::optional<ListedRow> row = RowOfOffset(form_->Memo1->Document().Text(), offset)) {
             const TextPosition at{
                 row->index, kFirstCharacter + static_cast<std::size_t>(offset - row->Offset())};
             form_->Memo1->SetSelection(at, at);
         } else {
             const TextPosition end{
-                form_->Memo1->Text().RowCount() - 1,
-                form_->Memo1->Text().Row(form_->Memo1->Text().RowCount() - 1).size()};
+                form_->Memo1->Document().Text().RowCount() - 1,
+                form_->Memo1->Document().Text().Row(form_->Memo1->Document().Text().RowCount() - 1).size()};
             form_->Memo1->SetSelection(end, end);
         }
     }
@@ -101,7 +102,7 @@ private:
         Type(form_->FindBar1->FindText, what);
         QTest::keyClick(form_->FindBar1->FindText, Qt::Key_Return,
                         forward ? Qt::NoModifier : Qt::ShiftModifier);
-        QTRY_VERIFY(!form_->Searching());
+        QTRY_VERIFY(!form_->SearchControl->Searching());
     }
     // A key pressed on the window, as the system delivers it, so that shortcuts see it.
     void PressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -195,14 +196,14 @@ private slots:
         Find(what, hex, matchCase, forward);
         QCOMPARE(form_->FindBar1->Notice->text(), notice);
         if (first < 0) {
-            QVERIFY(!form_->Memo1->HasSelection());
-            QCOMPARE(form_->Memo1->CaretOffset(), std::optional<ByteOffset>(caret));
+            QVERIFY(!form_->Memo1->Document().HasSelection());
+            QCOMPARE(form_->Memo1->Document().CaretOffset(), std::optional<ByteOffset>(caret));
             return;
         }
         const ByteRange expected{static_cast<ByteOffset>(first), static_cast<ByteOffset>(end)};
-        QCOMPARE(form_->Memo1->SelectedBytes(), expected);
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), expected);
         QCOMPARE(form_->Memo1->SelectedText(), text);
-        QCOMPARE(form_->Memo1->CaretOffset(), std::optional<ByteOffset>(first));
+        QCOMPARE(form_->Memo1->Document().CaretOffset(), std::optional<ByteOffset>(first));
         // Ctrl+C copies the matched text; the bar keeps the focus for the next Enter.
         QVERIFY(form_->FindBar1->FindText->hasFocus());
         QTest::keyClick(form_->Memo1, Qt::Key_C, Qt::ControlModifier);
@@ -245,21 +246,21 @@ private slots:
         std::vector<ByteOffset> found;
         for (int i = 0; i < 6; ++i) {
             PressOnWindow(Qt::Key_F3);
-            QTRY_VERIFY(!form_->Searching());
-            found.push_back(form_->Memo1->SelectedBytes().first);
+            QTRY_VERIFY(!form_->SearchControl->Searching());
+            found.push_back(form_->Memo1->Document().SelectedBytes().first);
         }
         // "l" in Hello and Tarvil, the "L"s of HELLO, then from the start again.
         QCOMPARE(found, (std::vector<ByteOffset>{4, 5, 14, 42, 43, 4}));
         QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Continued from the start"));
         QVERIFY(form_->Memo1->hasFocus());
         PressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
-        QTRY_VERIFY(!form_->Searching());
-        QCOMPARE(form_->Memo1->SelectedBytes().first, ByteOffset{43});
+        QTRY_VERIFY(!form_->SearchControl->Searching());
+        QCOMPARE(form_->Memo1->Document().SelectedBytes().first, ByteOffset{43});
         QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Continued from the end"));
         form_->FindBar1->MatchCase->setChecked(true);
         PressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
-        QTRY_VERIFY(!form_->Searching());
-        QCOMPARE(form_->Memo1->SelectedBytes().first, ByteOffset{14});
+        QTRY_VERIFY(!form_->SearchControl->Searching());
+        QCOMPARE(form_->Memo1->Document().SelectedBytes().first, ByteOffset{14});
     }
 
     // A search that takes a while runs in steps: the window keeps handling events, shows the
@@ -267,7 +268,7 @@ private slots:
     void longSearchShowsItsProgressAndEscapeStopsIt() {
         ListInWindow(std::string(std::size_t{4} << 20, '\0'), "C");
         // One step of the search per turn of the event loop, its progress shown at once.
-        form_->SetSearchPacing(0, 0);
+        form_->SearchControl->SetPacing(0, 0);
         PutCaretAt(16);
         form_->FindF1->trigger();
         Type(form_->FindBar1->FindText, QStringLiteral("never there"));
@@ -276,28 +277,28 @@ private slots:
         connect(&other, &QTimer::timeout, [&ticks] { ++ticks; });
         other.start(0);
         QTest::keyClick(form_->FindBar1->FindText, Qt::Key_Return);
-        QVERIFY(form_->Searching());  // Enter returned before the search ended
+        QVERIFY(form_->SearchControl->Searching());  // Enter returned before the search ended
         for (int turn = 0; turn < 5; ++turn) {
             QCoreApplication::processEvents();
         }
-        QVERIFY(form_->Searching());
+        QVERIFY(form_->SearchControl->Searching());
         QVERIFY(ticks > 0);  // the window handles its events meanwhile
         QVERIFY(form_->FindBar1->Progress->isVisible());
         QVERIFY(form_->FindBar1->Progress->value() < 100);
         QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Esc stops"));
         PressOnWindow(Qt::Key_Escape);
-        QVERIFY(!form_->Searching());
+        QVERIFY(!form_->SearchControl->Searching());
         QVERIFY(!form_->FindBar1->Progress->isVisible());
         QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Stopped"));
         QVERIFY(form_->FindBar1->isVisible());  // the first Escape stops, the next closes
-        QCOMPARE(form_->Memo1->CaretOffset(), std::optional<ByteOffset>(16));
+        QCOMPARE(form_->Memo1->Document().CaretOffset(), std::optional<ByteOffset>(16));
         PressOnWindow(Qt::Key_Escape);
         QVERIFY(form_->FindBar1->isHidden());
 
         // Run to its end, the same search says so.
-        form_->SetSearchPacing(20, 300);
+        form_->SearchControl->SetPacing(20, 300);
         form_->FindNextN1->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form_->SearchControl->Searching(), 30000);
         QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Not found"));
     }
 
@@ -330,15 +331,15 @@ private slots:
             QCOMPARE(form_->GoToBar1->Reason->text(), reason);
             QCOMPARE(form_->GoToBar1->OffsetText->text(), typed);
             QCOMPARE(form_->GoToBar1->OffsetText->selectedText(), typed);
-            QVERIFY(!form_->Memo1->HasSelection());
+            QVERIFY(!form_->Memo1->Document().HasSelection());
             return;
         }
         QVERIFY(form_->GoToBar1->isHidden());
         QVERIFY(form_->Memo1->hasFocus());
         const auto at = static_cast<ByteOffset>(offset);
-        QCOMPARE(form_->Memo1->SelectedBytes(), (ByteRange{at, at + 1}));
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{at, at + 1}));
         QCOMPARE(form_->Memo1->SelectedText(), QStringLiteral("78"));  // its two digits
-        QCOMPARE(form_->Memo1->CaretOffset(), std::optional<ByteOffset>(at));
+        QCOMPARE(form_->Memo1->Document().CaretOffset(), std::optional<ByteOffset>(at));
         // Its row in the middle of the view, as far as the listing lets it be.
         const std::size_t row = at / 16;
         const std::size_t rows =
@@ -448,7 +449,7 @@ private slots:
         form_->Memo1->SetText(" 00000000  41" + std::string(46, ' ') + "  A\r\n 05000000  42" +
                               std::string(46, ' ') + "  B\r\n");
         form_->Memo1->SelectAll();
-        QCOMPARE(form_->Memo1->SelectedBytes().Length(), ByteOffset{0x05000001});
+        QCOMPARE(form_->Memo1->Document().SelectedBytes().Length(), ByteOffset{0x05000001});
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         form_->Memo1->CopyAsHex();
         QCOMPARE(dialogs_->warnings,
@@ -481,7 +482,7 @@ private slots:
         QVERIFY(drop({QUrl::fromLocalFile(QString::fromStdString(first))}));
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(kFirstCharacter),
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(kFirstCharacter),
                  std::string("dropped!"));
 
         // Several files: the warning of too many, and the listing stays.
