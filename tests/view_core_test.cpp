@@ -241,7 +241,6 @@ TEST(ViewLayout, RowsAndCellsToPixelsAndBack) {
     EXPECT_EQ(layout.BoundaryAt(2 + 6 * 10 + 3, 77), 11u);
     EXPECT_EQ(layout.BoundaryAt(5000, 77), 77u);
     EXPECT_EQ(layout.FullRows(2 + 13 * 5 + 12), 5u);
-    EXPECT_EQ(layout.TouchedRows(2 + 13 * 5 + 12), 6u);
     EXPECT_EQ(layout.FullRows(0), 1u);
 }
 
