@@ -32,14 +32,14 @@ import os, re, sys
 src = sys.argv[1]
 # A folder and the folders it may include from (itself always).
 below = {
-    "platform": set(),
     "text": set(),
-    "files": {"text", "platform"},
-    "listing": {"files", "text", "platform"},
-    "shell": {"text", "platform"},
-    "view": {"listing", "files", "text", "platform"},
-    "tools": {"listing", "files", "text", "platform"},
-    "ui": {"view", "listing", "files", "shell", "text", "platform"},
+    "platform": {"text"},
+    "files": {"platform", "text"},
+    "listing": {"files", "platform", "text"},
+    "shell": {"platform", "text"},
+    "view": {"listing", "files", "platform", "text"},
+    "tools": {"listing", "files", "platform", "text"},
+    "ui": {"view", "listing", "files", "shell", "platform", "text"},
 }
 found = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
 if found != sorted(below):

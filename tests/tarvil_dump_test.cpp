@@ -679,9 +679,35 @@ TEST_F(TarvilDump, UsageAndHelp) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
     EXPECT_NE(r.out.find("Ctrl+C"), std::string::npos);
-    EXPECT_EQ(Run({}).status, 2);
-    EXPECT_EQ(Run({"a", "b"}).status, 2);
-    EXPECT_EQ(Run({"a", "-o"}).status, 2);
+    EXPECT_EQ(r.err, "");
+    // Help comes first wherever it stands before "--", and nothing is listed then.
+    r = Run({"missing", "-h", "-x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+    struct Refused {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Refused refusals[] = {
+        {{}, "tarvil-dump: no FILE given\nTry 'tarvil-dump --help'.\n"},
+        {{"a", "b"}, "tarvil-dump: only one FILE can be listed\n"},
+        {{"a", "-o"}, "tarvil-dump: -o needs a file name\n"},
+        {{"-x", "--help"}, "tarvil-dump: unknown option -x\nTry 'tarvil-dump --help'.\n"},
+        {{"--", "-h"}, nullptr},  // a file named -h: listed, so refused as missing (status 1)
+    };
+    for (const Refused& c : refusals) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        r = Run(c.args);
+        if (c.err == nullptr) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
     // Every message stays one line, whatever the argument holds.
     r = Run({"-\nx"});
     EXPECT_EQ(r.status, 2);

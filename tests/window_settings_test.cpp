@@ -83,20 +83,6 @@ TEST(WindowSettings, ReadingRules) {
     }
 }
 
-TEST(WindowSettings, StrToIntDef) {
-    struct Case {
-        const char* text;
-        std::int32_t value;
-    };
-    for (Case c : {Case{"0", 0}, Case{"+12", 12}, Case{"-12", -12}, Case{"$ff", 255},
-                   Case{"0XFF", 255}, Case{"X1", 1}, Case{"$FFFFFFFF", -1}, Case{"$100000000", 7},
-                   Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1},
-                   Case{"2147483648", 7}, Case{"", 7}, Case{"-", 7}, Case{"$", 7}, Case{"0x", 7},
-                   Case{"1.5", 7}, Case{"1e3", 7}, Case{"--1", 7}}) {
-        EXPECT_EQ(StrToIntDef(c.text, 7), c.value) << c.text;
-    }
-}
-
 TEST(WindowSettings, WrittenExactly) {
     EXPECT_EQ(FormatWindowSettings({400, 502, 184, 261}),
               ";Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 400\r\nWIDTH = 502\r\n\r\n"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +27,6 @@ struct WindowSettings {
 
 // The file as it is written: 10 lines, each ended by CR LF.
 [[nodiscard]] std::string FormatWindowSettings(const WindowSettings& settings);
-
-// The platform's string-to-integer conversion with a fall-back: an optionally signed decimal
-// number, or hexadecimal after "$", "x" or "0x"; anything else gives `fallback`.
-[[nodiscard]] std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
-// The same conversion: nullopt where StrToIntDef gives its fall-back.
-[[nodiscard]] std::optional<std::int32_t> StrToInt(std::string_view text);
-
-// `text` without the characters of codes 0 to 32 (blanks, tabs, other controls) at either end,
-// as the settings file trims its keys and values.
-[[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 
 // A rectangle on the desktop, in pixels.
 struct ScreenRect {

@@ -4,19 +4,16 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/simd.h"
 #include "platform/text_codec.h"
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TARVIL_X86_SIMD 1
-#endif
+#include "text/unicode.h"
 
 namespace tarvil {
 
 namespace {
 
 #ifdef TARVIL_X86_SIMD
-__attribute__((target("ssse3"))) std::uint32_t LeadBitsSsse3(
+TARVIL_TARGET_SSSE3 std::uint32_t LeadBitsSsse3(
     const std::uint8_t* bytes, const std::array<std::array<std::uint8_t, 16>, 2>& byHigh) noexcept {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i nibble = _mm_set1_epi8(0x0F);
@@ -33,11 +30,6 @@ __attribute__((target("ssse3"))) std::uint32_t LeadBitsSsse3(
         _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128), low);
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(row, bit), bit)));
-}
-
-bool HasSsse3() noexcept {
-    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
-    return supported;
 }
 #endif
 
@@ -58,7 +50,7 @@ void LeadByteSet::Add(std::uint8_t first, std::uint8_t last) {
 
 std::uint32_t LeadByteSet::LeadBits(const std::uint8_t (&bytes)[16]) const noexcept {
 #ifdef TARVIL_X86_SIMD
-    if (HasSsse3()) {
+    if (platform::HasSsse3()) {
         return LeadBitsSsse3(bytes, byHighNibble_);
     }
 #endif
@@ -143,15 +135,7 @@ CodePageDecoder& CodePageDecoder::operator=(CodePageDecoder&&) noexcept = defaul
 CodePageDecoder::~CodePageDecoder() = default;
 
 void CodePageDecoder::AppendUtf16(std::string_view bytes, std::u16string& out) const {
-    DecodeCells(bytes, [&out](char32_t c, int) {
-        if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        }
-    });
+    DecodeCells(bytes, [&out](char32_t c, int) { tarvil::AppendUtf16(c, out); });
 }
 
 std::span<const CharacterBytes> CodePageDecoder::BytesOf(char32_t c) const {

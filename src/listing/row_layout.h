@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/hex_digits.h"
+
 namespace tarvil {
 
 // The layout of a listing row, in characters counted from 0: a space and the eight offset
@@ -72,15 +74,14 @@ struct HeaderLine {
 };
 
 constexpr HeaderLine ColumnNumbers() noexcept {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     HeaderLine line;
     line.length = kFirstCharacter;
     for (std::size_t i = 0; i < line.length; ++i) {
         line.text[i] = ' ';
     }
     for (std::size_t c = 0; c < kRowBytes; ++c) {
-        line.text[HexColumn(c)] = kDigits[c / 16];
-        line.text[HexColumn(c) + 1] = kDigits[c % 16];
+        line.text[HexColumn(c)] = HexDigit(static_cast<unsigned>(c / 16));
+        line.text[HexColumn(c) + 1] = HexDigit(static_cast<unsigned>(c % 16));
     }
     return line;
 }

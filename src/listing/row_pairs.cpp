@@ -1,24 +1,11 @@
 #include "listing/row_pairs.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TARVIL_X86_SIMD 1
-#endif
+#include "platform/simd.h"
+#include "text/hex_digits.h"
 
 namespace tarvil {
 
 namespace {
-
-// The value of an upper-case hexadecimal digit, or -1.
-constexpr int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 #ifdef TARVIL_X86_SIMD
 // A full row is read in one go, since searching reads every row of a listing: its first 64
@@ -55,7 +42,7 @@ constexpr FullRowMasks MakeFullRowMasks() {
 
 constexpr FullRowMasks kFullRow = MakeFullRowMasks();
 
-__attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes& out) noexcept {
+TARVIL_TARGET_SSSE3 bool ReadFullRowSsse3(const char* row, RowBytes& out) noexcept {
     __m128i r[4];
     std::uint64_t blanks = 0;
     std::uint64_t digits = 0;
@@ -104,11 +91,6 @@ __attribute__((target("ssse3"))) bool ReadFullRowSsse3(const char* row, RowBytes
     out.count = kRowBytes;
     return true;
 }
-
-bool CanReadFullRowsSsse3() noexcept {
-    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
-    return supported;
-}
 #endif
 
 }  // namespace
@@ -116,7 +98,7 @@ bool CanReadFullRowsSsse3() noexcept {
 std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
 #ifdef TARVIL_X86_SIMD
     // A full row, with its last character held back, whole, or with the next row's trail.
-    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && CanReadFullRowsSsse3()) {
+    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && platform::HasSsse3()) {
         RowBytes bytes;
         if (ReadFullRowSsse3(row.data(), bytes)) {
             return bytes;
@@ -133,13 +115,13 @@ std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
         return std::nullopt;
     }
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
-        if (HexDigit(row[i]) < 0) {
+        if (UpperHexDigitValue(row[i]) < 0) {
             return std::nullopt;
         }
     }
     RowBytes bytes;
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
-        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(HexDigit(row[i]));
+        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(UpperHexDigitValue(row[i]));
     }
     std::size_t blank = kHexFieldStart;  // the next position that must be a space
     for (std::size_t c = 0; c < kRowBytes; ++c) {
@@ -150,8 +132,8 @@ std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
             }
         }
         blank = at + 2;
-        const int high = HexDigit(row[at]);
-        const int low = HexDigit(row[at + 1]);
+        const int high = UpperHexDigitValue(row[at]);
+        const int low = UpperHexDigitValue(row[at + 1]);
         if (high >= 0 && low >= 0 && bytes.count == c) {
             bytes.bytes[c] = static_cast<std::uint8_t>(high << 4 | low);
             ++bytes.count;

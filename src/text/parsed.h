@@ -1,34 +1,70 @@
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace tarvil {
 
-// What reading a value from the user's text gives: the value, or the reason it is refused, a
-// short sentence for the user (empty where there is nothing to say, as for an empty field).
+// Why a text was refused, in words for the one who wrote it (the go-to field's "Offsets start
+// at 0", tarvil-dump's "no FILE given"). It may be empty where there is nothing to say, as for
+// a field not filled in yet.
+struct Refusal {
+    std::string reason;
+};
+
+// What was read from a text that a user or a file gave: the value, or the reason it was
+// refused. A reader returns either, and its caller tests the result:
+//
+//     Parsed<ByteOffset> ParseGoToOffset(std::string_view text, ByteOffset end) {
+//         ...
+//         if (offset >= end) {
+//             return Refusal{"Past the end: ..."};
+//         }
+//         return offset;
+//     }
+//
+//     if (const Parsed<ByteOffset> target = ParseGoToOffset(text, end)) {
+//         GoTo(target.Value());
+//     } else {
+//         Show(target.Reason());
+//     }
 template <class T>
 class Parsed {
 public:
-    // A value read.
-    Parsed(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to its reading
-    // A refusal, for `reason`.
-    [[nodiscard]] static Parsed Refused(std::string reason) {
-        Parsed refused;
-        refused.reason_ = std::move(reason);
-        return refused;
+    // Implicit, so that a reader returns its value, or a Refusal, as it is.
+    Parsed(T value) : value_(std::move(value)) {}
+    Parsed(Refusal refusal) : reason_(std::move(refusal.reason)) {}
+
+    // Whether a value was read.
+    [[nodiscard]] explicit operator bool() const noexcept { return value_.has_value(); }
+
+    // The value read. Only a result that tests true has one: asking a refusal for its value is
+    // a fault of the program, not of the text, and ends the program rather than go on with
+    // nothing (so no exception leaves a caller that must not throw).
+    [[nodiscard]] const T& Value() const& noexcept {
+        Check();
+        return *value_;
+    }
+    [[nodiscard]] T& Value() & noexcept {
+        Check();
+        return *value_;
+    }
+    [[nodiscard]] T&& Value() && noexcept {
+        Check();
+        return std::move(*value_);
     }
 
-    explicit operator bool() const noexcept { return value_.has_value(); }
-    // The value; only when there is one.
-    [[nodiscard]] const T& Value() const& noexcept { return *value_; }
-    [[nodiscard]] T&& Value() && noexcept { return std::move(*value_); }
-    // Why the text is refused; empty for a value.
+    // Why the text was refused; empty when a value was read.
     [[nodiscard]] const std::string& Reason() const noexcept { return reason_; }
 
 private:
-    Parsed() = default;
+    void Check() const noexcept {
+        if (!value_) {
+            std::abort();
+        }
+    }
 
     std::optional<T> value_;
     std::string reason_;

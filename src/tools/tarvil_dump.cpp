@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "platform/text_codec.h"
+#include "text/parsed.h"
 
 namespace {
 
@@ -69,44 +70,41 @@ constexpr std::string_view kUsage =
     "standard error and the exit status is 1. " TARVIL_DUMP_TEMP_RULES;
 
 struct Options {
+    bool help = false;  // -h or --help: the usage is shown, and nothing else is done
     std::string input;
     std::string output;  // empty: standard output
 };
 
-// Returns 0 when the options are usable, else the exit status.
-int ParseOptions(const std::vector<std::string>& args, Options& options) {
+// The command line's options, or why they are refused (exit status 2).
+Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
+    Options options;
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!endOfOptions && (arg == "-h" || arg == "--help")) {
-            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-            return -1;
+            options.help = true;
+            return options;
         }
         if (!endOfOptions && arg == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && arg == "-o") {
             if (i + 1 >= args.size()) {
-                platform::WriteStandardError("tarvil-dump: -o needs a file name\n");
-                return 2;
+                return Refusal{"-o needs a file name"};
             }
             options.output = args[++i];
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-            platform::WriteStandardError("tarvil-dump: unknown option " +
-                                         platform::QuotedPath(arg) +
-                                         "\nTry 'tarvil-dump --help'.\n");
-            return 2;
+            return Refusal{"unknown option " + platform::QuotedPath(arg) +
+                           "\nTry 'tarvil-dump --help'."};
         } else if (options.input.empty()) {
             options.input = arg;
         } else {
-            platform::WriteStandardError("tarvil-dump: only one FILE can be listed\n");
-            return 2;
+            return Refusal{"only one FILE can be listed"};
         }
     }
     if (options.input.empty()) {
-        platform::WriteStandardError("tarvil-dump: no FILE given\nTry 'tarvil-dump --help'.\n");
-        return 2;
+        return Refusal{"no FILE given\nTry 'tarvil-dump --help'."};
     }
-    return 0;
+    return options;
 }
 
 // Where the rows go: standard output, a device or FIFO named by -o (written as it is, as the
@@ -259,10 +257,15 @@ std::string_view FileOfError(const std::exception& error) {
 int main(int argc, char** argv) {
     // Before anything is opened: a closed descriptor would be taken by the next file opened.
     const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Options options;
-    if (int status = ParseOptions(args, options); status != 0) {
-        return status < 0 ? 0 : status;
+    const Parsed<Options> parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        platform::WriteStandardError("tarvil-dump: " + parsed.Reason() + "\n");
+        return 2;
+    }
+    const Options& options = parsed.Value();
+    if (options.help) {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return 0;
     }
     if (options.output.empty() && missing.output) {
         platform::WriteStandardError(

@@ -43,7 +43,7 @@ void SearchController::Start(bool forward) {
         return;
     }
     const ListingDocument& document = listing_.Document();
-    Parsed<SearchPattern> pattern = Parsed<SearchPattern>::Refused({});
+    Parsed<SearchPattern> pattern = Refusal{};
     if (bar_.HexBytes()) {
         pattern = SearchPattern::FromHex(what.toStdString());
     } else {

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "listing/row_layout.h"
+#include "text/hex_digits.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -189,24 +191,14 @@ std::u16string DecodeBytes(const ListingText& text, const CodePageDecoder& decod
                           const RowCharacters& characters, bool trailShownAbove) {
                           const CellRange cells =
                               CellsOfBytes(bytes, row.size(), range, trailShownAbove).characters;
-                          DecodeRow(
-                              decoder, row, characters, cells.begin, cells.end,
-                              [&out](char32_t c, std::size_t, int) {
-                                  if (c < 0x10000) {
-                                      out.push_back(static_cast<char16_t>(c));
-                                  } else {
-                                      c -= 0x10000;
-                                      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-                                      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-                                  }
-                              });
+                          DecodeRow(decoder, row, characters, cells.begin, cells.end,
+                                    [&out](char32_t c, std::size_t, int) { AppendUtf16(c, out); });
                           return true;
                       });
     return out;
 }
 
 std::string HexOfBytes(const ListingText& text, ByteRange range) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(static_cast<std::size_t>(std::min<ByteOffset>(range.Length(), 1 << 20) * 3));
     ForEachRowOfBytes(text, LeadByteSet{}, range,
@@ -217,8 +209,8 @@ std::string HexOfBytes(const ListingText& text, ByteRange range) {
                                   if (!out.empty()) {
                                       out.push_back(' ');
                                   }
-                                  out.push_back(kDigits[bytes.bytes[c] >> 4]);
-                                  out.push_back(kDigits[bytes.bytes[c] & 0xF]);
+                                  out.push_back(HexDigit(unsigned{bytes.bytes[c]} >> 4));
+                                  out.push_back(HexDigit(bytes.bytes[c]));
                               }
                           }
                           return true;

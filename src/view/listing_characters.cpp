@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing/row_layout.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -61,13 +62,7 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
             out.append(buffer, next);
             next = buffer;
         }
-        if (c < 0x10000) {
-            *next++ = static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
+        next = PutUtf16(c, next);
     };
     auto endRow = [&](std::size_t index) {
         if (index != to.row) {

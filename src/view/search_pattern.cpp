@@ -5,12 +5,9 @@
 #include <span>
 #include <utility>
 
-#include "files/hex_digit.h"
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TARVIL_X86_SIMD 1
-#endif
+#include "platform/simd.h"
+#include "text/hex_digits.h"
+#include "text/unicode.h"
 
 namespace tarvil {
 
@@ -18,35 +15,6 @@ namespace {
 
 bool Blank(char c) noexcept {
     return c == ' ' || c == '\t';
-}
-
-// The UTF-8 sequence that begins at text[i].
-std::string_view Utf8At(std::string_view text, std::size_t i) {
-    std::size_t end = i + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        ++end;
-    }
-    return text.substr(i, end - i);
-}
-
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -108,13 +76,12 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
         std::size_t end = i;
         while (end < text.size() && !Blank(text[end])) {
             if (HexDigitValue(text[end]) < 0) {
-                return Parsed<SearchPattern>::Refused("Not a hex digit: " +
-                                                      std::string(Utf8At(text, end)));
+                return Refusal{"Not a hex digit: " + std::string(Utf8SequenceAt(text, end))};
             }
             ++end;
         }
         if ((end - i) % 2 != 0) {
-            return Parsed<SearchPattern>::Refused("Hex digits go in pairs: 4E 45 or 4E45");
+            return Refusal{"Hex digits go in pairs: 4E 45 or 4E45"};
         }
         for (; i < end; i += 2) {
             Form form;
@@ -125,7 +92,7 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
         }
     }
     if (units.empty()) {
-        return Parsed<SearchPattern>::Refused({});
+        return Refusal{};
     }
     return SearchPattern(std::move(units), false);
 }
@@ -133,7 +100,7 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
 Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
                                               const CodePageDecoder& decoder, bool matchCase) {
     if (text.empty()) {
-        return Parsed<SearchPattern>::Refused({});
+        return Refusal{};
     }
     // Every byte and pair of the code page that shows a character: the inverse of the tables
     // the view draws with, so what is found is what the listing shows as the text.
@@ -147,8 +114,8 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
             unit.insert(unit.end(), other.begin(), other.end());
         }
         if (unit.empty()) {
-            return Parsed<SearchPattern>::Refused(
-                "Not in code page " + std::to_string(decoder.CodePage()) + ": " + Utf8(c));
+            return Refusal{"Not in code page " + std::to_string(decoder.CodePage()) + ": " +
+                           Utf8(c)};
         }
         // A unit's forms are compared in its one length; no code page here has a character
         // both as a single byte and as a pair.

@@ -17,6 +17,7 @@
 
 #include "files/window_settings.h"
 #include "fuzz_check.h"
+#include "text/str_to_int.h"
 
 namespace {
 

@@ -1,0 +1,181 @@
+// The row formatter's vector code: the hex field in a few shuffles, a single-byte row's
+// characters, and a whole full row of a double-byte code page with its pairs found in one go.
+// Each writes what its plain counterpart in row_formatter.cpp writes (the fuzz target compares
+// them); the formatter picks these where the processor has SSSE3.
+
+#include "listing/row_formatter.h"
+#include "listing/row_pairs.h"
+#include "listing/row_writing.h"
+#include "platform/simd.h"
+#include "text/hex_digits.h"
+
+#ifdef TARVIL_X86_SIMD
+
+namespace tarvil {
+
+namespace detail {
+
+namespace {
+
+// Sixteen bytes become 32 digits with two table look-ups (pshufb); two more shuffles per 16
+// bytes of output put each digit pair behind its blank. The masks are derived from the layout,
+// which is written down once. The chunks cover the hex field and the two spaces after it, and
+// end within the characters.
+static_assert(kRowBytes == 16, "one vector register holds the bytes of a row");
+constexpr std::size_t kHexChunks = (kFirstCharacter - kHexFieldStart + 15) / 16;
+static_assert(kHexFieldStart + 16 * kHexChunks <= kFullRowLength);
+
+struct HexShuffle {
+    alignas(16) std::int8_t fromFirst[kHexChunks][16];   // digits of bytes 0-7
+    alignas(16) std::int8_t fromSecond[kHexChunks][16];  // digits of bytes 8-15
+    alignas(16) std::int8_t blanks[kHexChunks][16];
+};
+
+constexpr HexShuffle MakeHexShuffle() {
+    HexShuffle h{};
+    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::size_t position = kHexFieldStart + 16 * chunk + i;
+            h.fromFirst[chunk][i] = -128;  // a set top bit makes pshufb write 0
+            h.fromSecond[chunk][i] = -128;
+            h.blanks[chunk][i] = position < kFirstCharacter ? ' ' : 0;
+            for (std::size_t c = 0; c < kRowBytes; ++c) {
+                for (std::size_t d = 0; d < 2; ++d) {
+                    if (HexColumn(c) + d == position) {
+                        auto index = static_cast<std::int8_t>(2 * (c % 8) + d);
+                        (c < 8 ? h.fromFirst : h.fromSecond)[chunk][i] = index;
+                        h.blanks[chunk][i] = 0;
+                    }
+                }
+            }
+        }
+    }
+    return h;
+}
+
+constexpr HexShuffle kHexShuffle = MakeHexShuffle();
+
+inline __m128i Load(const std::int8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// DisplayChar(b, false) for sixteen bytes at once; SSE2 is part of every x86-64.
+void WriteSingleByteCharsSse2(char* out, const std::uint8_t* bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
+    const __m128i control = _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i top = _mm_cmpgt_epi8(s, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    const __m128i nbsp = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0)));
+    const __m128i dot = _mm_or_si128(_mm_or_si128(control, top), nbsp);
+    const __m128i result =
+        _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+}
+
+// The 16 bits of `mask` as 16 bytes of 0xFF (bit set) or 0x00.
+TARVIL_TARGET_SSSE3 inline __m128i ExpandMask(unsigned mask) {
+    const __m128i spread =
+        _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask)),
+                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+}
+
+// Bytes in [first, last] (first > 0, last < 255), compared as signed after flipping the top bit.
+inline __m128i InRange(__m128i flipped, std::uint8_t first, std::uint8_t last) {
+    const __m128i above =
+        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((first - 1) ^ 0x80)));
+    const __m128i below =
+        _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>((last + 1) ^ 0x80)));
+    return _mm_and_si128(above, below);
+}
+
+}  // namespace
+
+TARVIL_TARGET_SSSE3 void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes) {
+    static_assert(kHexDigits.size() == 16);
+    const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits.data()));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
+    const __m128i first = _mm_unpacklo_epi8(high, low);
+    const __m128i second = _mm_unpackhi_epi8(high, low);
+    // Unrolled, the chunks are straight code: as a loop, its speed depended on where the code
+    // happened to lie.
+#pragma GCC unroll 4
+    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
+        __m128i out = _mm_or_si128(_mm_shuffle_epi8(first, Load(kHexShuffle.fromFirst[chunk])),
+                                   _mm_shuffle_epi8(second, Load(kHexShuffle.fromSecond[chunk])));
+        out = _mm_or_si128(out, Load(kHexShuffle.blanks[chunk]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + kHexFieldStart + 16 * chunk), out);
+    }
+}
+
+TARVIL_TARGET_SSSE3 char* WriteSingleByteRowSsse3(char* row, const std::uint8_t* bytes,
+                                                  std::uint32_t offset) {
+    PutOffset(row, offset);
+    WriteHexFieldSsse3(row, bytes);
+    WriteSingleByteCharsSse2(row + kFirstCharacter, bytes);
+    return EndRow(row + kFullRowLength);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+TARVIL_TARGET_SSSE3 char* RowFormatter::WriteDoubleByteRowSsse3(char* row,
+                                                                const std::uint8_t* bytes,
+                                                                std::uint32_t offset,
+                                                                const std::uint8_t* next) {
+    PutOffset(row, offset);
+    WriteHexFieldSsse3(row, bytes);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    __m128i lead = InRange(flipped, leadRanges_[0][0], leadRanges_[0][1]);
+    if (leadRangeCount_ == 2) {
+        lead = _mm_or_si128(lead, InRange(flipped, leadRanges_[1][0], leadRanges_[1][1]));
+    }
+    const BytePairs pairs = PairBytes(static_cast<std::uint32_t>(_mm_movemask_epi8(lead)),
+                                      SplitState != PairSplit::kNone);
+    const unsigned trails = pairs.trails;
+    const unsigned starts = pairs.starts;
+    const unsigned paired = trails | starts;
+
+    // The characters of all sixteen: 0xA0 stays itself only inside a pair; 0xFD and 0xFE only
+    // as trails of a code page whose trails reach them.
+    const __m128i control = _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    __m128i top = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xFC ^ 0x80)));
+    if (trailsUpToFE_) {
+        top = _mm_or_si128(_mm_andnot_si128(ExpandMask(trails), top),
+                           _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))));
+    }
+    const __m128i nbsp = _mm_andnot_si128(
+        ExpandMask(paired), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+    const __m128i dot = _mm_or_si128(_mm_or_si128(control, top), nbsp);
+    const __m128i chars =
+        _mm_or_si128(_mm_and_si128(dot, _mm_set1_epi8('.')), _mm_andnot_si128(dot, v));
+    char* out = row + kFirstCharacter;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+    if ((trails & 1U) != 0) {
+        out[0] = ' ';  // the trail of the pair that ended the row before
+    }
+    SplitState = PairSplit::kNone;
+    std::size_t length = kBytesPerRow;
+    if ((starts >> (kBytesPerRow - 1) & 1U) != 0) {
+        if (next != nullptr) {
+            out[kBytesPerRow] = static_cast<char>(display_[kTrail << 8 | *next]);
+            length = kBytesPerRow + 1;
+            SplitState = PairSplit::kLeadWritten;
+        } else {
+            HeldLeadByte = bytes[kBytesPerRow - 1];
+            length = kBytesPerRow - 1;
+            SplitState = PairSplit::kLeadHeld;
+        }
+    }
+    return EndRow(out + length);
+}
+
+}  // namespace tarvil
+
+#endif
