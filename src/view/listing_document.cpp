@@ -219,7 +219,14 @@ std::optional<BytePlace> ListingDocument::PlaceOf(TextPosition position) const {
 }
 
 TextPosition ListingDocument::PositionOf(BytePlace place) const {
-    const std::optional<ListedRow> row = RowOfOffset(text_, place.offset);
+    std::optional<ListedRow> row = RowOfOffset(text_, place.offset);
+    if (!row && place.offset > 0) {
+        // The end of the listing: after the last row's last byte.
+        row = RowOfOffset(text_, place.offset - 1);
+        if (row && row->End() != place.offset) {
+            row.reset();
+        }
+    }
     if (!row) {
         return EndOfText(text_);
     }
@@ -229,7 +236,7 @@ TextPosition ListingDocument::PositionOf(BytePlace place) const {
         case RowField::kOffset:
             break;
         case RowField::kHex:
-            position.cell = HexColumn(c);
+            position.cell = c < row->bytes.count ? HexColumn(c) : HexColumn(c - 1) + 2;
             break;
         case RowField::kCharacters:
             position = CharacterPosition(*row, place.offset);
