@@ -2,7 +2,6 @@
 // mapped file kept after its name is gone, and rows from a source of another kind.
 
 #include "view/listing_text.h"
-#include "view_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "listing/row_index.h"
 #include "listing/row_list.h"
 #include "test_support.h"
+#include "view_listing.h"
 
 namespace tarvil {
 namespace {
