@@ -1,15 +1,23 @@
-// Widget tests of the listing view: cell layout under the header, selection, keys, clipboard.
+// Widget tests of the listing view: cell layout under the header, selection, keys, a match drawn,
+// the clipboard and the context menu.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
+#include "../formatted_listing.h"
 #include "../test_support.h"
+#include "fake_dialogs.h"
 #include "listing/code_page.h"
 #include "listing/row_index.h"
+#include "listing/row_layout.h"
 #include "ui/application.h"
 #include "ui/listing_font.h"
 #include "ui/listing_view.h"
@@ -46,6 +54,40 @@ private:
             qWarning("view not exposed");
         }
         return view;
+    }
+
+    // The Shift-JIS file of 80 bytes that the Find tests search: "Hello, Tarvil" at 2, the pair
+    // 82 A0 (あ) straddling rows 0 and 1, dots elsewhere.
+    std::unique_ptr<TListingView> JapaneseView() {
+        std::vector<std::uint8_t> bytes(80, '.');
+        const std::string hello = "Hello, Tarvil\x82\xA0";
+        std::copy(hello.begin(), hello.end(), bytes.begin() + 2);
+        return MakeView(test::FormattedListing({bytes}, LeadBytesOf(932)), 932);
+    }
+
+    // Chooses `item` from the view's context menu, as the user would; what the menu showed.
+    static QStringList ChooseFromMenu(TListingView* view, const QString& item) {
+        QStringList shown;
+        QTimer::singleShot(100, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) {
+                    shown << QStringLiteral("-");
+                    continue;
+                }
+                shown << a->text() + (a->isEnabled() ? "" : " (disabled)");
+                if (a->text() == item) {
+                    a->trigger();
+                }
+            }
+            menu->close();
+        });
+        QWidget* viewport = view->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                viewport->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(viewport, &event);
+        return shown;
     }
 
 private slots:
@@ -303,6 +345,67 @@ private slots:
         QCOMPARE(std::string(view->Document().Text().Row(0)), file.substr(0, file.find('\n')));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view->Document().Caret().row, view->Document().Text().RowCount() - 1);
+    }
+
+    // A match is drawn selected in the character field, and its digits highlighted.
+    void matchIsDrawnInBothFields() {
+        auto view = JapaneseView();
+        view->setFocusPolicy(Qt::NoFocus);  // no caret over the cells looked at
+        view->clearFocus();
+        view->SelectBytes({9, 15});  // "Tarvil"
+        const QImage image = view->viewport()->grab().toImage();
+        const int y = view->PointOf({0, 0}).y();
+        auto backgroundAt = [&](std::size_t cell) {
+            // The top left corner of the cell: the fill there, above every glyph.
+            return image.pixelColor(view->PointOf({0, cell}).x(), y);
+        };
+        const QColor base = view->palette().color(QPalette::Base);
+        const QColor selected = view->palette().color(QPalette::Highlight);
+        QCOMPARE(backgroundAt(kFirstCharacter + 9), selected);   // "T"
+        QCOMPARE(backgroundAt(kFirstCharacter + 14), selected);  // "l"
+        QCOMPARE(backgroundAt(kFirstCharacter + 8), base);       // the blank before it
+        QVERIFY(backgroundAt(HexColumn(9)) != base);             // 54
+        QVERIFY(backgroundAt(HexColumn(9)) != selected);
+        QCOMPARE(backgroundAt(HexColumn(14) + 1), backgroundAt(HexColumn(9)));  // 6C
+        QCOMPARE(backgroundAt(HexColumn(8)), base);                             // 2C
+    }
+
+    // The view's context menu: Copy, Copy as Hex, Copy Offset and Select All.
+    void contextMenuCopiesHexAndOffset() {
+        auto view = JapaneseView();
+        view->SelectBytes({14, 17});  // "lあ"
+        QCOMPARE(ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex")),
+                 (QStringList{"Copy", "Copy as Hex", "Copy Offset", "-", "Select All"}));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy Offset"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x0000000E"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy"));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("lあ"));
+        // Bytes selected as text, across the two fields of a row: the bytes they touch.
+        view->SetSelection({0, HexColumn(14) + 1}, {1, kFirstCharacter + 5});
+        ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0 2E 2E 2E 2E"));
+        // With nothing selected, only the offset can be copied.
+        view->SetSelection({2, 0}, {2, 0});
+        QCOMPARE(ChooseFromMenu(view.get(), QString()),
+                 (QStringList{"Copy (disabled)", "Copy as Hex (disabled)", "Copy Offset", "-",
+                              "Select All"}));
+    }
+
+    // Copy as Hex of more than 64 MiB is refused with a warning, and the clipboard kept. (A
+    // listing whose second row stands 80 MiB on, so that a selection of two rows is that large.)
+    void copyAsHexRefusesAHugeSelection() {
+        test::FakeDialogs dialogs;
+        auto view = MakeView(" 00000000  41" + std::string(46, ' ') + "  A\r\n 05000000  42" +
+                             std::string(46, ' ') + "  B\r\n");
+        view->SelectAll();
+        QCOMPARE(view->Document().SelectedBytes().Length(), ByteOffset{0x05000001});
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        view->CopyAsHex();
+        QCOMPARE(dialogs.warnings,
+                 QStringList{"The selection holds 83886081 bytes; Copy as Hex copies at most "
+                             "67108864."});
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 
     void emptyViewTakesKeysAndClicks() {
