@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
 
     const double inputMiB = static_cast<double>(info.st_size) / (1 << 20);
     std::printf("input: %.0f MiB%s; listing: %.0f MiB, %zu rows; row index %.1f MiB\n", inputMiB,
-                madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(), index);
+                madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
+                index);
     std::printf("run start to loaded view: %.3f s\n", total);
     const double target = 64 + listing / 100;
     std::printf(
