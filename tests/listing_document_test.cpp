@@ -333,7 +333,8 @@ TEST(ListingDocument, AnEmptyOneAnswersNothing) {
 // A listing whose index says other rows than its file has is found out as rows are read: the
 // selection is fitted to the rows found.
 TEST(ListingDocument, RowsFoundAnewAreFittedTo) {
-    const std::string rows = test::FormattedListing({Bytes(300 * 16, 0x41)}, LeadByteSet{});
+    const std::string rows =
+        test::FormattedListing({Bytes(std::size_t{300} * 16, 0x41)}, LeadByteSet{});
     std::string file = rows;
     for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) {
         file[at] = 'Z';  // every row goes on into the next: 150 rows of 156 and LF LF
