@@ -224,9 +224,9 @@ TEST(ListingText, RowsReadAgainAfterTheirMemoryWentAreTheSame) {
     EXPECT_EQ(text.Row(rows.size() - 1), rows.back());
 }
 
-// Rows from a source of another kind, each valid only until its next call, are visited in
-// order however many are asked for, a batch of them per call.
-TEST(ListingText, ReadsAnySourceOfRowsInBatches) {
+// Rows from a source of another kind, each valid only during its visit, are visited in order
+// however many are asked for, in one call to the source.
+TEST(ListingText, ReadsAnySourceOfRows) {
     std::vector<std::string> rows;
     rows.reserve(1000);
     for (int i = 0; i < 1000; ++i) {
@@ -246,8 +246,7 @@ TEST(ListingText, ReadsAnySourceOfRowsInBatches) {
         ASSERT_EQ(visited.size(), expected);
         EXPECT_EQ(visited.front(), rows[first]);
         EXPECT_EQ(visited.back(), rows[first + expected - 1]);
-        // Not a call per row.
-        EXPECT_LE(source->calls - calls, 1 + expected / 64);
+        EXPECT_EQ(source->calls - calls, 1u);
     }
     EXPECT_EQ(ListingText().Row(0), "");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,33 +34,21 @@ inline std::vector<std::uint8_t> PairAcrossRowsBytes() {
     return bytes;
 }
 
-// Rows handed out as a source of rows made when asked for would hand them: copied into one
-// buffer that every call overwrites, so a row read stays valid only until the next call, as
-// RowSource promises and no more. Counts the calls.
+// Rows handed out as a source of rows made when asked for would hand them: each made afresh in a
+// buffer of its own when it is visited, the buffer of the row before let go, so that a row kept
+// after its visit reads as garbage (and AddressSanitizer sees it freed). Counts the calls.
 class MadeRows final : public RowSource {
 public:
     explicit MadeRows(std::vector<std::string> rows) : rows_(std::move(rows)) {}
 
     [[nodiscard]] std::size_t RowCount() const noexcept override { return rows_.size(); }
-    std::size_t ReadRows(std::size_t first, std::span<std::string_view> rows) const override {
+    void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const override {
         ++calls;
-        std::size_t count = 0;
-        std::size_t size = 0;
-        for (std::size_t i = first; i < rows_.size() && count < rows.size(); ++i, ++count) {
-            size += rows_[i].size();
+        for (std::size_t i = first; i < rows_.size() && i - first < count; ++i) {
+            std::fill(made_.begin(), made_.end(), '#');
+            made_ = rows_[i] + std::string(64, '\0');  // longer than any short string
+            visit(std::string_view(made_).substr(0, rows_[i].size()));
         }
-        // A new buffer each time, the old one overwritten first, so that a row kept from an
-        // earlier call reads as garbage (and AddressSanitizer sees it freed).
-        buffer_.assign(buffer_.size(), '#');
-        buffer_ = std::string(size, '\0');
-        std::size_t at = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::string& row = rows_[first + k];
-            buffer_.replace(at, row.size(), row);
-            rows[k] = std::string_view(buffer_).substr(at, row.size());
-            at += row.size();
-        }
-        return count;
     }
     [[nodiscard]] std::size_t ByteSize() const noexcept override {
         std::size_t size = 0;
@@ -76,7 +63,7 @@ public:
 
 private:
     std::vector<std::string> rows_;
-    mutable std::string buffer_;
+    mutable std::string made_;
 };
 
 // The rows of `text` (rows ended by CR LF), for MadeRows.

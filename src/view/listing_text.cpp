@@ -23,7 +23,7 @@ std::runtime_error TooLarge(std::size_t size) {
 class TextRows : public RowSource {
 public:
     [[nodiscard]] std::size_t RowCount() const noexcept final { return index_.RowCount(); }
-    std::size_t ReadRows(std::size_t first, std::span<std::string_view> rows) const final;
+    void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const final;
     [[nodiscard]] std::size_t ByteSize() const noexcept final { return text_.size(); }
     [[nodiscard]] std::size_t IndexBytes() const noexcept final { return index_.MemoryBytes(); }
 
@@ -100,29 +100,31 @@ void TextRows::Rescan() const noexcept {
     }
 }
 
-std::size_t TextRows::ReadRows(std::size_t first, std::span<std::string_view> rows) const {
-    std::size_t read = 0;
+void TextRows::VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const {
+    std::size_t row = first;
+    std::size_t left = count;
     for (;;) {
         bool contradicted = false;
-        index_.ForEachSpan(first + read, rows.size() - read,
-                           [&](std::size_t start, std::size_t span) {
-                               const std::size_t stretch = start >> kStretchShift;
-                               if (stretch != lastStretch_) {
-                                   Touch(stretch);
-                               }
-                               if (((start + span - 1) >> kStretchShift) != stretch) {
-                                   Touch(stretch + 1);
-                               }
-                               const std::string_view line = text_.substr(start, span);
-                               if (checkRows_ && !EndsWhereIndexed(line)) {
-                                   contradicted = true;
-                                   return false;
-                               }
-                               rows[read++] = WithoutLineEnd(line);
-                               return true;
-                           });
+        index_.ForEachSpan(row, left, [&](std::size_t start, std::size_t span) {
+            const std::size_t stretch = start >> kStretchShift;
+            if (stretch != lastStretch_) {
+                Touch(stretch);
+            }
+            if (((start + span - 1) >> kStretchShift) != stretch) {
+                Touch(stretch + 1);
+            }
+            const std::string_view line = text_.substr(start, span);
+            if (checkRows_ && !EndsWhereIndexed(line)) {
+                contradicted = true;
+                return false;
+            }
+            visit(WithoutLineEnd(line));
+            ++row;
+            --left;
+            return true;
+        });
         if (!contradicted) {
-            return read;
+            return;
         }
         Rescan();
     }
@@ -133,8 +135,8 @@ void TextRows::Touch(std::size_t stretch) const noexcept {
     auto& held = stretches_;
     const auto found = std::find(held.begin(), held.end(), stretch);
     if (found == held.end() && held.back() != kNoStretch) {
-        // A row spans at most two stretches, both among the last read, and a batch of rows read
-        // at once spans a few kilobytes, so none of the rows just handed out goes.
+        // A row spans at most two stretches, both among the last read, so none of the rows just
+        // handed out goes.
         Release(held.back() << kStretchShift, (held.back() + 1) << kStretchShift);
     }
     std::rotate(held.begin(), found == held.end() ? held.end() - 1 : found,
@@ -197,9 +199,7 @@ void ListingText::Clear() noexcept {
 
 std::string_view ListingText::Row(std::size_t index) const {
     std::string_view row;
-    if (source_) {
-        source_->ReadRows(index, std::span(&row, 1));
-    }
+    ForEachRow(index, 1, [&row](std::string_view r) { row = r; });
     return row;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +22,22 @@ struct TextPosition {
     }
 };
 
+// What a RowSource hands each row to: a reference to the caller's callable, so that the rows are
+// read in one pass, each handed on while it is in the cache.
+class RowVisitor {
+public:
+    template <class Visit>
+    explicit RowVisitor(Visit& visit) noexcept
+        : visit_(const_cast<void*>(static_cast<const void*>(std::addressof(visit)))),
+          call_([](void* v, std::string_view row) { (*static_cast<Visit*>(v))(row); }) {}
+
+    void operator()(std::string_view row) const { call_(visit_, row); }
+
+private:
+    void* visit_;
+    void (*call_)(void*, std::string_view);
+};
+
 // Where the rows of a listing view's text come from. The text of a listing run, mapped or held
 // in memory (ListingText::LoadFromFile, SetText), is one source; rows made from a file's bytes
 // only when they are asked for would be another. Nothing above ListingText knows which.
@@ -32,9 +46,10 @@ public:
     virtual ~RowSource() = default;
 
     [[nodiscard]] virtual std::size_t RowCount() const noexcept = 0;
-    // Rows first, first + 1, ... without their line ends into `rows`, as many as it holds or
-    // as there are; returns how many. The rows stay valid until the next call on the source.
-    virtual std::size_t ReadRows(std::size_t first, std::span<std::string_view> rows) const = 0;
+    // Calls visit(row) for rows first .. first + count - 1 (as far as they exist), in order,
+    // without their line ends. A row stays valid until the next call on the source, so the visit
+    // must not call it.
+    virtual void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const = 0;
     // The size of the rows' text in bytes, line ends included.
     [[nodiscard]] virtual std::size_t ByteSize() const noexcept = 0;
     // The memory that finding the rows takes, in bytes.
@@ -81,30 +96,13 @@ public:
     }
 
 private:
-    // The rows read from the source at a time: few enough for the stack, many enough that
-    // finding the first of them costs nothing beside reading them.
-    static constexpr std::size_t kBatchRows = 256;
-
     std::shared_ptr<const RowSource> source_;
 };
 
 template <class Visit>
 void ListingText::ForEachRow(std::size_t first, std::size_t count, Visit&& visit) const {
-    if (!source_) {
-        return;
-    }
-    std::array<std::string_view, kBatchRows> batch;
-    while (count > 0) {
-        const std::size_t asked = count < kBatchRows ? count : kBatchRows;
-        const std::size_t read = source_->ReadRows(first, std::span(batch.data(), asked));
-        for (std::size_t i = 0; i < read; ++i) {
-            visit(batch[i]);
-        }
-        if (read < asked) {
-            return;
-        }
-        first += read;
-        count -= read;
+    if (source_) {
+        source_->VisitRows(first, count, RowVisitor(visit));
     }
 }
 
