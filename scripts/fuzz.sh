@@ -17,12 +17,9 @@ cd "$here/.."
 root=$(pwd)
 build="$root/build-fuzz"
 
-sanitize="-fsanitize=address,undefined,float-cast-overflow"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
-  -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DTARVIL_WITH_FUZZ=ON >/dev/null
-cmake --build "$build" --parallel --target fuzz_row_formatter fuzz_window_settings fuzz_exec_quoting \
+# The "fuzz" preset of CMakePresets.json; the sanitizers' flags are CMakeLists.txt's.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel --target fuzz_row_formatter fuzz_window_settings fuzz_exec_quoting \
   fuzz_listing_search
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"

@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and benchmarking Tarvil need.
+# Installs the Debian 12 packages that Tarvil needs: with --viewer, only what building and
+# running the viewer and tarvil-dump takes (scripts/run.sh); otherwise also everything that
+# testing, checking, packaging and benchmarking it takes, the Windows build under Wine included.
 # Idempotent: packages already present are not touched and apt is not even asked.
+#
+#   scripts/install-deps.sh [--viewer]
 set -euo pipefail
 
+viewer_only=
+case "${1:-}" in
+  --viewer) viewer_only=1 ;;
+  '') ;;
+  *) echo "usage: scripts/install-deps.sh [--viewer]" >&2; exit 2 ;;
+esac
+
+# The build, Qt, the listing's fonts, and rsvg-convert, which renders the icons at build time.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
-  fonts-noto-cjk fonts-dejavu-core desktop-file-utils xclip
-  xxd time locales
-  clang clang-tidy libclang-rt-14-dev
-  dpkg-dev lintian appstream man-db groff-base librsvg2-bin
-  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  fonts-noto-cjk fonts-dejavu-core librsvg2-bin
 )
+if [ -z "$viewer_only" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
+    desktop-file-utils xclip libglib2.0-bin
+    xxd time locales
+    clang clang-tidy libclang-rt-14-dev
+    dpkg-dev lintian appstream man-db groff-base
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,6 +52,7 @@ fi
 
 # The end-to-end tests run under the Japanese, simplified and traditional Chinese and Korean
 # locales; make them exist.
+[ -z "$viewer_only" ] || exit 0
 wanted=()
 for l in ja_JP zh_CN zh_TW ko_KR; do
   if ! locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$"; then

@@ -12,38 +12,37 @@ cd "$here/.."
 root=$(pwd)
 build="$root/build-lint"
 
+# Every build folder below is a preset of CMakePresets.json.
 echo "== GCC, strict warnings as errors"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-  -DTARVIL_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$build" --parallel
+cmake --preset lint >/dev/null
+cmake --build --preset lint --parallel
 # The fuzz targets build with clang only; clang-tidy needs no more than their compile commands.
-cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_TESTS=OFF -DTARVIL_WITH_BENCH=OFF -DTARVIL_WITH_FUZZ=ON >/dev/null
+cmake --preset lint-fuzz >/dev/null
 # So do the Windows sources, with mingw-w64's compile commands (scripts/test-windows.sh builds
 # them with the strict warnings as errors).
-cmake -S . -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DTARVIL_WITH_UI=OFF >/dev/null
+cmake --preset lint-windows >/dev/null
 
 echo "== layering"
-# Every folder of src/ includes from itself and the folders below it alone, and only the user
-# interface includes Qt: the edges README.md's layout section names.
+# Every folder of src/ includes from itself and the folders below it alone, and only the folders
+# the table names include Qt: the edges of src/layering.txt. Outside the platform layer, no
+# source includes a header of its posix/ or win32/ folders.
 python3 - "$root/src" <<'PY'
 import os, re, sys
 src = sys.argv[1]
-# A folder and the folders it may include from (itself always).
-below = {
-    "text": set(),
-    "platform": {"text"},
-    "files": {"platform", "text"},
-    "listing": {"files", "platform", "text"},
-    "shell": {"platform", "text"},
-    "view": {"listing", "files", "platform", "text"},
-    "tools": {"listing", "files", "platform", "text"},
-    "ui": {"view", "listing", "files", "shell", "platform", "text"},
-}
+below, qt = {}, set()
+for line in open(os.path.join(src, "layering.txt"), encoding="utf-8"):
+    line = line.split("#", 1)[0].strip()
+    if not line:
+        continue
+    name, _, allowed = line.partition(":")
+    name = name.strip()
+    if name == "Qt":
+        qt = set(allowed.split())
+    else:
+        below[name] = set(allowed.split())
 found = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
 if found != sorted(below):
-    sys.exit(f"lint: src/ has the folders {found}, the layering knows {sorted(below)}")
+    sys.exit(f"lint: src/ has the folders {found}, src/layering.txt names {sorted(below)}")
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 bad = []
 for folder, allowed in below.items():
@@ -62,10 +61,13 @@ for folder, allowed in below.items():
                     top = target.split("/")[0]
                     if top != folder and top not in allowed:
                         bad.append(f"{where}: {folder} includes {target}")
-                elif kind == "<" and re.match(r"Q[A-Za-z]|qt", target) and folder != "ui":
+                    # A system's own sources stay behind the platform layer's public headers.
+                    elif folder != "platform" and re.match(r"platform/(posix|win32)/", target):
+                        bad.append(f"{where}: {folder} includes the private {target}")
+                elif kind == "<" and re.match(r"Q[A-Za-z]|qt", target) and folder not in qt:
                     bad.append(f"{where}: {folder} includes Qt ({target})")
 if bad:
-    sys.exit("lint: includes against the layering:\n" + "\n".join(bad))
+    sys.exit("lint: includes against the layering (src/layering.txt):\n" + "\n".join(bad))
 print("lint: the includes keep to the layering")
 PY
 
@@ -85,9 +87,8 @@ echo "lint: every source is formatted"
 echo "== without Qt"
 # Everything but the user interface builds and passes its tests where no Qt is configured (no Qt
 # header is then on the include path), the view's core among them.
-cmake -S . -B "$build/no-qt" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-  -DTARVIL_WARNINGS_AS_ERRORS=ON -DTARVIL_WITH_UI=OFF -DTARVIL_WITH_BENCH=OFF >/dev/null
-cmake --build "$build/no-qt" --parallel
+cmake --preset no-qt >/dev/null
+cmake --build --preset no-qt --parallel
 ctest --test-dir "$build/no-qt" --parallel "$(nproc)" --timeout 600 >"$build/no-qt/ctest.log" 2>&1 || {
   cat "$build/no-qt/ctest.log" >&2
   echo "lint: the tests without Qt failed (above)" >&2

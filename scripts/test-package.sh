@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it as a user gets it: lintian; its control fields; its
-# files unpacked into a scratch root (dpkg -x), where both programs run from their installed
-# paths, the manual pages render, and the desktop entry and the AppStream metainfo validate;
-# the viewer started from there in Xvfb; and `cmake --install --prefix` writing a menu entry
-# that names the prefix's program. Screenshots go to build/e2e-screens.
+# Builds the two Debian packages, tarvil (the viewer) and tarvil-dump (the command-line front end,
+# without Qt), and checks them as a user gets them: lintian on each; their control fields; both
+# installable together (simulated); their files unpacked into one scratch root (dpkg -x), where
+# both programs run from their installed paths, the manual pages render, the icons are there at
+# every size, and the desktop entry and the AppStream metainfo validate; the viewer started from
+# there in Xvfb; and `cmake --install --prefix` writing a menu entry that names the prefix's
+# program. Screenshots go to build/e2e-screens.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
-deb=$("$here/package.sh")  # installs what is missing first
-echo "Package: $deb"
+debs=$("$here/package.sh")  # installs what is missing first
+viewer_deb=$(printf '%s\n' "$debs" | sed -n 1p)
+dump_deb=$(printf '%s\n' "$debs" | sed -n 2p)
+echo "Packages: $viewer_deb $dump_deb"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvil-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,40 +31,90 @@ check() {  # check NAME COMMAND...: runs the command, its output kept in $work/o
   fi
 }
 
-# lintian: no error and no warning. Its whole report is shown, informational tags included.
-lintian_status=0
-lintian --info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
-echo "lintian $deb (status $lintian_status):"
-grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/  /' || true
-check "lintian reports no error or warning" test "$lintian_status" -eq 0
-
-field() { dpkg-deb --field "$deb" "$1"; }
-source build/package/cmake/tarvil-package.env
-depends=$(field Depends)
-depends_on() { printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-noto-cjk fonts-dejavu-core; do
-  check "Depends names $package" depends_on "$package"
+# lintian: no tag at all, experimental, informational and pedantic ones included (those do not
+# change lintian's status, so its report is read). Its whole report is shown.
+for deb in "$viewer_deb" "$dump_deb"; do
+  lintian_status=0
+  lintian --display-experimental --info --pedantic --fail-on error,warning "$deb" \
+    >"$work/lintian.txt" 2>&1 || lintian_status=$?
+  grep -v 'running with root privileges' "$work/lintian.txt" >"$work/tags.txt" || true
+  echo "lintian $deb (status $lintian_status):"
+  sed 's/^/  /' "$work/tags.txt"
+  check "lintian reports nothing on $(basename "$deb")" \
+    bash -c '[ "$1" -eq 0 ] && [ ! -s "$2" ]' _ "$lintian_status" "$work/tags.txt"
 done
-check "Section, Priority, Maintainer and Version" test \
-  "$(field Section)|$(field Priority)|$(field Maintainer)|$(field Version)" = \
-  "utils|optional|$maintainer|$version"
-check "the file name carries the version and the architecture" test \
-  "$deb" = "build/tarvil_${version}_$(dpkg --print-architecture).deb"
-# Whether apt could install the package with its dependencies on this system (simulated).
+
+source build/package/cmake/tarvil-package.env
+field() { dpkg-deb --field "$1" "$2"; }
+# names_package DEB FIELD PACKAGE: the field's list names the package.
+names_package() {
+  field "$1" "$2" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$3"
+}
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-dejavu-core tarvil-dump; do
+  check "the viewer's Depends names $package" names_package "$viewer_deb" Depends "$package"
+done
+check "the viewer depends on this very tarvil-dump" bash -c \
+  'dpkg-deb --field "$1" Depends | tr "," "\n" | grep -qx " tarvil-dump (= $2)"' _ "$viewer_deb" "$version"
+check "the viewer recommends fonts-noto-cjk, not depends on it" bash -c \
+  '[ "$(dpkg-deb --field "$1" Recommends)" = fonts-noto-cjk ] && ! dpkg-deb --field "$1" Depends | grep -q fonts-noto-cjk' \
+  _ "$viewer_deb"
+check "tarvil-dump's Depends names libc6" names_package "$dump_deb" Depends libc6
+check "tarvil-dump's Depends names no Qt and no font" bash -c \
+  '! dpkg-deb --field "$1" Depends | grep -Eq "qt|font"' _ "$dump_deb"
+for deb in "$viewer_deb" "$dump_deb"; do
+  package=$(field "$deb" Package)
+  check "$package: Section, Priority, Maintainer, Version and Homepage" test \
+    "$(field "$deb" Section)|$(field "$deb" Priority)|$(field "$deb" Maintainer)|$(field "$deb" Version)|$(field "$deb" Homepage)" = \
+    "utils|optional|$maintainer|$version|$homepage/"
+  check "$package: the file name carries the version and the architecture" test \
+    "$deb" = "build/${package}_${version}_$(dpkg --print-architecture).deb"
+done
+# Whether apt could install the packages with their dependencies on this system (simulated):
+# both together, and tarvil-dump alone, which needs no Qt.
 if ! ls /var/lib/apt/lists/*_Packages >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then apt-get update -q >/dev/null; else sudo apt-get update -q >/dev/null; fi
 fi
-check "apt can satisfy the dependencies" apt-get install --simulate -q "./$deb"
+check "apt can install both" apt-get install --simulate -q "./$viewer_deb" "./$dump_deb"
+check "apt can install tarvil-dump alone, without Qt" bash -c \
+  'apt-get install --simulate -q "./$1" > "$2" && ! grep -q "^Inst libqt" "$2"' _ "$dump_deb" "$work/apt.txt"
+check "apt refuses the viewer without tarvil-dump" bash -c \
+  '! apt-get install --simulate -q "./$1" > "$2" 2>&1 && grep -q "tarvil-dump" "$2"' _ "$viewer_deb" "$work/apt.txt"
 
 root=$work/root
-dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$viewer_deb" "$root"
+dpkg-deb -x "$dump_deb" "$root"
+contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort; }
+export -f contents
+printf '%s\n' usr/bin/tarvil-dump usr/share/doc/tarvil-dump/changelog.gz \
+  usr/share/doc/tarvil-dump/copyright usr/share/man/man1/tarvil-dump.1.gz > "$work/dump-files"
+check "tarvil-dump holds the program, its manual page and its documentation alone" \
+  bash -c 'diff <(contents "$1") "$2"' _ "$dump_deb" "$work/dump-files"
+check "the viewer does not hold tarvil-dump" bash -c '! contents "$1" | grep -q tarvil-dump' _ "$viewer_deb"
+icons=()
+for size in 16 22 24 32 48 64 128 256; do icons+=("usr/share/icons/hicolor/${size}x$size/apps/tarvil.png"); done
 for file in usr/bin/tarvil usr/bin/tarvil-dump usr/share/man/man1/tarvil.1.gz \
   usr/share/man/man1/tarvil-dump.1.gz usr/share/applications/org.tarvil.Tarvil.desktop \
   usr/share/metainfo/org.tarvil.Tarvil.metainfo.xml \
-  usr/share/icons/hicolor/scalable/apps/tarvil.svg usr/share/doc/tarvil/copyright \
-  usr/share/doc/tarvil/changelog.gz; do
+  usr/share/icons/hicolor/scalable/apps/tarvil.svg \
+  usr/share/icons/hicolor/symbolic/apps/tarvil-symbolic.svg "${icons[@]}" \
+  usr/share/doc/tarvil/copyright usr/share/doc/tarvil/changelog.gz; do
   check "installs /$file" test -f "$root/$file"
 done
+for size in 16 22 24 32 48 64 128 256; do
+  check "the ${size} px icon is ${size} by ${size}, drawn" bash -c \
+    '[ "$(identify -format "%wx%h %k" "$1")" != "" ] && [ "$(identify -format %wx%h "$1")" = "$2x$2" ] && [ "$(identify -format %k "$1")" -gt 2 ]' \
+    _ "$root/usr/share/icons/hicolor/${size}x$size/apps/tarvil.png" "$size"
+done
+# The copyright file: the machine-readable format, the licence of LICENSE, and its copyright line.
+for package in tarvil tarvil-dump; do
+  file=$root/usr/share/doc/$package/copyright
+  check "$package's copyright file is machine-readable, Expat (MIT), with LICENSE's text" bash -c \
+    'head -n 1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+     grep -qx "License: Expat" "$1" && grep -qx "Copyright: ${2#Copyright (C) }" "$1" &&
+     diff <(sed -n "/^License: Expat/,\$p" "$1" | tail -n +2 | sed "s/^ //; s/^\.$//") \
+          <(sed -n "/^Permission is hereby granted/,\$p" LICENSE)' _ "$file" "$copyright"
+done
+check "LICENSE holds the About box's copyright line" grep -qxF "$copyright" LICENSE
 
 # tarvil-dump from its installed path.
 dump=$root/usr/bin/tarvil-dump
@@ -72,6 +126,13 @@ check "tarvil-dump lists to -o OUT" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin
 check "tarvil-dump: a missing file is status 1" bash -c '"$1" "$2/missing"; [ $? -eq 1 ]' _ "$dump" "$work"
 check "the viewer's libraries are all found" bash -c '! ldd "$1" | grep -q "not found"' _ "$root/usr/bin/tarvil"
 check "the version block survives stripping" bash -c 'readelf -SW "$1" | grep -q "\.tarvil_version"' _ "$root/usr/bin/tarvil"
+for program in tarvil tarvil-dump; do
+  check "$program is stripped as dh_strip strips: no symbols, no .comment" bash -c \
+    'readelf -SW "$1" > "$2" && ! grep -Eq "\.(comment|symtab|debug_info) " "$2"' _ "$root/usr/bin/$program" "$work/sections"
+done
+check "the installed viewer's --version reads its version block" bash -c \
+  '[ "$(env -u DISPLAY "$1" --version)" = "$(printf "Tarvil\nVersion %s (%s)\n%s" "${2%.*.*}" "$2" "$3")" ]' \
+  _ "$root/usr/bin/tarvil" "$version" "$copyright"
 
 # Manual pages: rendered by man, with no warning from it or groff.
 for page in tarvil tarvil-dump; do
@@ -89,10 +150,21 @@ done
 entry=$root/usr/share/applications/org.tarvil.Tarvil.desktop
 check "desktop-file-validate accepts the menu entry" desktop-file-validate "$entry"
 check "the menu entry starts /usr/bin/tarvil with one file" grep -qx 'Exec=/usr/bin/tarvil %f' "$entry"
+check "the menu entry asks for startup notification and names the windows' class" bash -c \
+  'grep -qx StartupNotify=true "$1" && grep -qx StartupWMClass=Tarvil "$1"' _ "$entry"
 check "the menu entry's icon is the installed one" bash -c \
   'grep -qx "Icon=tarvil" "$1" && [ -f "$2/usr/share/icons/hicolor/scalable/apps/tarvil.svg" ]' _ "$entry" "$root"
-check "appstreamcli validate accepts the metainfo" appstreamcli validate --no-net \
-  "$root/usr/share/metainfo/org.tarvil.Tarvil.metainfo.xml"
+metainfo=$root/usr/share/metainfo/org.tarvil.Tarvil.metainfo.xml
+check "appstreamcli validate accepts the metainfo" appstreamcli validate --no-net "$metainfo"
+check "the metainfo's licence is MIT, its release this version" bash -c \
+  'grep -qx "  <project_license>MIT</project_license>" "$1" && grep -q "<release version=\"$2\" date=\"[0-9-]*\"/>" "$1"' \
+  _ "$metainfo" "$version"
+check "the metainfo's screenshots are the ones kept in data/screenshots" bash -c \
+  'urls=$(sed -n "s|.*<image type=\"source\">\(.*\)</image>.*|\1|p" "$1"); [ -n "$urls" ] &&
+   for url in $urls; do
+     case "$url" in "$2/screenshots/"*) ;; *) echo "not on the site: $url"; exit 1 ;; esac
+     [ -f "data/screenshots/${url##*/}" ] || { echo "not kept: $url"; exit 1; }
+   done' _ "$metainfo" "$homepage"
 mkdir -p build/e2e-screens
 check "the icon renders" bash -c \
   'rsvg-convert -w 48 -h 48 "$1" -o "$2" && [ "$(identify -format %wx%h "$2")" = 48x48 ]' \

@@ -13,14 +13,10 @@ cd "$here/.."
 root=$(pwd)
 build="$root/build-sanitizers"
 
-# No report is recovered from: the first one ends the process.
-sanitize="-fsanitize=address,undefined,float-cast-overflow"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
-  -DTARVIL_WITH_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel
+# The "sanitizers" preset of CMakePresets.json; the sanitizers' flags are CMakeLists.txt's (no
+# report is recovered from: the first one ends the process).
+cmake --preset sanitizers >/dev/null
+cmake --build --preset sanitizers --parallel
 
 # Every sanitized process writes its report to a file of its own here (report.PID), so a report
 # is seen even where a test only looks at the exit status, or at none. The folder is open to all:

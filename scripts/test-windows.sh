@@ -9,7 +9,7 @@
 #  - the code page tables of the two builds' decoders, which must be equal;
 #  - a reader that goes away (`| head`), which ends tarvil-dump.exe quietly, and `-o NUL`.
 #
-# The desktop viewer is not built: no Qt for Windows is at hand (see README.md).
+# The desktop viewer is not built: no Qt for Windows is at hand (see HACKING.md).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
@@ -25,9 +25,8 @@ echo "== Wine prefix"
 trap '"$wine_run" --stop' EXIT
 
 echo "== build-windows/ (x86_64-w64-mingw32)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIL_WARNINGS_AS_ERRORS=ON -DTARVIL_WITH_UI=OFF >/dev/null
-cmake --build "$build" --parallel
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel
 
 echo "== tests under Wine"
 status=0
@@ -36,7 +35,7 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 30
 echo "== tarvil-dump.exe beside the Linux build"
 # The Linux programs to compare with: those of build/ (scripts/test.sh), made when missing.
 if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset release >/dev/null
 fi
 cmake --build build --parallel --target tarvil-dump tarvil_code_page_tables >/dev/null
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
+#include "listing/row_layout.h"
 #include "listing/row_list.h"
 
 namespace tarvil::test {
@@ -21,11 +23,21 @@ inline std::string FormattedListing(const std::vector<std::vector<std::uint8_t>>
             block, [] { return false; }, [] {});
     }
     formatter.Finish();
-    std::string text;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        text += std::string(rows.Row(i)) + "\r\n";
+    return std::string(rows.Text());
+}
+
+// The rows of a listing's text, without their CR LF.
+inline std::vector<std::string> SplitRows(std::string_view text) {
+    std::vector<std::string> rows;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(kRowEnd, start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        rows.emplace_back(text.substr(start, end - start));
+        start = end + kRowEnd.size();
     }
-    return text;
+    return rows;
 }
 
 }  // namespace tarvil::test

@@ -22,7 +22,7 @@ namespace {
 class RecordingSurface : public ListingSurface {
 public:
     void ShowBusyCursor() override { log.push_back("busy"); }
-    void RestoreCursor() noexcept override { log.push_back("cursor restored"); }
+    void EndProgress() noexcept override { log.push_back("cursor restored"); }
     void ClearView() override {
         view.clear();
         log.push_back("view cleared");
@@ -52,7 +52,6 @@ public:
         view = test::ReadFile(transferFile);
         log.push_back("view loaded");
     }
-    platform::File* RowStream() override { return stream; }
 
     std::vector<std::string> log;
     std::vector<std::uint32_t> positions;
@@ -64,7 +63,24 @@ public:
     bool failLoad = false;
     int yields = 0;
     std::function<void()> onYield;
-    platform::File* stream = nullptr;
+};
+
+// The progress of a run whose rows go to a stream.
+class RecordingProgress : public ListingProgress {
+public:
+    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint32_t position) override {
+        positions.push_back(position);
+        if (onPosition) {
+            onPosition();
+        }
+    }
+    void DisableCancel() override { log.push_back("cancel disabled"); }
+    void EndProgress() noexcept override { log.push_back("ended"); }
+
+    std::vector<std::string> log;
+    std::vector<std::uint32_t> positions;
+    std::function<void()> onPosition;
 };
 
 class ListingRun : public ::testing::Test {
@@ -73,8 +89,12 @@ protected:
     ~ListingRun() override { platform::ClearInjectedFaults(); }
 
     void Run(const std::string& path) {
-        ListingState state{rows, tempNames, WorkCopyName, CancelRequested, leadBytes};
+        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
         BuildListing(path, state, surface);
+    }
+    void RunToStream(const std::string& path, platform::File& stream) {
+        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
+        BuildListing(path, state, progress, stream);
     }
     // The run's own leftovers: nothing may remain in the temporary folder.
     void ExpectTempFolderEmpty() { EXPECT_EQ(temp.Entries(), std::vector<std::string>{}); }
@@ -83,10 +103,11 @@ protected:
     test::ScratchFolder files;  // the files being listed
     TempNames tempNames;
     RowList rows;
-    std::string WorkCopyName;
+    platform::TemporaryFile WorkCopy;
     std::atomic<bool> CancelRequested{false};
     LeadByteSet leadBytes;
     RecordingSurface surface;
+    RecordingProgress progress;
 };
 
 TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
@@ -225,7 +246,11 @@ TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
         SCOPED_TRACE(static_cast<int>(exit));
         surface = RecordingSurface();
         CancelRequested = exit == Exit::Cancelled;
-        WorkCopyName = temp.Write("~TVL04321999.TMP", std::string(5000, 'c'));
+        WorkCopy = tempNames.CreateTempFile("TMP");
+        const std::string content(5000, 'c');
+        WorkCopy.Handle().WriteAll(content.data(), content.size());
+        WorkCopy.Handle().Close();
+        const std::string listed = WorkCopy.Path();
         if (exit == Exit::FailedOpen) {
             platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         }
@@ -235,12 +260,13 @@ TEST_F(ListingRun, WorkCopyIsDeletedOnEveryExit) {
         }
         bool failed = false;
         try {
-            Run(WorkCopyName);
+            Run(listed);
         } catch (const platform::OsError&) {
             failed = true;
         }
         EXPECT_EQ(failed, exit == Exit::FailedOpen || exit == Exit::FailedRead);
-        EXPECT_EQ(WorkCopyName, "");
+        EXPECT_FALSE(WorkCopy.Owns());
+        EXPECT_FALSE(std::filesystem::exists(listed));
         EXPECT_TRUE(rows.Empty());
         EXPECT_EQ(surface.log.back(), "cursor restored");
         ExpectTempFolderEmpty();
@@ -311,7 +337,7 @@ TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
 }
 #endif
 
-TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
+TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');
     const std::string path = files.Write("data", content);
     Run(path);
@@ -319,24 +345,67 @@ TEST_F(ListingRun, RowStreamTakesTheRowsAsTheyAreMade) {
 
     const std::string streamPath = (files.Path() / "stream").string();
     platform::File stream = platform::File::CreateOrTruncate(streamPath);
-    surface = RecordingSurface();
-    surface.stream = &stream;
     std::uintmax_t writtenMidway = 0;
-    surface.onYield = [&] {
-        if (surface.yields == 40000) {  // 640 KiB of 1 MiB read
+    progress.onPosition = [&] {
+        if (progress.positions.size() == 160) {  // 640 KiB of 1 MiB read
             writtenMidway = std::filesystem::file_size(streamPath);
         }
     };
     tempNames.TempSerial = 0;
-    Run(path);
+    RunToStream(path, stream);
     stream.Close();
     EXPECT_GT(writtenMidway, 0u);
     EXPECT_EQ(test::ReadFile(streamPath), expected);
-    EXPECT_EQ(std::count(surface.log.begin(), surface.log.end(), "view loaded"), 0);
-    EXPECT_EQ(surface.status, "Copying tarvillist to form...");
+    const std::vector<std::string> log = {"max 1048576", "cancel disabled", "ended"};
+    EXPECT_EQ(progress.log, log);
+    EXPECT_EQ(progress.positions.size(), 256u);
     EXPECT_EQ(tempNames.TempSerial, 0);  // and no transfer file made
     EXPECT_TRUE(rows.Empty());
     ExpectTempFolderEmpty();
+}
+
+TEST_F(ListingRun, AStreamedRunCleansUpOnEveryExit) {
+    const std::string streamPath = (files.Path() / "stream").string();
+    enum class Exit { Cancelled, FailedOpen, FailedRead, TooLarge };
+    for (Exit exit : {Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead, Exit::TooLarge}) {
+        SCOPED_TRACE(static_cast<int>(exit));
+        progress = RecordingProgress();
+        CancelRequested = false;
+        std::string path = files.Write("data", std::string(std::size_t{3} * 4096, 's'));
+        if (exit == Exit::TooLarge) {
+            std::filesystem::resize_file(path, std::uintmax_t{1} << 31);
+        }
+        WorkCopy = tempNames.CreateTempFile("TMP");
+        WorkCopy.Handle().Close();
+        const std::string copy = WorkCopy.Path();
+        progress.onPosition = [&] { CancelRequested = exit == Exit::Cancelled; };
+        if (exit == Exit::FailedOpen) {
+            platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+        }
+        if (exit == Exit::FailedRead) {
+            platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput,
+                                  1);
+        }
+        platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        bool failed = false;
+        try {
+            RunToStream(path, stream);
+        } catch (const platform::PathError& error) {
+            failed = true;
+            EXPECT_EQ(error.Path(), path);
+        }
+        platform::ClearInjectedFaults();
+        stream.Close();
+        EXPECT_EQ(failed, exit != Exit::Cancelled);
+        // No row reached the stream: a cancelled run writes none of the rows it holds.
+        EXPECT_EQ(std::filesystem::file_size(streamPath), 0u);
+        EXPECT_EQ(std::count(progress.log.begin(), progress.log.end(), "cancel disabled"), 0);
+        EXPECT_EQ(progress.log.back(), "ended");
+        EXPECT_FALSE(WorkCopy.Owns());
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_TRUE(rows.Empty());
+        ExpectTempFolderEmpty();
+    }
 }
 
 TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {

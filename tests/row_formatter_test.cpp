@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formatted_listing.h"
 #include "listing/code_page.h"
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
@@ -42,11 +43,7 @@ std::vector<std::string> Format(const Data& data, const LeadByteSet& leads,
         at += n;
     }
     formatter.Finish();
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        out.emplace_back(rows.Row(i));
-    }
-    return out;
+    return test::SplitRows(rows.Text());
 }
 
 // A slow formatter written straight from the listing's layout, looking at the whole file at
@@ -277,8 +274,10 @@ TEST(RowFormatter, LeadAtEndOfBlockIsHeldThenCompleted) {
     EXPECT_EQ(rows.LastRow().size(), 76u);  // the held byte is not written yet
     formatter.FormatBlock(
         std::span<const std::uint8_t>(file.data() + 4096, 4), [] { return false; }, [] {});
-    EXPECT_EQ(rows.Row(255).substr(59), "  " + std::string(15, 'A') + "\x93\x4C");
-    EXPECT_EQ(rows.Row(256).substr(59), "   CCC");
+    const std::vector<std::string> written = test::SplitRows(rows.Text());
+    ASSERT_EQ(written.size(), 257u);
+    EXPECT_EQ(written[255].substr(59), "  " + std::string(15, 'A') + "\x93\x4C");
+    EXPECT_EQ(written[256].substr(59), "   CCC");
     EXPECT_EQ(Format(file, kShiftJis), ReferenceText(ReferenceListing(file, kShiftJis, false)));
 }
 
@@ -352,8 +351,10 @@ TEST(RowFormatter, ShortBlockMakesLaterOffsetsFollowBytesRead) {
     formatter.FormatBlock(
         b, [] { return false; }, [] {});
     ASSERT_EQ(rows.Count(), 3u);
-    EXPECT_EQ(rows.Row(1).substr(0, 9), " 00000010");
-    EXPECT_EQ(rows.Row(2).substr(0, 9), " 00000014");
+    const std::vector<std::string> written = test::SplitRows(rows.Text());
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1].substr(0, 9), " 00000010");
+    EXPECT_EQ(written[2].substr(0, 9), " 00000014");
     EXPECT_EQ(formatter.BlockOffset, 36u);
 }
 

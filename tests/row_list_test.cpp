@@ -22,8 +22,6 @@ TEST(RowList, AppendReadAndReplaceTheLastRow) {
     EXPECT_EQ(rows.LastRow(), "second!!");
     rows.ReplaceLastRow("2");
     EXPECT_EQ(rows.Text(), "first\r\n2\r\n");
-    EXPECT_EQ(rows.Row(0), "first");
-    EXPECT_EQ(rows.Row(1), "2");
 }
 
 TEST(RowList, GrowsAndKeepsContent) {

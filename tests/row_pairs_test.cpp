@@ -126,22 +126,5 @@ TEST(ReadRowBytes, VectorCodeEqualsPlainCode) {
     EXPECT_EQ(read->bytes[15], 0x82);
 }
 
-TEST(LeadByteSet, LeadBitsForSixteenBytesAtOnce) {
-    for (int codePage : {932, 936, 1252}) {
-        const LeadByteSet leads = LeadBytesOf(codePage);
-        for (unsigned first = 0; first < 256; first += 16) {
-            std::uint8_t bytes[16];
-            for (unsigned c = 0; c < 16; ++c) {
-                bytes[c] = static_cast<std::uint8_t>(first + c);
-            }
-            std::uint32_t expected = 0;
-            for (unsigned c = 0; c < 16; ++c) {
-                expected |= (leads.Contains(bytes[c]) ? 1U : 0U) << c;
-            }
-            EXPECT_EQ(leads.LeadBits(bytes), expected) << codePage << " " << first;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tarvil

@@ -27,6 +27,7 @@ TEST(SendTo, DesktopEntryText) {
         "Icon=tarvil\n"
         "Path=/usr/local/bin\n"
         "MimeType=application/octet-stream;\n"
+        "NoDisplay=true\n"
         "Terminal=false\n");
 }
 

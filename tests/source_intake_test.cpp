@@ -33,7 +33,7 @@ TEST_F(SourceIntake, WritableFileIsListedInPlace) {
     std::string path = files.Write("a.bin", "abc");
     AcceptSourceFile(path, source, tempNames);
     EXPECT_EQ(source.SourceFileName, path);
-    EXPECT_EQ(source.WorkCopyName, "");
+    EXPECT_EQ(source.WorkCopyName(), "");
     EXPECT_EQ(tempNames.TempSerial, 0);
     EXPECT_TRUE(temp.Entries().empty());
 }
@@ -44,13 +44,33 @@ TEST_F(SourceIntake, FileThatFailsTheProbeIsCopied) {
     platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
     AcceptSourceFile(path, source, tempNames);
     EXPECT_EQ(source.SourceFileName, path);
-    EXPECT_EQ(source.WorkCopyName, temp.WithSeparator() + "~TVL00077001.TMP");
-    EXPECT_EQ(test::ReadFile(source.WorkCopyName), "locked content");
+    EXPECT_EQ(source.WorkCopyName(), temp.WithSeparator() + "~TVL00077001.TMP");
+    EXPECT_EQ(test::ReadFile(source.WorkCopyName()), "locked content");
 #ifndef _WIN32
     struct stat st {};
-    ASSERT_EQ(::stat(source.WorkCopyName.c_str(), &st), 0);
+    ASSERT_EQ(::stat(source.WorkCopyName().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 #endif
+}
+
+TEST_F(SourceIntake, TheWorkCopyIsOwnedUntilTheRunTakesIt) {
+    std::string path = files.Write("locked.bin", "locked content");
+    platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+    std::string copy;
+    {
+        SourceFiles taken;
+        AcceptSourceFile(path, taken, tempNames);
+        copy = taken.WorkCopyName();
+        EXPECT_EQ(taken.ListedName(), copy);
+        // Handed on, the copy goes with its owner and stays where it is.
+        SourceFiles handedOn = std::move(taken);
+        EXPECT_EQ(handedOn.WorkCopyName(), copy);
+        EXPECT_TRUE(std::filesystem::exists(copy));
+    }
+    // A work copy that no run took (the program ended first) is deleted with its owner.
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(temp.Entries().empty());
+    EXPECT_EQ(test::ReadFile(path), "locked content");
 }
 
 TEST_F(SourceIntake, ReadOnlyFileIsCopiedToAWritableCopy) {
@@ -60,9 +80,9 @@ TEST_F(SourceIntake, ReadOnlyFileIsCopiedToAWritableCopy) {
     test::GiveToNobody(temp.Path());
     test::RunAsOrdinaryUser([&] {
         AcceptSourceFile(path, source, tempNames);
-        ASSERT_NE(source.WorkCopyName, "");
-        EXPECT_NO_THROW((void)platform::File::OpenExisting(source.WorkCopyName));
-        EXPECT_EQ(test::ReadFile(source.WorkCopyName), "read only");
+        ASSERT_NE(source.WorkCopyName(), "");
+        EXPECT_NO_THROW((void)platform::File::OpenExisting(source.WorkCopyName()));
+        EXPECT_EQ(test::ReadFile(source.WorkCopyName()), "read only");
     });
 }
 
@@ -82,7 +102,7 @@ TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
         platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         AcceptSourceFile(path, source, tempNames);
         EXPECT_EQ(source.SourceFileName, path);
-        EXPECT_EQ(source.WorkCopyName, "");
+        EXPECT_EQ(source.WorkCopyName(), "");
         EXPECT_EQ(tempNames.TempSerial, 0);  // no copy was begun
         platform::ClearInjectedFaults();
     }
@@ -151,7 +171,7 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
                 EXPECT_EQ(error.Path(), c.file);
                 EXPECT_EQ(taken.SourceFileName, "");  // nothing is pending
             }
-            EXPECT_EQ(taken.WorkCopyName, "");
+            EXPECT_EQ(taken.WorkCopyName(), "");
             platform::ClearInjectedFaults();
         });
         EXPECT_TRUE(temp.Entries().empty());
@@ -188,7 +208,7 @@ TEST_F(SourceIntake, CommandLine) {
         SourceFiles taken;
         EXPECT_EQ(TakeCommandLineFile(c.arguments, taken, tempNames), c.warning);
         EXPECT_EQ(taken.SourceFileName, c.pending);
-        EXPECT_EQ(taken.WorkCopyName, "");
+        EXPECT_EQ(taken.WorkCopyName(), "");
     }
 }
 

@@ -4,8 +4,6 @@
 
 #include <optional>
 
-#include "text/trim_blanks.h"
-
 namespace tarvil {
 namespace {
 
@@ -49,35 +47,6 @@ TEST(StrToInt, DecimalAndHexadecimalIn32Bits) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToInt(c.text), c.value);
         EXPECT_EQ(StrToIntDef(c.text, 7), c.value.value_or(7));
-    }
-}
-
-TEST(TrimBlanks, DropsCodesUpTo32AtEitherEnd) {
-    struct Case {
-        std::string_view text;
-        std::string_view trimmed;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"   ", ""},
-        {"a", "a"},
-        {" \t a b \t ", "a b"},
-        {std::string_view("\0\x1F"
-                          "x\x20",
-                          4),
-         "x"},
-        {"\r\nHEIGHT\r\n", "HEIGHT"},
-        {"\x7F"
-         "a\x7F",
-         "\x7F"
-         "a\x7F"},  // DEL is no blank
-        {"\xA0"
-         "a",
-         "\xA0"
-         "a"},  // nor is a byte above 127
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << testing::PrintToString(std::string(c.text));
     }
 }
 

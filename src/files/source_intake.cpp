@@ -35,7 +35,7 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
         platform::TemporaryFile copy = tempNames.CreateTempFile("TMP");
         platform::CopyFileInto(path, copy.Handle());
         copy.Handle().Close();
-        files.WorkCopyName = copy.Release();
+        files.WorkCopy = std::move(copy);
     } catch (const platform::OsError& failure) {
         if (failure.Path() == path) {
             return;  // the file cannot even be read: the run's own open says why

@@ -4,16 +4,25 @@
 #include <span>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/os_error.h"
 
 namespace tarvil {
 
 class TempNames;
 
-// The file chosen for listing and, when it cannot be opened in place, its temporary copy.
+// The file chosen for listing and, when it cannot be opened in place, its temporary copy, owned
+// here until the run that lists it deletes it.
 struct SourceFiles {
     std::string SourceFileName;  // as received; empty when no file is pending
-    std::string WorkCopyName;    // empty when the file is listed in place
+    platform::TemporaryFile WorkCopy;
+
+    // The work copy's path; empty when the file is listed in place.
+    [[nodiscard]] const std::string& WorkCopyName() const noexcept { return WorkCopy.Path(); }
+    // The file a run lists: the work copy when there is one, else the file itself.
+    [[nodiscard]] const std::string& ListedName() const noexcept {
+        return WorkCopy.Owns() ? WorkCopy.Path() : SourceFileName;
+    }
 };
 
 // A file that cannot be opened in place and whose work copy cannot be made either (the temporary
@@ -27,9 +36,10 @@ public:
 
 // Takes `path` as the file to list. A regular file is probed with the access the listing run
 // uses; when that fails (a read-only or locked file) it is copied to a fresh temporary file,
-// owner read/write, which the run then lists and deletes. Anything that is no regular file, and
-// a file that cannot even be read, is left to the run, which refuses it with the reason. When
-// only the copy fails, nothing is pending (SourceFileName is cleared) and WorkCopyError is thrown.
+// owner read/write, which becomes the WorkCopy that the run then lists and deletes. Anything that
+// is no regular file, and a file that cannot even be read, is left to the run, which refuses it
+// with the reason. When only the copy fails, nothing is pending (SourceFileName is cleared) and
+// WorkCopyError is thrown.
 void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& tempNames);
 
 // The start-up intake of the command line's arguments (the program's name not counted). Returns

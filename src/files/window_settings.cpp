@@ -24,9 +24,9 @@ void ApplyLine(std::string_view line, WindowSettings& settings) {
     const std::string_view key = TrimBlanks(line.substr(0, equals));
     const std::string_view value = TrimBlanks(line.substr(equals + 1));
     if (key == "HEIGHT") {
-        settings.height = StrToIntDef(value, 400);
+        settings.height = StrToIntDef(value, WindowSettings::kNoSize);
     } else if (key == "WIDTH") {
-        settings.width = StrToIntDef(value, 502);
+        settings.width = StrToIntDef(value, WindowSettings::kNoSize);
     } else if (key == "TOP") {
         settings.top = StrToIntDef(value, settings.top);
     } else if (key == "LEFT") {
@@ -74,6 +74,34 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     return text;
 }
 
+WindowSettings SizeWindow(const WindowSettings& stored, const WindowSize& defaults,
+                          const WindowSize& minimum, const ScreenArea& primary,
+                          const std::vector<ScreenArea>& screens) {
+    using Wide = std::int64_t;
+    auto holdsCorner = [&stored](const ScreenArea& s) {
+        const ScreenRect& g = s.geometry;
+        return stored.left >= g.x && stored.left < Wide{g.x} + g.width && stored.top >= g.y &&
+               stored.top < Wide{g.y} + g.height;
+    };
+    ScreenRect available = primary.available;
+    if (stored.top != WindowSettings::kNoPosition && stored.left != WindowSettings::kNoPosition) {
+        const auto screen = std::find_if(screens.begin(), screens.end(), holdsCorner);
+        if (screen != screens.end()) {
+            available = screen->available;
+        }
+    }
+    // A size of 0 or less is never taken, whatever the minimum.
+    auto fit = [](std::int32_t value, std::int32_t least, int most, std::int32_t fallback) {
+        const bool tooSmall = value < std::max(least, std::int32_t{1});
+        const bool tooLarge = most > 0 && value > most;
+        return tooSmall || tooLarge ? fallback : value;
+    };
+    WindowSettings sized = stored;
+    sized.height = fit(stored.height, minimum.height, available.height, defaults.height);
+    sized.width = fit(stored.width, minimum.width, available.width, defaults.width);
+    return sized;
+}
+
 WindowSettings PlaceWindow(const WindowSettings& stored, const ScreenRect& primary,
                            const std::vector<ScreenRect>& screens) {
     // Stored values may lie anywhere in 32 bits ($80000000 is a valid HEIGHT), so the sums and
@@ -116,8 +144,9 @@ WindowSettings LoadWindowSettingsFile(const std::string& path) {
     platform::File file = platform::File::OpenForReading(path);
     std::string content;
     char buffer[4096];
-    for (;;) {
-        const std::size_t got = file.Read(buffer, sizeof buffer);
+    while (content.size() < kMaxSettingsFileBytes) {
+        const std::size_t want = std::min(sizeof buffer, kMaxSettingsFileBytes - content.size());
+        const std::size_t got = file.Read(buffer, want);
         if (got == 0) {
             break;
         }

@@ -2,36 +2,47 @@
 
 #include <atomic>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "listing/row_list.h"
+#include "platform/os_error.h"
 
 namespace tarvil {
 
 namespace platform {
 class File;
-}
+class TemporaryFile;
+}  // namespace platform
 class TempNames;
 
-// What a listing run drives while it works: the view that receives the finished listing, the
-// progress display with its Cancel control, and the busy cursor. The desktop viewer and
-// tarvil-dump each provide one.
-class ListingSurface {
+// How far a run has come, shown while it works: the progress dialog's bar and its Cancel
+// button in the viewer, a bar on the terminal in tarvil-dump.
+class ListingProgress {
 public:
-    virtual ~ListingSurface() = default;
+    virtual ~ListingProgress() = default;
 
+    // Once the file is open: its size, which the positions count up to.
+    virtual void SetProgressMax(std::uint32_t max) = 0;
+    // After each block: the bytes read so far.
+    virtual void SetProgressPosition(std::uint32_t position) = 0;
+    // Every row is made and the hand-off begins: the run can no longer be cancelled.
+    virtual void DisableCancel() = 0;
+    // The run is over, however it ended (completed, cancelled or failed): the last call.
+    virtual void EndProgress() noexcept = 0;
+};
+
+// The viewer's surroundings of a run: its progress display with the busy cursor, the status
+// line and the message loop, and the listing view that receives the finished listing.
+class ListingSurface : public ListingProgress {
+public:
+    // Before anything else; EndProgress() restores the cursor.
     virtual void ShowBusyCursor() = 0;
-    virtual void RestoreCursor() noexcept = 0;
     // Empties the view (and shows it empty at once).
     virtual void ClearView() = 0;
     virtual void SetStatusText(std::string_view text) = 0;
-    virtual void SetProgressMax(std::uint32_t max) = 0;
-    virtual void SetProgressPosition(std::uint32_t position) = 0;
-    virtual void DisableCancel() = 0;
     // Called after every row, the yield to the message loop: lets pending events (a Cancel
     // click) through. Must be cheap.
     virtual void ProcessPendingEvents() = 0;
@@ -39,42 +50,39 @@ public:
     // `rows` says where each of its rows starts, as the run wrote them. The file is deleted once
     // this returns.
     virtual void LoadView(const std::string& transferFile, RowIndex rows) = 0;
-    // A surface that shows the rows as a stream (a command line's output) returns the file they
-    // are written to as they are made, in writes of about a megabyte; the run then makes no
-    // transfer file and calls no LoadView. The default, none, hands the rows to LoadView.
-    virtual platform::File* RowStream() { return nullptr; }
 };
 
 // The program state a run works on.
 struct ListingState {
     RowList& rows;
     TempNames& tempNames;
-    std::string& WorkCopyName;
+    // The work copy of the file listed, if there is one: deleted when the run ends.
+    platform::TemporaryFile& WorkCopy;
     const std::atomic<bool>& CancelRequested;
     const LeadByteSet& leadBytes;
 };
 
-// A file the run refuses; Path() is the file's path.
-class ListingError : public std::runtime_error {
+// A file the run refuses (one of 2 GiB or more); Path() is the file's path.
+class ListingError : public platform::PathError {
 public:
-    ListingError(std::string path, const std::string& message)
-        : std::runtime_error(message), path_(std::move(path)) {}
-    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-
-private:
-    std::string path_;
+    using PathError::PathError;
 };
 
 // Files of this size or more are refused: offsets and progress are 32-bit quantities.
 inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 
-// Lists the file at `path`: reads it in 4096-byte blocks into rows, reports progress, stops on
-// CancelRequested, and after a completed run hands the rows to the view through a transfer file
-// (created when reading starts; the rows are written to it as they are made) together with
-// where each row starts, or writes them to the surface's row stream. A file whose size the system
-// reports as 0 (under /proc) is read until a read gives nothing. On every exit the file is closed,
-// the work copy deleted and WorkCopyName cleared, the rows emptied, any transfer file deleted and
-// the cursor restored. Throws OsError, platform::NotRegularFile or ListingError.
+// Lists the file at `path` for the viewer: reads it in 4096-byte blocks into rows, reports
+// progress, stops on CancelRequested, and after a completed run hands the rows to the view
+// through a transfer file (created when reading starts; the rows are written to it as they are
+// made) together with where each row starts. A file whose size the system reports as 0 (under
+// /proc) is read until a read gives nothing. On every exit the file is closed, the work copy
+// deleted, the rows emptied, any transfer file deleted and the cursor restored. Throws OsError,
+// platform::NotRegularFile or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
+
+// The same run with the rows written to `rows` as they are made, in writes of about a megabyte
+// (tarvil-dump's standard output or its -o file): no transfer file, no view.
+void BuildListing(std::string path, ListingState& state, ListingProgress& progress,
+                  platform::File& rows);
 
 }  // namespace tarvil

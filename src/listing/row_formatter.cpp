@@ -153,8 +153,8 @@ char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::s
         leads |= static_cast<std::uint32_t>(isLead_[bytes[c]]) << c;
     }
     const BytePairs pairs = PairBytes(leads, from != 0);
-    const bool fullRow = count == kBytesPerRow;
-    const std::size_t plain = fullRow ? kBytesPerRow - 1 : count;
+    const bool fullRow = count == kRowBytes;
+    const std::size_t plain = fullRow ? kRowBytes - 1 : count;
     for (std::size_t c = from; c < plain; ++c) {
         const unsigned role = (pairs.starts >> c & 1U) | (pairs.trails >> c & 1U) << 1;
         *out++ = static_cast<char>(display_[role << 8 | bytes[c]]);
@@ -164,9 +164,9 @@ char* RowFormatter::WriteCharacters(char* out, const std::uint8_t* bytes, std::s
         SplitState = opens ? PairSplit::kLeadWritten : PairSplit::kNone;
         return out;
     }
-    const std::uint8_t last = bytes[kBytesPerRow - 1];
+    const std::uint8_t last = bytes[kRowBytes - 1];
     if (!opens) {
-        const unsigned role = (pairs.trails >> (kBytesPerRow - 1) & 1U) << 1;
+        const unsigned role = (pairs.trails >> (kRowBytes - 1) & 1U) << 1;
         *out++ = static_cast<char>(display_[role << 8 | last]);
         SplitState = PairSplit::kNone;
     } else if (next != nullptr) {
@@ -223,7 +223,7 @@ char* RowFormatter::WriteFullRow(char* row, const std::uint8_t* bytes, std::uint
     writeHexField_(row, bytes);
     char* out = row + kFirstCharacter;
     const std::size_t from = OpenCharacters(out);
-    return EndRow(WriteCharacters(out, bytes, from, kBytesPerRow, next));
+    return EndRow(WriteCharacters(out, bytes, from, kRowBytes, next));
 }
 
 char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size_t count,

@@ -36,10 +36,8 @@ enum class PairSplit : std::uint8_t {
 // where a pair straddles two rows or two blocks. One formatter serves one run.
 class RowFormatter {
 public:
-    static constexpr std::size_t kBytesPerRow = kRowBytes;
-    static constexpr std::size_t kMaxRowLength = kLongestRow;
     // The full rows of the longest block a run hands over.
-    static constexpr std::size_t kMaxBlockRows = 4096 / kBytesPerRow;
+    static constexpr std::size_t kMaxBlockRows = 4096 / kRowBytes;
 
     RowFormatter(RowList& rows, const LeadByteSet& leadBytes);
 
@@ -99,8 +97,8 @@ private:
 template <class StopTest, class RowHook>
 void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& stop,
                                RowHook&& rowDone) {
-    const std::size_t fullRows = block.size() / kBytesPerRow;
-    const std::size_t tail = block.size() % kBytesPerRow;
+    const std::size_t fullRows = block.size() / kRowBytes;
+    const std::size_t tail = block.size() % kRowBytes;
     const std::uint8_t* bytes = block.data();
     if (SplitState == PairSplit::kLeadHeld && !block.empty() && !stop()) {
         // The pair held back at the end of the last block is completed first, in its own row.
@@ -108,7 +106,7 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     }
     // The rows are written through a local cursor: the buffer's bookkeeping is settled once per
     // block, not after every row.
-    char* const start = rows_.BeginRows((fullRows + 1) * (kMaxRowLength + kRowEnd.size()));
+    char* const start = rows_.BeginRows((fullRows + 1) * (kLongestRow + kRowEnd.size()));
     char* out = start;
     char* lastRow = start;
     std::size_t made = 0;
@@ -119,7 +117,7 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
     auto noteLength = [&](std::size_t row, const char* begin, const char* end) {
         if (noted != nullptr) {
             const bool longest =
-                static_cast<std::size_t>(end - begin) == kMaxRowLength + kRowEnd.size();
+                static_cast<std::size_t>(end - begin) == kLongestRow + kRowEnd.size();
             longRows[row / 64] |= static_cast<std::uint64_t>(longest) << (row % 64);
         }
     };
@@ -128,10 +126,10 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
             rows_.EndRows(out, made, lastRow, noted);
             return;
         }
-        const std::uint8_t* row = bytes + r * kBytesPerRow;
+        const std::uint8_t* row = bytes + r * kRowBytes;
         lastRow = out;
-        out = WriteFullRow(out, row, BlockOffset + static_cast<std::uint32_t>(r * kBytesPerRow),
-                           r + 1 < fullRows ? row + kBytesPerRow : nullptr);
+        out = WriteFullRow(out, row, BlockOffset + static_cast<std::uint32_t>(r * kRowBytes),
+                           r + 1 < fullRows ? row + kRowBytes : nullptr);
         noteLength(made, lastRow, out);
         ++made;
         rowDone();
@@ -143,15 +141,15 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
         }
         if (SplitState == PairSplit::kLeadHeld) {
             // The block's last full row held a lead byte back; its trail starts the tail row.
-            out = AppendHeldPair(out, bytes[fullRows * kBytesPerRow]);
+            out = AppendHeldPair(out, bytes[fullRows * kRowBytes]);
             if (made > 0) {
                 noteLength(made - 1, lastRow, out);
             }
             SplitState = PairSplit::kLeadWritten;
         }
         lastRow = out;
-        out = WriteTailRow(out, bytes + fullRows * kBytesPerRow, tail,
-                           BlockOffset + static_cast<std::uint32_t>(fullRows * kBytesPerRow));
+        out = WriteTailRow(out, bytes + fullRows * kRowBytes, tail,
+                           BlockOffset + static_cast<std::uint32_t>(fullRows * kRowBytes));
         ++made;
         rowDone();
     }

@@ -161,15 +161,15 @@ TARVIL_TARGET_SSSE3 char* RowFormatter::WriteDoubleByteRowSsse3(char* row,
         out[0] = ' ';  // the trail of the pair that ended the row before
     }
     SplitState = PairSplit::kNone;
-    std::size_t length = kBytesPerRow;
-    if ((starts >> (kBytesPerRow - 1) & 1U) != 0) {
+    std::size_t length = kRowBytes;
+    if ((starts >> (kRowBytes - 1) & 1U) != 0) {
         if (next != nullptr) {
-            out[kBytesPerRow] = static_cast<char>(display_[kTrail << 8 | *next]);
-            length = kBytesPerRow + 1;
+            out[kRowBytes] = static_cast<char>(display_[kTrail << 8 | *next]);
+            length = kRowBytes + 1;
             SplitState = PairSplit::kLeadWritten;
         } else {
-            HeldLeadByte = bytes[kBytesPerRow - 1];
-            length = kBytesPerRow - 1;
+            HeldLeadByte = bytes[kRowBytes - 1];
+            length = kRowBytes - 1;
             SplitState = PairSplit::kLeadHeld;
         }
     }

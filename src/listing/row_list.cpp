@@ -109,15 +109,6 @@ void RowList::Clear() noexcept {
     index_ = nullptr;
 }
 
-std::string_view RowList::Row(std::size_t index) const noexcept {
-    std::string_view text = Text();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        start = text.find(kRowEnd, start) + kRowEnd.size();
-    }
-    return text.substr(start, text.find(kRowEnd, start) - start);
-}
-
 void RowList::SaveTo(platform::File& file) {
     if (spillFile_ != nullptr && spillFile_ != &file) {
         throw std::logic_error("rows already written to one file cannot be saved to another");

@@ -48,8 +48,6 @@ public:
     [[nodiscard]] bool Empty() const noexcept { return count_ == 0; }
     // The rows still in the buffer, each followed by CR LF: all of them unless spilled.
     [[nodiscard]] std::string_view Text() const noexcept { return {data_.get(), size_}; }
-    // Row `index` of Text(), found by scanning; meant for checks, not for hot paths.
-    [[nodiscard]] std::string_view Row(std::size_t index) const noexcept;
 
     // Writes every row to `file`, which must be the spill file if there is one: the transfer
     // file's content. Throws OsError.

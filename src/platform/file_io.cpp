@@ -18,7 +18,7 @@ constexpr int kMaxReplacementNames = 1000;
 }  // namespace
 
 NotRegularFile::NotRegularFile(const std::string& path)
-    : std::runtime_error(QuotedPath(path) + " is not a regular file"), path_(path) {}
+    : PathError(path, QuotedPath(path) + " is not a regular file") {}
 
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),

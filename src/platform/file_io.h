@@ -3,23 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/os_error.h"
 
 namespace tarvil::platform {
 
 // A path that names something other than a regular file (a device, a FIFO, a socket), which is
 // refused before it is opened, so that no device is set going and no FIFO blocks the program.
 // what() reads "<path> is not a regular file".
-class NotRegularFile : public std::runtime_error {
+class NotRegularFile : public PathError {
 public:
     explicit NotRegularFile(const std::string& path);
-    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-
-private:
-    std::string path_;
 };
 
 // An open file. Every failing operation throws OsError naming the file; the destructor closes

@@ -10,11 +10,11 @@ OsError::OsError(int code, std::string_view operation, std::string_view path)
               "cannot " + std::string(operation) + " " + QuotedPath(path) + ": " + ErrorText(code) +
                   " (error " + std::to_string(code) + ")") {}
 
-OsError::OsError(int code, std::string_view operation, std::string_view path, std::string message)
-    : std::system_error(code, std::system_category()),
-      operation_(operation),
-      path_(path),
-      message_(std::move(message)) {}
+OsError::OsError(int code, std::string_view operation, std::string_view path,
+                 const std::string& message)
+    : PathError(std::string(path), message),
+      code_(code, std::system_category()),
+      operation_(operation) {}
 
 std::string QuotedPath(std::string_view path) {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };

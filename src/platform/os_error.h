@@ -1,11 +1,12 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 // How the platform layer reports failure, in every header: a call that fails throws OsError (or,
-// where a header says so, an error derived from std::runtime_error such as NotRegularFile). Only
+// where a header says so, another PathError such as NotRegularFile). Only
 // outcomes that are part of normal use come back as values: std::optional where something may
 // not be there (a variable not set, a name already taken, a value the block does not hold),
 // bool for a yes-or-no question, and in the version calls, which keep the Windows API's shape, a
@@ -31,27 +32,41 @@ enum class ErrorCondition {
 // This system's error code for `condition`.
 [[nodiscard]] int SystemErrorCode(ErrorCondition condition) noexcept;
 
+// Every error about one file, whichever layer raises it: what() is the whole message, Path()
+// the file it concerns as the code that raised it named it. A front end that reports an error
+// in the context of what it was doing asks Path() whether the message names the file already.
+class PathError : public std::runtime_error {
+public:
+    PathError(std::string path, const std::string& message)
+        : std::runtime_error(message), path_(std::move(path)) {}
+
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
 // A failed call of the operating system, carrying the system's own error code.
 // what() names the operation, the path, the system's text and the code, e.g.
 // "cannot open /tmp/a.bin: No such file or directory (error 2)"; Path() is the file it concerns.
-class OsError : public std::system_error {
+class OsError : public PathError {
 public:
     OsError(int code, std::string_view operation, std::string_view path);
     OsError(ErrorCondition condition, std::string_view operation, std::string_view path)
         : OsError(SystemErrorCode(condition), operation, path) {}
 
-    [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
+    // The system's error code, in the system's category.
+    [[nodiscard]] const std::error_code& code() const noexcept { return code_; }
     [[nodiscard]] const std::string& Operation() const noexcept { return operation_; }
-    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
 protected:
     // For errors that tell more than one call's failure: `message` is what() in full.
-    OsError(int code, std::string_view operation, std::string_view path, std::string message);
+    OsError(int code, std::string_view operation, std::string_view path,
+            const std::string& message);
 
 private:
+    std::error_code code_;
     std::string operation_;
-    std::string path_;
-    std::string message_;
 };
 
 // `path` as one-line messages show it: unchanged, unless it holds control characters (a newline,

@@ -139,29 +139,23 @@ private:
     std::optional<platform::FileReplacement> replacement_;
 };
 
-// The run's surface: progress on a terminal, and a "view" that is the output, written row by row.
-class DumpSurface final : public ListingSurface {
+// The run's progress: a bar on standard error while the file is read, when that is a terminal.
+class DumpProgress final : public ListingProgress {
 public:
-    explicit DumpSurface(DumpOutput& output)
-        : output_(output),
-          // The bar never mixes with the rows: not on the terminal that shows them.
+    explicit DumpProgress(DumpOutput& output)
+        :  // The bar never mixes with the rows: not on the terminal that shows them.
           showProgress_(platform::StandardErrorIsTerminal() &&
                         !platform::IsTerminalOfStandardError(output.Stream())) {}
 
-    void ShowBusyCursor() override {}
-    void RestoreCursor() noexcept override { EndProgress(); }
-    void ClearView() override {}
-    void SetStatusText(std::string_view) override {}
     void SetProgressMax(std::uint32_t max) override { max_ = max; }
     void SetProgressPosition(std::uint32_t position) override {
         if (showProgress_) {
             DrawProgress(position);
         }
     }
-    void DisableCancel() override { EndProgress(); }
-    void ProcessPendingEvents() override {}
-    void LoadView(const std::string&, RowIndex) override {}
-    platform::File* RowStream() override { return &output_.Stream(); }
+    // The bar goes once reading is over, before the last rows are written.
+    void DisableCancel() override { EraseProgress(); }
+    void EndProgress() noexcept override { EraseProgress(); }
 
 private:
     void DrawProgress(std::uint32_t position) {
@@ -181,14 +175,13 @@ private:
                            std::to_string(percent) + "%";
         platform::WriteStandardError(line);
     }
-    void EndProgress() noexcept {
+    void EraseProgress() noexcept {
         if (drawn_) {
             platform::WriteStandardError("\r\033[K");
             drawn_ = false;
         }
     }
 
-    DumpOutput& output_;
     bool showProgress_;
     bool drawn_ = false;
     std::uint32_t max_ = 0;
@@ -217,11 +210,10 @@ int Run(const Options& options) {
 
     RowList rows;
     const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
-    ListingState state{rows, tempNames, files.WorkCopyName, CancelRequested, leadBytes};
-    DumpSurface surface(output);
+    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes};
+    DumpProgress progress(output);
     try {
-        BuildListing(files.WorkCopyName.empty() ? files.SourceFileName : files.WorkCopyName, state,
-                     surface);
+        BuildListing(files.ListedName(), state, progress, output.Stream());
     } catch (const platform::OsError& error) {
         if (platform::IsBrokenPipe(error.code().value())) {
             return kReaderGoneStatus;
@@ -236,20 +228,6 @@ int Run(const Options& options) {
     output.Commit();
     platform::ReleaseHeldInterrupts();
     return 0;
-}
-
-// The file an error is about, as the code that raised it recorded it; empty when none.
-std::string_view FileOfError(const std::exception& error) {
-    if (const auto* os = dynamic_cast<const platform::OsError*>(&error)) {
-        return os->Path();
-    }
-    if (const auto* notRegular = dynamic_cast<const platform::NotRegularFile*>(&error)) {
-        return notRegular->Path();
-    }
-    if (const auto* refused = dynamic_cast<const ListingError*>(&error)) {
-        return refused->Path();
-    }
-    return {};
 }
 
 }  // namespace
@@ -276,19 +254,24 @@ int main(int argc, char** argv) {
     }
     // The objects of the run are gone (and with them every temporary file) before the status is
     // decided here.
-    try {
-        return Run(options);
-    } catch (const std::exception& error) {
+    // An error about the input names it already; any other (the output, the temporary folder, a
+    // work copy, or no file at all) is put in the context of the listing.
+    auto fail = [&options](const std::exception& error, std::string_view file) {
         if (CancelRequested.load()) {
             return InterruptedStatus();  // a write cut short by Ctrl+C: no error to report
         }
         std::string message = error.what();
-        // An error about the input names it already; any other (the output, the temporary
-        // folder, a work copy) is put in the context of the listing.
-        if (FileOfError(error) != options.input) {
+        if (file != options.input) {
             message = "listing " + platform::QuotedPath(options.input) + " failed: " + message;
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");
         return 1;
+    };
+    try {
+        return Run(options);
+    } catch (const platform::PathError& error) {
+        return fail(error, error.Path());
+    } catch (const std::exception& error) {
+        return fail(error, {});
     }
 }

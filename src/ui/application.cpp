@@ -11,6 +11,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Only the name is set: a display name would be appended to every window title, and the
     // caption must read exactly "Tarvil - " and the path.
     setApplicationName(QStringLiteral("Tarvil"));
+    // The menu entry's name: docks and task bars match the windows to it (on X11 through the
+    // window class "Tarvil", which the entry's StartupWMClass names, on Wayland through the
+    // application id) and show its icon.
+    setDesktopFileName(QStringLiteral("org.tarvil.Tarvil"));
     setWindowIcon(ProgramIcon());
 }
 

@@ -20,16 +20,30 @@ QString ListingFontFamily(int codePage) {
     }
 }
 
-QFont ListingFont(int codePage) {
+bool ListingFontInstalled(int codePage) {
     const QString family = ListingFontFamily(codePage);
-    QFont font(family);
+    return QFontInfo(QFont(family)).family() == family;
+}
+
+QFont ListingFont(int codePage) {
+    if (!ListingFontInstalled(codePage)) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+        return font;
+    }
+    QFont font(ListingFontFamily(codePage));
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != family) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-    }
     return font;
+}
+
+QString MissingFontNotice(int codePage) {
+    if (ListingFontInstalled(codePage)) {
+        return {};
+    }
+    return ListingFontFamily(codePage) +
+           QStringLiteral(" is missing: the system's fixed-pitch font (") +
+           QFontInfo(ListingFont(codePage)).family() + QStringLiteral(") stands in");
 }
 
 }  // namespace tarvil

@@ -10,5 +10,10 @@ namespace tarvil {
 // pages; the system's fixed-pitch font where that one is not installed.
 [[nodiscard]] QString ListingFontFamily(int codePage);
 [[nodiscard]] QFont ListingFont(int codePage);
+// Whether the code page's own font (ListingFontFamily) is installed.
+[[nodiscard]] bool ListingFontInstalled(int codePage);
+// The status line's notice where that font is missing ("Noto Sans Mono CJK JP is missing: the
+// system's fixed-pitch font (...) stands in"); empty where it is installed.
+[[nodiscard]] QString MissingFontNotice(int codePage);
 
 }  // namespace tarvil

@@ -30,6 +30,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
 #include "ui/listing_font.h"
@@ -161,6 +162,13 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     statusText_ = new QLabel(StatusBar1);
     statusText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StatusBar1->addWidget(statusText_, 1);
+    // Beside the offsets while the code page's font is missing; it yields room to them, cut
+    // short with an ellipsis, its whole text in its tooltip.
+    fontNotice_ = new TElidedLabel(StatusBar1);
+    fontNotice_->setObjectName(QStringLiteral("fontNotice"));
+    fontNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fontNotice_->hide();
+    StatusBar1->addPermanentWidget(fontNotice_, 1);
 
     setAcceptDrops(true);
 
@@ -186,7 +194,7 @@ void TMainForm::FormCreate() {
     state_.FirstActivation = true;
     state_.source.SourceFileName.clear();
     state_.tempNames.TempSerial = 0;
-    state_.source.WorkCopyName.clear();
+    state_.source.WorkCopy.Remove();
     // Each step reports its own error and start-up goes on, so the rows always exist before a
     // listing can start.
     RunReportingErrors([this] { TakeCodePage(); });
@@ -205,6 +213,10 @@ void TMainForm::TakeCodePage() {
         view->setFont(font);
         view->SetDecoder(state_.codePage);
     }
+    const QString notice = MissingFontNotice(state_.codePage->CodePage());
+    fontNotice_->setText(notice);
+    fontNotice_->setToolTip(notice);
+    fontNotice_->setVisible(!notice.isEmpty());
 }
 
 void TMainForm::ResolveTempDir() {
@@ -225,42 +237,47 @@ void TMainForm::UpdateSendToCheck() {
 
 void TMainForm::LoadWindowSettings() {
     state_.IniFileName = platform::SettingsFolder() + "TARVIL.INI";
-    const bool remembered = platform::FileExists(state_.IniFileName);
     // The values are taken only from a file read to its end: a read that fails part-way may have
     // written into the object it was to return.
     std::optional<WindowSettings> stored;
     // The window is placed however the reading ends; a file that cannot be read leaves the
     // default size, centred, and its error is reported once the window has its place.
     const platform::ScopeExit place([&]() noexcept {
-        RunReportingErrors([&] {
-            PlaceOnScreen(stored.value_or(WindowSettings()), remembered && stored.has_value());
-        });
+        RunReportingErrors([&] { PlaceOnScreen(stored.value_or(WindowSettings())); });
     });
     stored = LoadWindowSettingsFile(state_.IniFileName);
 }
 
-void TMainForm::PlaceOnScreen(WindowSettings stored, bool remembered) {
-    ScreenRect primary;
-    std::vector<ScreenRect> screens;
+void TMainForm::PlaceOnScreen(const WindowSettings& stored) {
+    auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    ScreenArea primary;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        primary = {g.x(), g.y(), g.width(), g.height()};
+        primary = {rect(screen->geometry()), rect(screen->availableGeometry())};
     }
+    std::vector<ScreenArea> areas;
+    std::vector<ScreenRect> screens;
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+        areas.push_back({rect(screen->geometry()), rect(screen->availableGeometry())});
+        screens.push_back(areas.back().geometry);
     }
-    if (!remembered) {
-        // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK
-        // fonts have; the 7-pixel cells of DejaVu Sans Mono need more.
-        stored.width = std::max(stored.width, WidthForWholeRows());
-    }
-    resize(stored.width, stored.height);
+    // The default width of 502 pixels holds a whole row in cells of 6 pixels, as the CJK fonts
+    // have; the 7-pixel cells of DejaVu Sans Mono need more.
+    const WindowSize defaults{std::max(kDefaultWindowWidth, WidthForWholeRows()),
+                              kDefaultWindowHeight};
+    WindowSettings sized = SizeWindow(stored, defaults, MinimumUsableSize(), primary, areas);
+    resize(sized.width, sized.height);
     // The size as the toolkit made it (it may keep a minimum) decides the centring.
-    stored.height = height();
-    stored.width = width();
-    const WindowSettings placed = PlaceWindow(stored, primary, screens);
+    sized.height = height();
+    sized.width = width();
+    const WindowSettings placed = PlaceWindow(sized, primary.geometry, screens);
     move(placed.left, placed.top);
+}
+
+WindowSize TMainForm::MinimumUsableSize() const {
+    const ViewLayout& layout = Memo1->Layout();
+    const int firstRow = 2 * Memo1->frameWidth() + layout.Margin() + layout.LineHeight();
+    return {menuBar()->sizeHint().width(), menuBar()->sizeHint().height() + kHeaderStripHeight +
+                                               firstRow + statusBar()->sizeHint().height()};
 }
 
 int TMainForm::WidthForWholeRows() const {

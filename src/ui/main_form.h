@@ -16,6 +16,7 @@ namespace tarvil {
 
 struct ProgramState;
 struct WindowSettings;
+struct WindowSize;
 class TListingView;
 class TProgressForm;
 class TAboutBox;
@@ -106,9 +107,13 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
-    // Sizes the window as `stored` says (at least as wide as a whole row unless `remembered`) and
-    // places it on a screen.
-    void PlaceOnScreen(WindowSettings stored, bool remembered);
+    // Sizes the window as `stored` says and places it on a screen. A size that is missing or
+    // would make the window unusable (below MinimumUsableSize, larger than its screen's
+    // available area) gets the default instead: 400 high, and 502 wide or as wide as a whole row
+    // needs.
+    void PlaceOnScreen(const WindowSettings& stored);
+    // The smallest window that shows every menu's title, the column header and one row.
+    [[nodiscard]] WindowSize MinimumUsableSize() const;
     // The window's width at which the listing shows a whole row.
     [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();
@@ -138,6 +143,7 @@ private:
     TAboutBox* AboutBox_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
+    QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
 };
 
 }  // namespace tarvil

@@ -15,7 +15,7 @@ namespace tarvil {
 
 // The program-wide state of the viewer, shared by its windows.
 struct ProgramState {
-    SourceFiles source;                               // SourceFileName and WorkCopyName
+    SourceFiles source;                               // SourceFileName and WorkCopy
     TempNames tempNames{platform::InstanceNumber()};  // TempDir and TempSerial
     std::unique_ptr<RowList> ListingRows;             // the rows of the run under way
     std::atomic<bool> CancelRequested{false};

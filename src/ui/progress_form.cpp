@@ -28,7 +28,7 @@ public:
     DialogSurface(TProgressForm& form, TListingView& view) : form_(form), view_(view) {}
 
     void ShowBusyCursor() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    void RestoreCursor() noexcept override { QGuiApplication::restoreOverrideCursor(); }
+    void EndProgress() noexcept override { QGuiApplication::restoreOverrideCursor(); }
     void ClearView() override {
         view_.Clear();
         view_.repaint();
@@ -144,12 +144,10 @@ void TProgressForm::Timer1Timer() {
         finishing_ = true;
         done(2);
     });
-    const std::string path = state_.source.WorkCopyName.empty() ? state_.source.SourceFileName
-                                                                : state_.source.WorkCopyName;
-    ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopyName,
+    ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopy,
                      state_.CancelRequested, state_.codePage->LeadBytes()};
     DialogSurface surface(*this, view_);
-    BuildListing(path, run, surface);
+    BuildListing(state_.source.ListedName(), run, surface);
 }
 
 void TProgressForm::CancelButtonClick() {

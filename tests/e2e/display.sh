@@ -26,9 +26,11 @@ e2e_start_display() {
   trap e2e_stop_display EXIT
 }
 
+# Never fails: under set -e a failing step would end the exit trap before the display is
+# stopped and the scratch folder removed (a viewer that has already ended cannot be killed).
 e2e_stop_display() {
-  [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
-  kill "$E2E_WM" "$E2E_XVFB" 2>/dev/null
+  if [ -n "${E2E_APP:-}" ]; then kill "$E2E_APP" 2>/dev/null || true; fi
+  kill "$E2E_WM" "$E2E_XVFB" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end, on the viewer as the package installs it: it lists a file from its installed
-# path, and the user's Send To entry works beside the system-wide menu entry, its check mark
-# following the user's own file alone.
+# path, its windows have the class that the menu entry names, the user's Send To entry works
+# beside the system-wide menu entry, its check mark following the user's own file alone, and the
+# About box shows the version block that survived stripping.
 #
 #   installed_e2e.sh ROOT SCREENSHOT_FOLDER     (ROOT: the package unpacked, as by dpkg -x)
 set -euo pipefail
@@ -63,11 +64,32 @@ wait_windows() {
   return 1
 }
 
-echo "1. the installed viewer lists a file named on its command line"
+echo "1. the installed viewer, started as a launcher starts the menu entry (StartupNotify), lists a file named on its command line and ends the launch's notification"
 seq 1 200 > "$work/sample.bin"  # rows enough to fill the view
+grep -qx StartupNotify=true "$system_entry" || e2e_fail "the menu entry asks for no startup notification"
+xev -root -event property >"$work/root-events.txt" 2>&1 &
+watcher=$!
+# The watcher listens once it reports a change of the root window's properties.
+for _ in $(seq 100); do
+  xprop -root -f _TARVIL_E2E 8s -set _TARVIL_E2E ready
+  grep -q _TARVIL_E2E "$work/root-events.txt" && break
+  sleep 0.05
+done
+grep -q _TARVIL_E2E "$work/root-events.txt" || e2e_fail "xev does not watch the root window"
+export DESKTOP_STARTUP_ID="tarvil-e2e-$$_TIME0"
 e2e_start "$work/sample.bin"
+unset DESKTOP_STARTUP_ID
 win=$(e2e_wait_window "^Tarvil - $work/sample.bin\$") || e2e_fail "the file was not listed"
 wait_rows_shown "$win" installed-1-listed || e2e_fail "the listing is not shown"
+kill "$watcher"
+wait "$watcher" 2>/dev/null || true
+grep -q '(_NET_STARTUP_INFO_BEGIN)' "$work/root-events.txt" ||
+  e2e_fail "the viewer did not end the launch's startup notification (a launcher would wait)"
+
+echo "1b. the window's class is the one the menu entry names, so a dock finds the entry's icon"
+class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+[ -n "$class" ] || e2e_fail "no window class: $(xprop -id "$win" WM_CLASS)"
+grep -qx "StartupWMClass=$class" "$system_entry" || e2e_fail "the class $class is not the entry's $(grep StartupWMClass "$system_entry")"
 
 echo "2. with only the system-wide entry there, Send To is unchecked: a click writes the user's entry"
 [ ! -e "$user_entry" ] || e2e_fail "a user's entry exists before the test"
@@ -96,7 +118,30 @@ wait_more_windows "$windows" || e2e_fail "the File menu did not open"
 e2e_screenshot installed-3-send-to-unchecked
 xdotool key Escape
 wait_windows "$windows" || e2e_fail "the File menu did not close"
+
+echo "4. the About box shows the version block, unlike the same program without it"
+about_shot() {  # about_shot PROGRAM PICTURE: the About box of PROGRAM, started with no file
+  e2e_start
+  local main about
+  main=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window of $1"
+  xdotool windowactivate --sync "$main" key --delay 150 alt+h a
+  about=$(e2e_wait_window '^About Tarvil$') || e2e_fail "no About box of $1"
+  e2e_wait_drawn "$about" || e2e_fail "the About box of $1 was not drawn"
+  import -window "$about" "$2"
+  xdotool windowactivate --sync "$about" key Return
+  e2e_wait_no_window '^About Tarvil$' 5 || e2e_fail "the About box of $1 did not close"
+  xdotool windowactivate --sync "$main" key --delay 150 alt+f x
+  e2e_finish
+}
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
+about_shot "$tarvil" "$E2E_SHOTS/installed-4-about.png"
+installed=$tarvil
+tarvil=$work/tarvil-without-version
+objcopy --remove-section=.tarvil_version "$installed" "$tarvil"
+about_shot "$tarvil" "$E2E_SHOTS/installed-4-about-without-version.png"
+tarvil=$installed
+! compare -metric AE "$E2E_SHOTS/installed-4-about.png" "$E2E_SHOTS/installed-4-about-without-version.png" null: 2>/dev/null ||
+  e2e_fail "the About box shows the placeholders: the version block was lost"
 
 echo "PASS (screenshots in $E2E_SHOTS)"

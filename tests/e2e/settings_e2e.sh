@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the window's place survives a restart, the About box opens and closes from the
-# keyboard, and the Send To item writes and removes the desktop entry that file managers use.
+# keyboard, the Send To item writes and removes the desktop entry that file managers use, and a
+# settings file that would leave the window unusable gives way to the defaults.
 #
 #   settings_e2e.sh TARVIL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -66,6 +67,8 @@ desktop-file-validate "$entry" || e2e_fail "the desktop entry does not validate"
 grep -qx 'Comment=ShortCut to Tarvil.exe' "$entry" || e2e_fail "wrong description"
 # The build's program has no icon installed beside it: the theme's generic one.
 grep -qx 'Icon=application-x-executable' "$entry" || e2e_fail "no generic icon: $(grep Icon "$entry")"
+# Offered for files only: the menu lists the installed program's own entry.
+grep -qx 'NoDisplay=true' "$entry" || e2e_fail "the entry would be listed in the menu"
 windows=$(e2e_visible_windows)
 xdotool windowactivate --sync "$win" key alt+f
 e2e_wait_visible_windows "$windows" || e2e_fail "the File menu did not open"
@@ -73,7 +76,23 @@ e2e_screenshot 7-send-to-checked
 xdotool key Escape
 e2e_wait_visible_windows -eq "$windows" || e2e_fail "the File menu did not close"
 
-echo "4. the entry starts Tarvil as a file manager would: one program per chosen file; two files given to one are too many"
+echo "4. Open With through GIO (as GNOME's file manager asks it) finds the entry, which is no menu item, and starts Tarvil on the file"
+export XDG_DATA_DIRS="$work/no-system-entries"  # the user's entry alone
+head -c 4096 /dev/urandom > "$work/chosen.bin"
+gio mime application/octet-stream Tarvil.desktop >/dev/null || e2e_fail "GIO does not take the entry for any file"
+# Read whole before it is searched: grep -q would end at the match, and gio on SIGPIPE.
+offered=$(gio mime application/octet-stream)
+grep -qx $'\tTarvil.desktop' <<< "$offered" || e2e_fail "GIO does not offer the entry: $offered"
+gio open "$work/chosen.bin"
+chosen=$(e2e_wait_window "^Tarvil - $work/chosen.bin\$") || e2e_fail "Open With did not list the file"
+e2e_wait_listing_shown "$chosen" 8-open-with || e2e_fail "the file opened with GIO is not shown"
+chosen_pid=$(xdotool getwindowpid "$chosen")
+xdotool windowactivate --sync "$chosen" key --delay 150 alt+f x
+for _ in $(seq 200); do kill -0 "$chosen_pid" 2>/dev/null || break; sleep 0.05; done
+! kill -0 "$chosen_pid" 2>/dev/null || e2e_fail "the viewer started by GIO did not end"
+unset XDG_DATA_DIRS
+
+echo "5. the entry starts Tarvil as a file manager would: one program per chosen file; two files given to one are too many"
 for _ in $(seq 20); do printf 'sent from a file manager\n'; done > "$work/sent.txt"  # rows to see
 for _ in $(seq 20); do printf 'and a second file sent with it\n'; done > "$work/sent2.txt"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -104,12 +123,37 @@ done
 E2E_APP=$!
 warning=$(e2e_wait_window '^Warning$') || e2e_fail "no warning for two files"
 e2e_wait_drawn "$warning" || e2e_fail "the warning was not drawn"
-e2e_screenshot 8-too-many
+e2e_screenshot 8b-too-many
 xdotool windowactivate --sync "$warning" key Return
 win=$(e2e_wait_window '^Tarvil$') || e2e_fail "no main window after the warning"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f s   # the item is checked: remove
 e2e_wait_file -gone "$entry" || e2e_fail "the desktop entry was not removed"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
+
+echo "6. a settings file with WIDTH = 0 still shows the window, which lists the file named on the command line"
+printf ';Initialize File for Tarvil\r\n\r\n[SIZE]\r\nHEIGHT = 300\r\nWIDTH = 0\r\n\r\n[POSITION]\r\nTOP = 40\r\nLEFT = 50\r\n\r\n' > "$ini"
+e2e_start "$work/sent.txt"
+win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "no window, or the file was not listed"
+e2e_wait_listing_shown "$win" 9-width-zero || e2e_fail "the listing is not shown"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -ge 502 ] && [ "$HEIGHT" -eq 300 ] || e2e_fail "the window is ${WIDTH}x$HEIGHT, not the default width and 300 high"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f x
+e2e_finish
+grep -q $'^WIDTH = '"$WIDTH"$'\r$' "$ini" || e2e_fail "the usable width was not written back: $(cat -A "$ini")"
+
+echo "7. a settings file that never ends (a link to /proc/self/pagemap) is read to its first MiB: the window shows and lists the file; at the end the reason it cannot be written is shown"
+rm -f "$ini"
+ln -s /proc/self/pagemap "$ini"
+e2e_start "$work/sent.txt"
+win=$(e2e_wait_window "^Tarvil - $work/sent.txt\$") || e2e_fail "no window, or the file was not listed"
+e2e_wait_listing_shown "$win" 10-endless-settings || e2e_fail "the listing is not shown"
+xdotool windowactivate --sync "$win" key --delay 150 alt+f x
+error=$(e2e_wait_window '^Tarvil$') || e2e_fail "no error box for the settings that cannot be written"
+e2e_wait_drawn "$error" || e2e_fail "the error box was not drawn"
+e2e_screenshot 10-endless-settings-not-written
+xdotool windowactivate --sync "$error" key Return
+e2e_finish
+[ -L "$ini" ] || e2e_fail "the link was replaced"
 
 echo "PASS (screenshots in $E2E_SHOTS)"

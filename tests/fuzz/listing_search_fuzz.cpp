@@ -136,12 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += n;
     }
     formatter.Finish();
-    std::string listing;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        listing += std::string(rows.Row(i)) + "\r\n";
-    }
     tarvil::ListingText text;
-    text.SetText(std::move(listing));
+    text.SetText(std::string(rows.Text()));
     FUZZ_REQUIRE(tarvil::ListingEnd(text) == file.size());
 
     // The pattern: bytes of the file, so that it is there at least once.

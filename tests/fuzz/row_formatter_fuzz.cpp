@@ -32,6 +32,7 @@
 
 namespace {
 
+using tarvil::kRowBytes;
 using tarvil::LeadByteSet;
 using tarvil::RowFormatter;
 using tarvil::RowList;
@@ -97,7 +98,7 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
     }
     std::size_t at = 0;
     for (std::size_t block = 0; at < file.size(); ++block) {
-        const std::size_t whole = blockRows[block % blockRows.size()] * RowFormatter::kBytesPerRow;
+        const std::size_t whole = blockRows[block % blockRows.size()] * kRowBytes;
         const std::size_t n =
             std::min(whole > shortBy ? whole - shortBy : std::size_t{1}, file.size() - at);
         formatter.FormatBlock(

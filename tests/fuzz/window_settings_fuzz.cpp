@@ -1,11 +1,13 @@
 // The settings file: any content is read without failing; what is read, written again, has
-// exactly the written layout and reads back to the same values; the window is placed from any
-// values without overflow (UndefinedBehaviorSanitizer watches) and either keeps a position that
-// shows the window on a screen or is centred on the primary display.
+// exactly the written layout and reads back to the same values; the window is sized and placed
+// from any values without overflow (UndefinedBehaviorSanitizer watches): each size is the stored
+// one where that is usable on the window's screen and the default otherwise, and the window
+// either keeps a position that shows it on a screen or is centred on the primary display.
 //
 // Input: a settings file's content. Its first 16 bytes also give four values directly, and its
 // last byte picks the screens.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "files/window_settings.h"
@@ -21,8 +24,10 @@
 
 namespace {
 
+using tarvil::ScreenArea;
 using tarvil::ScreenRect;
 using tarvil::WindowSettings;
+using tarvil::WindowSize;
 
 void CheckWrittenAndReadBack(const WindowSettings& s) {
     const std::string text = tarvil::FormatWindowSettings(s);
@@ -65,32 +70,74 @@ bool Centred(std::int32_t at, int start, int extent, std::int32_t size) {
     return twice >= std::int64_t{extent} - 1 && twice <= std::int64_t{extent} + 1;
 }
 
-void CheckPlacement(const WindowSettings& stored, const std::vector<ScreenRect>& screens) {
-    const ScreenRect& primary = screens.front();
-    const WindowSettings placed = tarvil::PlaceWindow(stored, primary, screens);
-    FUZZ_REQUIRE(placed.height == stored.height && placed.width == stored.width);
+// Whether `value` is a size the window may keep: at least the minimum (and 1), at most the
+// screen's available extent, where that is known.
+bool Usable(std::int32_t value, std::int32_t minimum, int available) {
+    return value >= std::max(minimum, std::int32_t{1}) && (available <= 0 || value <= available);
+}
+
+void CheckPlacement(const WindowSettings& stored, const std::vector<ScreenArea>& areas) {
+    const ScreenArea& primary = areas.front();
+    std::vector<ScreenRect> screens;
+    screens.reserve(areas.size());
+    for (const ScreenArea& a : areas) {
+        screens.push_back(a.geometry);
+    }
+    const WindowSize defaults{566, 400};
+    const WindowSize minimum{184, 90};
+    const WindowSettings sized = tarvil::SizeWindow(stored, defaults, minimum, primary, areas);
+    FUZZ_REQUIRE(sized.top == stored.top && sized.left == stored.left);
+    // A size is either kept or the default; one kept is usable on some screen, and one that is
+    // usable on every screen is kept.
+    for (const auto& [got, was, least, fallback, extent] :
+         {std::tuple{sized.height, stored.height, minimum.height, defaults.height,
+                     &ScreenRect::height},
+          std::tuple{sized.width, stored.width, minimum.width, defaults.width,
+                     &ScreenRect::width}}) {
+        FUZZ_REQUIRE(got == was || got == fallback);
+        bool anywhere = false;
+        bool everywhere = true;
+        for (const ScreenArea& a : areas) {
+            const bool usable = Usable(was, least, a.available.*extent);
+            anywhere = anywhere || usable;
+            everywhere = everywhere && usable;
+        }
+        if (got == was && was != fallback) {
+            FUZZ_REQUIRE(anywhere);
+        }
+        if (everywhere) {
+            FUZZ_REQUIRE(got == was);
+        }
+    }
+
+    const WindowSettings placed = tarvil::PlaceWindow(sized, primary.geometry, screens);
+    FUZZ_REQUIRE(placed.height == sized.height && placed.width == sized.width);
     const bool none =
-        stored.top == WindowSettings::kNoPosition && stored.left == WindowSettings::kNoPosition;
-    if (!none && Visible(stored, screens)) {
-        FUZZ_REQUIRE(placed.top == stored.top && placed.left == stored.left);
+        sized.top == WindowSettings::kNoPosition && sized.left == WindowSettings::kNoPosition;
+    if (!none && Visible(sized, screens)) {
+        FUZZ_REQUIRE(placed.top == sized.top && placed.left == sized.left);
     } else {
-        FUZZ_REQUIRE(Centred(placed.top, primary.y, primary.height, stored.height));
-        FUZZ_REQUIRE(Centred(placed.left, primary.x, primary.width, stored.width));
+        FUZZ_REQUIRE(
+            Centred(placed.top, primary.geometry.y, primary.geometry.height, sized.height));
+        FUZZ_REQUIRE(Centred(placed.left, primary.geometry.x, primary.geometry.width, sized.width));
     }
 }
 
-const std::vector<ScreenRect> kLayouts[] = {
-    {{0, 0, 1024, 768}},
-    {{0, 0, 1024, 768}, {-1280, 0, 1280, 1024}},
-    {{1280, 0, 1920, 1080}, {0, 0, 1280, 1024}, {3200, -600, 1080, 1920}},
-    {{0, 0, 7680, 4320}},
+// Screens, the primary first: each with its whole area and the part left by panels.
+const std::vector<ScreenArea> kLayouts[] = {
+    {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}},
+    {{{0, 0, 1024, 768}, {0, 24, 1024, 744}}, {{-1280, 0, 1280, 1024}, {-1280, 0, 1280, 1024}}},
+    {{{1280, 0, 1920, 1080}, {1280, 0, 1920, 1040}},
+     {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+     {{3200, -600, 1080, 1920}, {3264, -600, 1016, 1920}}},
+    {{{0, 0, 7680, 4320}, {0, 0, 7680, 4320}}},
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
-    const std::vector<ScreenRect>& screens =
+    const std::vector<ScreenArea>& screens =
         kLayouts[size == 0 ? 0 : data[size - 1] % std::size(kLayouts)];
 
     const WindowSettings read = tarvil::ReadWindowSettings(content);

@@ -193,15 +193,15 @@ private slots:
         // The probe fails.
         platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
         Start({path});
-        QVERIFY(!state_->source.WorkCopyName.empty());
-        QVERIFY(state_->source.WorkCopyName.rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
-        QVERIFY(std::filesystem::exists(state_->source.WorkCopyName));
+        QVERIFY(!state_->source.WorkCopyName().empty());
+        QVERIFY(state_->source.WorkCopyName().rfind(temp_->WithSeparator() + "~TVL", 0) == 0);
+        QVERIFY(std::filesystem::exists(state_->source.WorkCopyName()));
         ShowAndActivate();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
         QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
                  std::string("locked!"));
-        QVERIFY(state_->source.WorkCopyName.empty());
+        QVERIFY(state_->source.WorkCopyName().empty());
     }
 
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
@@ -220,7 +220,7 @@ private slots:
                  qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
         QVERIFY(state_->source.SourceFileName.empty());  // nothing is pending
-        QVERIFY(state_->source.WorkCopyName.empty());
+        QVERIFY(state_->source.WorkCopyName().empty());
         ShowAndActivate();
         QTest::qWait(200);
         QVERIFY(!form_->Timer1->isActive());
@@ -512,13 +512,68 @@ private slots:
         TMainForm::Destroy(form_);
         form_ = nullptr;
 
-        // A position that would show nothing of the window is not taken either.
+        // A position that would show nothing of the window is not taken either; a file without
+        // WIDTH gets the same width as no file.
         std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
         (void)files_->Write("config/tarvil/TARVIL.INI", "HEIGHT = 300\r\nLEFT = 100\r\n");
         Start({});
-        QCOMPARE(form_->size(), QSize(502, 300));
-        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - 502) / 2,
+        QCOMPARE(form_->size(), QSize(width, 300));
+        QCOMPARE(form_->pos(), QPoint(screen.x() + (screen.width() - width) / 2,
                                       screen.y() + (screen.height() - 300) / 2));
+    }
+
+    // Sizes that would leave the window unusable, or out of sight, give way to the defaults.
+    void unusableSettingsGiveTheDefaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("defaultHeight");
+        QTest::addColumn<bool>("defaultWidth");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("usable") << QByteArray(
+                                       "HEIGHT = 300\r\nWIDTH = 600\r\nTOP = 20\r\nLEFT = 30")
+                                << false << false << false;
+        QTest::newRow("no width") << QByteArray("HEIGHT = 300\r\nTOP = 20\r\nLEFT = 30") << false
+                                  << true << false;
+        QTest::newRow("width 0") << QByteArray("HEIGHT = 300\r\nWIDTH = 0\r\nTOP = 20\r\nLEFT = 30")
+                                 << false << true << false;
+        QTest::newRow("negative") << QByteArray(
+                                         "HEIGHT = -300\r\nWIDTH = -1\r\nTOP = 20\r\nLEFT = 30")
+                                  << true << true << false;
+        QTest::newRow("a few pixels")
+            << QByteArray("HEIGHT = 20\r\nWIDTH = 40\r\nTOP = 20\r\nLEFT = 30") << true << true
+            << false;
+        QTest::newRow("larger than the screen")
+            << QByteArray("HEIGHT = 30000\r\nWIDTH = $7FFFFFFF\r\nTOP = 20\r\nLEFT = 30") << true
+            << true << false;
+        QTest::newRow("wholly off the screen")
+            << QByteArray("HEIGHT = 300\r\nWIDTH = 600\r\nTOP = 20\r\nLEFT = -5000") << false
+            << false << true;
+        QTest::newRow("reaching the screen only by a size too large")
+            << QByteArray("HEIGHT = 300\r\nWIDTH = 70000\r\nTOP = 20\r\nLEFT = -69900") << false
+            << true << true;
+    }
+    void unusableSettingsGiveTheDefaults() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, defaultHeight);
+        QFETCH(bool, defaultWidth);
+        QFETCH(bool, centred);
+        Start({});
+        const QSize defaults = form_->size();
+        DestroyForm();
+        std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+        (void)files_->Write("config/tarvil/TARVIL.INI", file.toStdString());
+        const std::string path = Write("listed.bin", "listed");
+        Start({path});
+        const QSize size(defaultWidth ? defaults.width() : 600,
+                         defaultHeight ? defaults.height() : 300);
+        QCOMPARE(form_->size(), size);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form_->pos(), centred ? QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                                                screen.y() + (screen.height() - size.height()) / 2)
+                                       : QPoint(30, 20));
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
+        QVERIFY(dialogs_->errors.isEmpty());
     }
 
     void unreadableSettingsAreReportedAndStartUpGoesOn() {

@@ -79,6 +79,7 @@ std::string DesktopEntryText(const ShortcutFields& fields, std::string_view icon
            EscapeValue(fields.workingDirectory) +
            "\n"
            "MimeType=application/octet-stream;\n"
+           "NoDisplay=true\n"
            "Terminal=false\n";
 }
 

@@ -1,0 +1,139 @@
+#include "view/data_inspector.h"
+
+#include <algorithm>
+#include <array>
+
+#include "view/inspector_values.h"
+
+namespace tarvil {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+// Writes the value of a row from bytes that hold at least its width, read in one order.
+using Formatter = std::string (*)(Bytes bytes, ByteOrder order, UtcOffsetLookup localOffset);
+
+template <std::size_t Width>
+std::string Unsigned(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return DecimalText(ReadUnsigned(bytes, Width, order));
+}
+
+template <std::size_t Width>
+std::string Signed(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return DecimalText(ReadSigned(bytes, Width, order));
+}
+
+template <std::string (*Text)(std::uint8_t)>
+std::string FirstByte(Bytes bytes, ByteOrder /*order*/, UtcOffsetLookup /*localOffset*/) {
+    return Text(bytes[0]);
+}
+
+std::string Half(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return HalfText(static_cast<std::uint16_t>(ReadUnsigned(bytes, 2, order)));
+}
+
+std::string Float(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return FloatText(static_cast<std::uint32_t>(ReadUnsigned(bytes, 4, order)));
+}
+
+std::string Double(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return DoubleText(ReadUnsigned(bytes, 8, order));
+}
+
+// Unix time is signed, as time_t is: 80 00 00 00 read big-endian is 1901-12-13T20:45:52Z.
+template <std::size_t Width>
+Moment UnixMoment(Bytes bytes, ByteOrder order) {
+    return {ReadSigned(bytes, Width, order), 0};
+}
+
+template <std::size_t Width>
+std::string UnixUtc(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return UtcText(UnixMoment<Width>(bytes, order));
+}
+
+template <std::size_t Width>
+std::string UnixLocal(Bytes bytes, ByteOrder order, UtcOffsetLookup localOffset) {
+    return LocalText(UnixMoment<Width>(bytes, order), localOffset);
+}
+
+std::string FileTimeUtc(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return UtcText(FileTimeMoment(ReadUnsigned(bytes, 8, order)));
+}
+
+std::string FileTimeLocal(Bytes bytes, ByteOrder order, UtcOffsetLookup localOffset) {
+    return LocalText(FileTimeMoment(ReadUnsigned(bytes, 8, order)), localOffset);
+}
+
+std::string DosDateTime(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return DosDateTimeText(static_cast<std::uint32_t>(ReadUnsigned(bytes, 4, order)));
+}
+
+std::string UnsignedLeb128(Bytes bytes, ByteOrder /*order*/, UtcOffsetLookup /*localOffset*/) {
+    return UnsignedLeb128Text(ReadUnsignedLeb128(bytes));
+}
+
+std::string SignedLeb128(Bytes bytes, ByteOrder /*order*/, UtcOffsetLookup /*localOffset*/) {
+    return SignedLeb128Text(ReadSignedLeb128(bytes));
+}
+
+std::string Guid(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) {
+    return GuidText(bytes, order);
+}
+
+struct RowSpec {
+    std::string_view label;
+    std::size_t width;  // 0: the formatter is given every byte at hand and says "-" itself
+    bool ordered;       // read in both byte orders
+    Formatter format;
+};
+
+// The rows, in the order shown.
+constexpr std::array kRows{
+    RowSpec{"Unsigned 8 bits", 1, false, Unsigned<1>},
+    RowSpec{"Signed 8 bits", 1, false, Signed<1>},
+    RowSpec{"Hexadecimal", 1, false, FirstByte<HexByteText>},
+    RowSpec{"Octal", 1, false, FirstByte<OctalByteText>},
+    RowSpec{"Binary", 1, false, FirstByte<BinaryByteText>},
+    RowSpec{"Unsigned 16 bits", 2, true, Unsigned<2>},
+    RowSpec{"Signed 16 bits", 2, true, Signed<2>},
+    RowSpec{"Unsigned 32 bits", 4, true, Unsigned<4>},
+    RowSpec{"Signed 32 bits", 4, true, Signed<4>},
+    RowSpec{"Unsigned 64 bits", 8, true, Unsigned<8>},
+    RowSpec{"Signed 64 bits", 8, true, Signed<8>},
+    RowSpec{"Float 16", 2, true, Half},
+    RowSpec{"Float 32", 4, true, Float},
+    RowSpec{"Float 64", 8, true, Double},
+    RowSpec{"Unix time 32, UTC", 4, true, UnixUtc<4>},
+    RowSpec{"Unix time 32, local", 4, true, UnixLocal<4>},
+    RowSpec{"Unix time 64, UTC", 8, true, UnixUtc<8>},
+    RowSpec{"Unix time 64, local", 8, true, UnixLocal<8>},
+    RowSpec{"FILETIME, UTC", 8, true, FileTimeUtc},
+    RowSpec{"FILETIME, local", 8, true, FileTimeLocal},
+    RowSpec{"DOS date and time", 4, true, DosDateTime},
+    RowSpec{"LEB128, unsigned", 0, false, UnsignedLeb128},
+    RowSpec{"LEB128, signed", 0, false, SignedLeb128},
+    RowSpec{"GUID", 16, true, Guid},
+};
+
+}  // namespace
+
+std::vector<InspectorRow> InspectBytes(std::span<const std::uint8_t> bytes,
+                                       std::size_t selectionLength, UtcOffsetLookup localOffset) {
+    bytes = bytes.first(std::min(bytes.size(), kInspectedBytes));
+    std::vector<InspectorRow> rows;
+    rows.reserve(kRows.size());
+    for (const RowSpec& spec : kRows) {
+        InspectorRow& row = rows.emplace_back();
+        row.label = spec.label;
+        row.width = spec.width;
+        row.ofSelection = spec.width != 0 && spec.width == selectionLength;
+        const bool fits = spec.width <= bytes.size();
+        row.value = fits ? spec.format(bytes, ByteOrder::Little, localOffset) : "-";
+        if (spec.ordered) {
+            row.bigEndian = fits ? spec.format(bytes, ByteOrder::Big, localOffset) : "-";
+        }
+    }
+    return rows;
+}
+
+}  // namespace tarvil
