@@ -1,7 +1,7 @@
 #include "tools/console_rows.h"
 
 #include "listing/row_layout.h"
-#include "listing/row_pairs.h"
+#include "view/row_characters.h"
 #include "text/unicode.h"
 
 namespace tarvil {
