@@ -14,6 +14,7 @@
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
 #include "text/unicode.h"
+#include "view/row_characters.h"
 
 namespace tarvil {
 namespace {

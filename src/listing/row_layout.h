@@ -37,6 +37,13 @@ inline constexpr std::size_t kLongestRow = kFullRowLength + 1;              // 7
 inline constexpr std::size_t kMaxCarriedBytes = 3;
 inline constexpr std::size_t kLongestCharacterRow = kFullRowLength + kMaxCarriedBytes;  // 80
 
+// Whether a row of `length` characters carries the next row's trail: its last byte begins a pair
+// whose trail is the next row's first byte, written at the end of this row (where the next row
+// shows a blank for it). Only a full row can, and it is then the longest row there is.
+[[nodiscard]] constexpr bool CarriesNextTrail(std::size_t length) noexcept {
+    return length == kLongestRow;
+}
+
 // What follows every row in the listing and the transfer file.
 inline constexpr std::string_view kRowEnd = "\r\n";
 
