@@ -1,7 +1,8 @@
 // Searching speed, in bytes of listing scanned per second (the listing is about 4.9 times its
 // file): a whole listing searched for a pattern it does not hold, as Find does when nothing
 // matches, through the steps the window takes. The listing is the transfer file a run writes,
-// mapped as the view maps it. Also the cost of finding the row of an offset (Go to Offset).
+// mapped as the view maps it. Also the cost of making the find bar's text into a pattern and of
+// finding the row of an offset (Go to Offset).
 //
 //   build/tarvil_search_bench [--benchmark_filter=...]
 
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -24,6 +26,7 @@
 #include "view/listing_bytes.h"
 #include "view/listing_search.h"
 #include "view/listing_text.h"
+#include "view/search_pattern.h"
 
 namespace {
 
@@ -79,13 +82,11 @@ void Scan(benchmark::State& state, const ListingText& text, int codePage,
 }
 
 SearchPattern HexPattern(const char* hex) {
-    std::string refusal;
-    return *SearchPattern::FromHex(hex, refusal);
+    return SearchPattern::FromHex(hex).Value();
 }
 
 SearchPattern TextPattern(std::u32string_view text, int codePage, bool matchCase) {
-    std::string refusal;
-    return *SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase, refusal);
+    return SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase).Value();
 }
 
 void BM_FindHexBytes_Random(benchmark::State& s) {
@@ -102,6 +103,29 @@ void BM_FindTextIgnoringCase_ShiftJis(benchmark::State& s) {
     Scan(s, Listing("japanese", 932), 932, TextPattern(U"Tarvil-Hex-Viewer", 932, false));
 }
 
+// The find bar's text made into a pattern: each character looked up in the decoder's inverse
+// tables, with the tables made first (the first search in a run) and made already.
+void BM_CompileText_FirstSearch(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto decoder = std::make_unique<CodePageDecoder>(932);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SearchPattern::FromText(
+            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", *decoder, false));
+        state.PauseTiming();
+        decoder.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_CompileText(benchmark::State& state) {
+    const CodePageDecoder decoder(932);
+    benchmark::DoNotOptimize(SearchPattern::FromText(U"x", decoder, false));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SearchPattern::FromText(
+            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", decoder, false));
+    }
+}
+
 // Go to Offset: the row of an offset, from the rows' offset fields.
 void BM_RowOfOffset(benchmark::State& state) {
     const ListingText& text = Listing("random", 1252);
@@ -116,6 +140,8 @@ BENCHMARK(BM_FindHexBytes_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindTextIgnoringCase_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindJapaneseText_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindTextIgnoringCase_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompileText_FirstSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowOfOffset)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     view->viewport()->repaint();
     const double shown = ResidentMiB();
     const double peak = PeakMiB();
-    const double listing = static_cast<double>(view->Text().ByteSize()) / (1 << 20);
-    const double index = static_cast<double>(view->Text().IndexBytes()) / (1 << 20);
+    const double listing = static_cast<double>(view->Document().Text().ByteSize()) / (1 << 20);
+    const double index = static_cast<double>(view->Document().Text().IndexBytes()) / (1 << 20);
 
     QScrollBar* bar = view->verticalScrollBar();
     view->setFocus();
@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
 
     const double inputMiB = static_cast<double>(info.st_size) / (1 << 20);
     std::printf("input: %.0f MiB%s; listing: %.0f MiB, %zu rows; row index %.1f MiB\n", inputMiB,
-                madeInput ? " of random bytes" : "", listing, view->Text().RowCount(), index);
+                madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
+                index);
     std::printf("run start to loaded view: %.3f s\n", total);
     const double target = 64 + listing / 100;
     std::printf(

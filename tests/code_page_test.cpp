@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 namespace tarvil {
@@ -106,6 +108,66 @@ TEST(CodePage, DoubleByteCharactersCoverTwoCells) {
     std::string cells;
     sjis.DecodeCells(" A\x82\xA0.", [&](char32_t, int width) { cells += std::to_string(width); });
     EXPECT_EQ(cells, "1121");
+}
+
+// The inverse tables hold exactly the bytes and pairs that show each character: every one of
+// them is found under its character, in order, and nothing else is.
+TEST(CodePage, BytesOfACharacterAreTheInverseOfTheTables) {
+    for (int codePage : {1252, 1250, 874, 932, 936, 949, 950}) {
+        SCOPED_TRACE(codePage);
+        const CodePageDecoder decoder(codePage);
+        const LeadByteSet& leads = decoder.LeadBytes();
+        std::size_t written = 0;
+        auto expectFound = [&](char32_t c, CharacterBytes bytes) {
+            const std::span<const CharacterBytes> found = decoder.BytesOf(c);
+            const bool there = std::any_of(found.begin(), found.end(), [&](const auto& f) {
+                return f.length == bytes.length && f.bytes[0] == bytes.bytes[0] &&
+                       (f.length == 1 || f.bytes[1] == bytes.bytes[1]);
+            });
+            EXPECT_TRUE(there) << std::hex << static_cast<unsigned>(c);
+            ++written;
+        };
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if (!leads.Contains(byte) && decoder.Single(byte) != CodePageDecoder::kReplacement) {
+                expectFound(decoder.Single(byte), {{byte, 0}, 1});
+            }
+            for (unsigned t = 0; t < 256 && leads.Contains(byte); ++t) {
+                const auto trail = static_cast<std::uint8_t>(t);
+                if (decoder.Pair(byte, trail) != CodePageDecoder::kReplacement) {
+                    expectFound(decoder.Pair(byte, trail), {{byte, trail}, 2});
+                }
+            }
+        }
+        std::size_t listed = 0;
+        for (char32_t c : decoder.Characters()) {
+            const std::span<const CharacterBytes> found = decoder.BytesOf(c);
+            listed += found.size();
+            // Single bytes first, then pairs, each ascending.
+            for (std::size_t i = 1; i < found.size(); ++i) {
+                const auto key = [](const CharacterBytes& f) {
+                    return f.length * 0x10000 + f.bytes[0] * 0x100 + f.bytes[1];
+                };
+                EXPECT_LT(key(found[i - 1]), key(found[i]));
+            }
+        }
+        EXPECT_EQ(listed, written);
+        EXPECT_TRUE(decoder.BytesOf(CodePageDecoder::kReplacement).empty());
+    }
+    // Shift-JIS writes Ⅰ as 87 54 and as FA 4A; it has no ü; 1252 has A as 41 alone.
+    const CodePageDecoder sjis(932);
+    const std::span<const CharacterBytes> numeral = sjis.BytesOf(U'\u2160');
+    ASSERT_EQ(numeral.size(), 2u);
+    EXPECT_EQ(numeral[0].bytes[0], 0x87);
+    EXPECT_EQ(numeral[0].bytes[1], 0x54);
+    EXPECT_EQ(numeral[1].bytes[0], 0xFA);
+    EXPECT_EQ(numeral[1].bytes[1], 0x4A);
+    EXPECT_TRUE(sjis.BytesOf(U'\u00FC').empty());
+    const CodePageDecoder latin(1252);
+    const std::span<const CharacterBytes> a = latin.BytesOf(U'A');
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].length, 1);
+    EXPECT_EQ(a[0].bytes[0], 0x41);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "listing/code_page.h"
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
+#include "view/row_characters.h"
 
 namespace tarvil {
 namespace {

@@ -68,7 +68,11 @@ TEST(ReadRowBytes, ListingRowsAndOtherText) {
          MakeRow(" 00000000  41 42 43 44 45 46 47 48  49", "ABCDEFGHI"),
          {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49}},
         {"tail row too long", MakeRow(" 00000020  41", "AB"), {}},
-        {"full row too long", full + "\x82\xA0X", {}},
+        {"full row carrying three bytes of a character, 80",
+         full + "\xF0\x9F\x98\x80",
+         {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
+          0x82}},
+        {"full row too long", full + "\x82\xA0XYZ", {}},
         {"header line 1", "           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ", {}},
         {"header line 2",
          " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------",
@@ -124,54 +128,6 @@ TEST(ReadRowBytes, VectorCodeEqualsPlainCode) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->offset, 0x7FEDCBA9u);
     EXPECT_EQ(read->bytes[15], 0x82);
-}
-
-TEST(RowCharacters, PlainTextPairsByItsOwnBytes) {
-    // Text that is no listing row: a lead byte takes the next byte, and one at the end stands
-    // alone.
-    const LeadByteSet sjis = LeadBytesOf(932);
-    const std::string text =
-        "  A\x82\xA0"
-        "B\x93\xFA\x81";
-    const RowCharacters characters(text, false, sjis);
-    EXPECT_FALSE(characters.IsListingRow());
-    std::string widths;
-    for (std::size_t cell = 0; cell < text.size(); ++cell) {
-        widths += static_cast<char>('0' + characters.Width(cell));
-    }
-    EXPECT_EQ(widths, "111201201");
-    EXPECT_EQ(characters.Next(3), 5u);
-    EXPECT_EQ(characters.Start(4), 3u);
-    EXPECT_EQ(characters.Previous(8), 6u);
-    EXPECT_EQ(characters.Previous(0), 0u);
-    EXPECT_EQ(characters.Next(100), text.size());
-    EXPECT_FALSE(characters.OpensPair());
-    // In a single-byte code page every byte is a character of its own.
-    EXPECT_EQ(RowCharacters(text, false, LeadByteSet{}).Next(3), 4u);
-}
-
-TEST(RowCharacters, ListingRowPairsAsTheHexFieldSays) {
-    // GBK bytes FE A1 C4 E3 41: the lead 0xFE is written as ".", and the pair it begins still
-    // covers two cells, so "你" and "A" follow in their own places.
-    const LeadByteSet gbk = LeadBytesOf(936);
-    const std::string row = MakeRow(" 00000000  FE A1 C4 E3 41",
-                                    ".\xA1\xC4\xE3"
-                                    "A");
-    const RowCharacters characters(row, false, gbk);
-    ASSERT_TRUE(characters.IsListingRow());
-    EXPECT_EQ(characters.Width(61), 2);
-    EXPECT_EQ(characters.Width(62), 0);
-    EXPECT_EQ(characters.Width(63), 2);
-    EXPECT_EQ(characters.Width(65), 1);
-    EXPECT_EQ(characters.Previous(65), 63u);
-    EXPECT_EQ(characters.Start(62), 61u);
-    EXPECT_FALSE(characters.OpensPair());
-
-    CodePageDecoder decoder(936);
-    std::u32string decoded;
-    DecodeRow(decoder, row, characters, 61, row.size(),
-              [&](char32_t c, std::size_t, int) { decoded += c; });
-    EXPECT_EQ(decoded, U"..\u4F60A");  // the pair written as "." shows two dots
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "listing/code_page.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 #include "platform/simd.h"
 #include "platform/text_codec.h"
@@ -87,8 +89,18 @@ LeadByteSet LeadBytesOf(int codePage) {
     }
 }
 
+// The characters of the code page in ascending order, and beside each the bytes that write it,
+// made on the first BytesOf.
+struct CodePageDecoder::Inverse {
+    std::once_flag made;
+    std::vector<char32_t> characters;
+    std::vector<CharacterBytes> bytes;  // bytes[i] writes characters[i]
+};
+
 CodePageDecoder::CodePageDecoder(int codePage)
-    : codePage_(codePage), leadBytes_(LeadBytesOf(codePage)) {
+    : codePage_(codePage),
+      leadBytes_(LeadBytesOf(codePage)),
+      inverse_(std::make_unique<Inverse>()) {
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         // ASCII is the same in every code page; a byte the page leaves undefined shows as the
@@ -118,8 +130,53 @@ CodePageDecoder::CodePageDecoder(int codePage)
     }
 }
 
+CodePageDecoder::CodePageDecoder(CodePageDecoder&&) noexcept = default;
+CodePageDecoder& CodePageDecoder::operator=(CodePageDecoder&&) noexcept = default;
+CodePageDecoder::~CodePageDecoder() = default;
+
 void CodePageDecoder::AppendUtf16(std::string_view bytes, std::u16string& out) const {
     DecodeCells(bytes, [&out](char32_t c, int) { tarvil::AppendUtf16(c, out); });
+}
+
+std::span<const CharacterBytes> CodePageDecoder::BytesOf(char32_t c) const {
+    Inverse& inverse = *inverse_;
+    std::call_once(inverse.made, [this, &inverse] {
+        // In byte order, so that a stable sort by character keeps each character's single bytes
+        // first and its pairs after them, each ascending.
+        std::vector<std::pair<char32_t, CharacterBytes>> all;
+        all.reserve(256 + pairs_.size());
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if (!leadBytes_.Contains(byte) && single_[b] != kReplacement) {
+                all.push_back({single_[b], CharacterBytes{{byte, 0}, 1}});
+            }
+        }
+        for (unsigned lead = 0; lead < 256; ++lead) {
+            const auto leadByte = static_cast<std::uint8_t>(lead);
+            if (!leadBytes_.Contains(leadByte)) {
+                continue;
+            }
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const auto trailByte = static_cast<std::uint8_t>(trail);
+                const char32_t shown = Pair(leadByte, trailByte);
+                if (shown != kReplacement) {
+                    all.push_back({shown, CharacterBytes{{leadByte, trailByte}, 2}});
+                }
+            }
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        inverse.characters.reserve(all.size());
+        inverse.bytes.reserve(all.size());
+        for (const auto& [character, bytes] : all) {
+            inverse.characters.push_back(character);
+            inverse.bytes.push_back(bytes);
+        }
+    });
+    const auto [from, to] =
+        std::equal_range(inverse.characters.begin(), inverse.characters.end(), c);
+    return {inverse.bytes.data() + (from - inverse.characters.begin()),
+            static_cast<std::size_t>(to - from)};
 }
 
 std::vector<char32_t> CodePageDecoder::Characters() const {

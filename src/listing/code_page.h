@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,12 @@ private:
 // whose trails reach 0xFE.
 [[nodiscard]] LeadByteSet LeadBytesOf(int codePage);
 
+// One way a code page writes a character: a single byte, or a lead byte and its trail.
+struct CharacterBytes {
+    std::uint8_t bytes[2] = {};
+    std::uint8_t length = 0;  // 1 or 2
+};
+
 // Turns the bytes of listing rows, in one code page, into Unicode for the screen and the
 // clipboard. The rows themselves stay bytes. A lead byte takes the next byte as its trail, the
 // way the row formatter writes pairs, so a double-byte character covers two cells.
@@ -46,6 +54,9 @@ public:
     static constexpr char32_t kReplacement = U'\uFFFD';
 
     explicit CodePageDecoder(int codePage);
+    CodePageDecoder(CodePageDecoder&&) noexcept;
+    CodePageDecoder& operator=(CodePageDecoder&&) noexcept;
+    ~CodePageDecoder();
 
     [[nodiscard]] int CodePage() const noexcept { return codePage_; }
     [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return leadBytes_; }
@@ -69,12 +80,21 @@ public:
     // once and in ascending order.
     [[nodiscard]] std::vector<char32_t> Characters() const;
 
+    // The inverse of Single and Pair: every single byte and every pair that shows `c`, the
+    // single bytes first, each in ascending order; none for a character the code page does not
+    // have, nor for kReplacement. The first call makes the inverse tables for every character,
+    // once.
+    [[nodiscard]] std::span<const CharacterBytes> BytesOf(char32_t c) const;
+
 private:
+    struct Inverse;
+
     int codePage_;
     LeadByteSet leadBytes_;
     std::array<char32_t, 256> single_{};
     std::array<std::uint8_t, 256> leadIndex_{};
     std::vector<char32_t> pairs_;
+    std::unique_ptr<Inverse> inverse_;
 };
 
 template <class Visit>

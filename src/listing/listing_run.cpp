@@ -128,18 +128,22 @@ bool ReadRows(const std::string& path, platform::File& source, bool sized, std::
     const std::uint64_t first = range.start;
     const auto& cancel = state.CancelRequested;
     auto stop = [&cancel] { return cancel.load(std::memory_order_relaxed); };
-    RowFormatter formatter(state.rows, state.leadBytes);
+    RowFormatter formatter = state.characterSet != nullptr
+                                 ? RowFormatter(state.rows, *state.characterSet)
+                                 : RowFormatter(state.rows, state.leadBytes);
     // The rows start at the first byte listed, with the pair state that the whole listing has
     // there: a trail there is shown as a row that begins with one shows it.
     std::uint64_t position = 0;
     bool trail = false;
     if (first > 0 && (!sized || first < size)) {
         if (sized) {
-            trail = !state.leadBytes.Empty() && TrailAt(source, first, state.leadBytes);
+            trail = state.characterSet == nullptr && !state.leadBytes.Empty() &&
+                    TrailAt(source, first, state.leadBytes);
             source.Seek(first);
             position = first;
         } else {
-            trail = SkipToTrail(source, first, state.leadBytes, stop, position);
+            trail = SkipToTrail(source, first, state.leadBytes, stop, position) &&
+                    state.characterSet == nullptr;
         }
         CheckSize(path, position);
     }
@@ -238,12 +242,6 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
     platform::File source = OpenListed(path, size);
     ListToSink(path, source, size > 0, size, state, progress, rows);
     source.Close();
-}
-
-void BuildListing(std::string path, ListingState& state, ListingProgress& progress,
-                  platform::File& rows) {
-    FileRowSink sink(rows);
-    BuildListing(std::move(path), state, progress, sink);
 }
 
 void BuildListingOfStream(platform::File& stream, ListingState& state, ListingProgress& progress,

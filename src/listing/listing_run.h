@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "listing/row_list.h"
@@ -72,6 +73,10 @@ struct ListingState {
     platform::TemporaryFile& WorkCopy;
     const std::atomic<bool>& CancelRequested;
     const LeadByteSet& leadBytes;
+    // The set the rows are written in when it is no Windows code page (whose lead bytes are
+    // `leadBytes`); null for a code page.
+    const CharacterSet* characterSet = nullptr;
+    // The bytes listed; the whole file by default.
     ListingRange range = {};
 };
 
@@ -94,13 +99,10 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
 
 // The same run with the rows handed to `rows` as they are made, about a megabyte at a time
-// (tarvil-dump's standard output or its -o file): no transfer file, no view. `rows` is told
-// when the file is open, before any of it is read (RowSink::Begin), and takes the rest of the
-// rows at the end of a completed run. The range of `state` is listed.
+// (tarvil-dump's standard output or its -o file, as they are or as shown): no transfer file, no
+// view. `rows` is told when the file is open, before any of it is read (RowSink::Begin), and
+// takes the rest of the rows at the end of a completed run. The range of `state` is listed.
 void BuildListing(std::string path, ListingState& state, ListingProgress& progress, RowSink& rows);
-// The same, the rows written to `rows`.
-void BuildListing(std::string path, ListingState& state, ListingProgress& progress,
-                  platform::File& rows);
 
 // Lists what `stream` (standard input, a pipe) gives until a read gives nothing, as
 // BuildListing lists a file without a size, with no work copy and no progress maximum; the bytes

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "listing/row_layout.h"
@@ -15,37 +16,36 @@ namespace tarvil {
 
 class RowIndexBuilder;
 
-// What a listing's rows go to as they are made: a run of whole rows at a time, each ended by
-// CR LF, in order, never a row that is changed afterwards.
+// Where a row list's rows go as they are made: whole rows, each followed by CR LF, in order.
 class RowSink {
 public:
     virtual ~RowSink() = default;
     // The file to list is open and none of it has been read yet: a sink that opens where its
     // rows go does it now, so that a file refused before leaves it as it was.
     virtual void Begin() {}
-    virtual void TakeRows(std::string_view rows) = 0;
+    // Throws OsError.
+    virtual void WriteRows(std::string_view rows) = 0;
     // The rows in the list's own buffer, for a sink that keeps them (to write them on another
     // thread) rather than copy them: `buffer` holds `size` bytes of whole rows, and the sink
     // returns a buffer of at least `capacity` bytes for the list to go on in. The default hands
-    // the rows to TakeRows and gives the same buffer back.
+    // the rows to WriteRows and gives the same buffer back.
     virtual std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                                std::size_t capacity) {
         (void)capacity;
-        TakeRows({buffer.get(), size});
+        WriteRows({buffer.get(), size});
         return buffer;
     }
 };
 
-// The rows written to a file as they come. Throws OsError.
+// Rows written to a file as they are.
 class FileRowSink final : public RowSink {
 public:
-    FileRowSink() = default;
     explicit FileRowSink(platform::File& file) noexcept : file_(&file) {}
-    void TakeRows(std::string_view rows) override;
-    [[nodiscard]] platform::File* File() const noexcept { return file_; }
+    void WriteRows(std::string_view rows) override;
+    [[nodiscard]] const platform::File* File() const noexcept { return file_; }
 
 private:
-    platform::File* file_ = nullptr;
+    platform::File* file_;
 };
 
 // The rows of one listing (the program's ListingRows), kept as they will be saved: one growing
@@ -64,10 +64,10 @@ public:
     RowList(const RowList&) = delete;
     RowList& operator=(const RowList&) = delete;
 
-    // From now on, rows before the last go to `sink` when the buffer holds `threshold` bytes.
-    void SpillTo(RowSink& sink, std::size_t threshold = kSpillThreshold);
-    // The same, the rows written to `file`.
+    // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
     void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);
+    // The same to any sink of rows; `sink` must outlive the list's use of it.
+    void SpillTo(RowSink& sink, std::size_t threshold = kSpillThreshold);
     // From now on, the span of every row (its length and CR LF) also goes to `index`: where the
     // rows of the saved text start, for the view that loads it. Null stops it.
     void KeepIndex(RowIndexBuilder* index) noexcept { index_ = index; }
@@ -87,14 +87,15 @@ public:
     // Writes every row to `file`, which must be the spill file if there is one: the transfer
     // file's content. Throws OsError.
     void SaveTo(platform::File& file);
-    // Hands every row still held to `sink`, which must be the spill sink if there is one.
+    // The same to a sink, which must be the spill sink if there is one.
     void SaveTo(RowSink& sink);
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
     // `end`, the last of them starting at `lastRow`. `longRows`, when given, has bit i set where
-    // row i of them (before the last) is of the longest length: with an index kept, where the
-    // rows before the last are all full rows, their starts then need not be looked for.
+    // row i of them (before the last) is one longer than a full row, and `longerRows` (when
+    // given) where it is two longer: with an index kept, where the rows before the last are all
+    // full rows, their starts then need not be looked for.
     [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
         if (capacity_ - size_ < maxBytes) {
             MakeRoom(maxBytes);
@@ -102,10 +103,11 @@ public:
         return data_.get() + size_;
     }
     void EndRows(const char* end, std::size_t rows, const char* lastRow,
-                 const std::uint64_t* longRows = nullptr) {
+                 const std::uint64_t* longRows = nullptr,
+                 const std::uint64_t* longerRows = nullptr) {
         if (rows > 0) {
             if (index_ != nullptr) {
-                IndexRows(data_.get() + size_, rows, lastRow, end, longRows);
+                IndexRows(data_.get() + size_, rows, lastRow, end, longRows, longerRows);
             }
             lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
             size_ = static_cast<std::size_t>(end - data_.get());
@@ -120,7 +122,7 @@ private:
     void Spill();
     // Adds the spans of the rows written from `from` to `end` to the index.
     void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
-                   const std::uint64_t* longRows);
+                   const std::uint64_t* longRows, const std::uint64_t* longerRows);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
@@ -128,7 +130,7 @@ private:
     std::size_t lastRowStart_ = 0;
     std::size_t count_ = 0;
     RowSink* spill_ = nullptr;
-    FileRowSink fileSink_;
+    std::optional<FileRowSink> fileSink_;
     std::size_t spillThreshold_ = 0;
     RowIndexBuilder* index_ = nullptr;
 };

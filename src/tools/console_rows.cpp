@@ -1,8 +1,8 @@
 #include "tools/console_rows.h"
 
 #include "listing/row_layout.h"
-#include "listing/row_pairs.h"
 #include "text/unicode.h"
+#include "view/row_characters.h"
 
 namespace tarvil {
 

@@ -2,8 +2,10 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <limits>
 
+#include "listing/character_set.h"
 #include "platform/os_error.h"
 #include "text/hex_digits.h"
 #include "text/trim_blanks.h"
@@ -41,6 +43,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tarvil-dump [OPTION]... [FILE]\n"
+    "       tarvil-dump --list-encodings\n"
     "\n"
     "Writes the hex listing of FILE, exactly as the Tarvil viewer shows it: one row per 16\n"
     "bytes with the offset, the bytes in hexadecimal and a character column in the\n"
@@ -60,6 +63,18 @@ constexpr std::string_view kUsage =
     "  -l, --length=LENGTH  list LENGTH bytes at most\n"
     "                       OFFSET and LENGTH read as Go to Offset reads them (6699, 0x1A2B,\n"
     "                       $1A2B), with K, M or G for KiB, MiB or GiB of it (64K, 0x10M)\n"
+    "  -e, --encoding=NAME  read the characters in the set NAME instead: a code page number\n"
+    "                       (932) or a name in any case (shift_jis, euc-jp, gbk, gb18030,\n"
+    "                       big5, uhc, utf-8, utf-16le, utf-16be, windows-1252, ibm037, ...).\n"
+    "                       A character of several bytes covers one cell a byte; one that runs\n"
+    "                       past a row's end is shown whole there and the next row shows\n"
+    "                       blanks for its other bytes. For a code page the rows are the\n"
+    "                       viewer's; for the other sets, where the locale's character set is\n"
+    "                       UTF-8, the rows are written as the viewer shows them, in UTF-8 (a\n"
+    "                       character followed by a blank for each cell its glyph leaves\n"
+    "                       empty), each ending in LF; elsewhere the listing's own bytes. -s\n"
+    "                       takes a code page only; such rows are not coloured\n"
+    "      --list-encodings list the names -e takes, with their code page numbers\n"
     "  -a, --autoskip       show a run of rows equal to the row before them as one line *\n"
     "                       (the last row is always shown)\n"
     "      --color[=WHEN]   colour the bytes by class (NUL, printable ASCII, white space,\n"
@@ -81,13 +96,15 @@ constexpr std::string_view kUsage =
 
 // Short options, in getopt's terms: "-" hands FILE over in its place among the options, ":"
 // reports a missing argument apart from an unknown option.
-constexpr const char* kShortOptions = "-:o:s:l:ahV";
-enum LongOnly : int { kColor = 256 };
+constexpr const char* kShortOptions = "-:o:s:l:e:ahV";
+enum LongOnly : int { kColor = 256, kListEncodings };
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"skip", required_argument, nullptr, 's'},
     {"length", required_argument, nullptr, 'l'},
     {"autoskip", no_argument, nullptr, 'a'},
+    {"encoding", required_argument, nullptr, 'e'},
+    {"list-encodings", no_argument, nullptr, kListEncodings},
     {"color", optional_argument, nullptr, kColor},
     {"colour", optional_argument, nullptr, kColor},
     {"version", no_argument, nullptr, 'V'},
@@ -112,10 +129,27 @@ std::string OptionAsWritten(const std::vector<char*>& argv, int index, int short
     return platform::QuotedPath(std::string("-") + static_cast<char>(shortOption));
 }
 
+// An encoding's name as the user gave it, quoted for a message.
+std::string QuotedName(const std::string& name) {
+    const std::string quoted = platform::QuotedPath(name);
+    return quoted == name ? "'" + name + "'" : quoted;
+}
+
 }  // namespace
 
 std::string_view DumpUsage() noexcept {
     return kUsage;
+}
+
+std::string EncodingList() {
+    std::string list;
+    for (const CharacterSet* set : character_sets::All()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-13s %5d  %s\n", std::string(set->Name()).c_str(),
+                      set->CodePage(), std::string(set->DisplayName()).c_str());
+        list += line;
+    }
+    return list;
 }
 
 Parsed<std::uint64_t> ParseByteCount(std::string_view text) {
@@ -221,6 +255,18 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
             case 'V':
                 options.version = true;
                 return options;
+            case kListEncodings:
+                options.listEncodings = true;
+                return options;
+            case 'e': {
+                options.encoding = character_sets::Find(optarg);
+                if (options.encoding == nullptr) {
+                    return UsageError("unknown encoding " + QuotedName(optarg) +
+                                      "\nRun 'tarvil-dump --list-encodings' for the names it "
+                                      "takes.");
+                }
+                break;
+            }
             case 'o':
                 options.output = optarg;
                 break;
@@ -258,10 +304,12 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
                 break;
             }
             case ':': {
-                const char* what = optopt == 'o'   ? "a file name"
-                                   : optopt == 's' ? "an offset"
-                                   : optopt == 'l' ? "a length"
-                                                   : "an argument";
+                const char* what =
+                    optopt == 'o'   ? "a file name"
+                    : optopt == 's' ? "an offset"
+                    : optopt == 'l' ? "a length"
+                    : optopt == 'e' ? "an encoding name (tarvil-dump --list-encodings lists them)"
+                                    : "an argument";
                 return UsageError(OptionAsWritten(argv, optind - 1, optopt) + " needs " + what);
             }
             default: {
@@ -286,6 +334,12 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
     }
     if (files.size() > 1) {
         return UsageError("only one FILE can be listed");
+    }
+    // The pair state at OFFSET is known for a code page's pairs; another set's characters of up
+    // to four bytes are not looked back for yet.
+    if (options.skip > 0 && options.encoding != nullptr && !options.encoding->IsCodePage()) {
+        return UsageError("-s takes a code page's listing; " +
+                          std::string(options.encoding->Name()) + " is no code page");
     }
     if (files.empty() || files[0] == "-") {
         if (files.empty() && inputIsTerminal) {

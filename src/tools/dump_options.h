@@ -10,21 +10,25 @@
 
 namespace tarvil {
 
+class CharacterSet;
+
 // When the listing is coloured (--color): auto colours it only on a terminal, and only when
 // NO_COLOR is unset or empty.
 enum class ColorWhen { Auto, Always, Never };
 
 // What tarvil-dump is asked to do.
 struct DumpOptions {
-    bool help = false;     // -h or --help: the usage is shown, and nothing else is done
-    bool version = false;  // -V or --version: the version is shown, and nothing else is done
-    std::string input;     // the FILE named; empty with fromStandardInput
+    bool help = false;           // -h or --help: the usage is shown, and nothing else is done
+    bool version = false;        // -V or --version: the version is shown, and nothing else is done
+    bool listEncodings = false;  // --list-encodings: the names are listed, and nothing else
+    std::string input;           // the FILE named; empty with fromStandardInput
     bool fromStandardInput = false;       // "-", or no FILE while standard input is no terminal
     std::string output;                   // -o OUT; empty: standard output
     std::uint64_t skip = 0;               // -s OFFSET
     std::optional<std::uint64_t> length;  // -l LENGTH
     bool autoskip = false;                // -a
     ColorWhen color = ColorWhen::Auto;
+    const CharacterSet* encoding = nullptr;  // -e NAME; null: the locale's code page
 };
 
 // Reads the command line (the program's name not included) as getopt_long reads it: long and
@@ -43,6 +47,8 @@ struct DumpOptions {
 
 // The help text of --help.
 [[nodiscard]] std::string_view DumpUsage() noexcept;
+// The lines of --list-encodings: each set's name, its code page number and what it is.
+[[nodiscard]] std::string EncodingList();
 
 inline constexpr std::string_view kTryHelp = "Try 'tarvil-dump --help' for more information.";
 

@@ -42,11 +42,16 @@ std::string_view ByteColor(unsigned char value) noexcept {
 }
 
 DumpRowSink::DumpRowSink(platform::File& output, DumpStyle style, const LeadByteSet& leads)
-    : writer_(output), style_(style), leads_(leads) {}
+    : writer_(output), style_(style), leads_(leads) {
+    if (style_.shownIn != nullptr) {
+        shown_.emplace(*style_.shownIn);
+        style_.color = false;
+    }
+}
 
-void DumpRowSink::TakeRows(std::string_view rows) {
+void DumpRowSink::WriteRows(std::string_view rows) {
     if (!style_.autoskip && !style_.color) {
-        writer_.Write(rows);
+        Emit(rows);
         return;
     }
     while (!rows.empty()) {
@@ -62,11 +67,19 @@ void DumpRowSink::TakeRows(std::string_view rows) {
 
 std::unique_ptr<char[]> DumpRowSink::TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                                 std::size_t capacity) {
-    if (!style_.autoskip && !style_.color) {
+    if (!style_.autoskip && !style_.color && !shown_) {
         return writer_.Hand(std::move(buffer), size, capacity);
     }
-    TakeRows({buffer.get(), size});
+    WriteRows({buffer.get(), size});
     return buffer;
+}
+
+void DumpRowSink::Emit(std::string_view text) {
+    if (shown_) {
+        writer_.Write(shown_->Show(text, "\n"));
+    } else {
+        writer_.Write(text);
+    }
 }
 
 void DumpRowSink::TakeRow(std::string_view row) {
@@ -164,12 +177,18 @@ void DumpRowSink::Finish() {
         Show(lastSkipped_);
     }
     Flush();
+    if (shown_) {
+        // The last row, which waited for a row after it.
+        std::string last;
+        shown_->Finish(last, "\n");
+        writer_.Write(last);
+    }
     writer_.Finish();
 }
 
 void DumpRowSink::Flush() {
     if (!collected_.empty()) {
-        writer_.Write(collected_);
+        Emit(collected_);
         collected_.clear();
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "listing/code_page.h"
 #include "listing/row_list.h"
+#include "listing/shown_text.h"
 #include "tools/dump_writer.h"
 
 namespace tarvil {
@@ -23,6 +25,10 @@ struct DumpStyle {
     // printable ASCII character, ASCII white space, another ASCII byte, any other byte), a
     // double-byte character's two bytes in the colour of its lead.
     bool color = false;
+    // -e of a set that is no Windows code page, where the locale reads UTF-8: the rows as the
+    // viewer shows them, in UTF-8, each ending in LF (ShownText); not coloured. Null: the
+    // listing's own bytes.
+    const CharacterSet* shownIn = nullptr;
 };
 
 // The class colours, as SGR sequences: NUL bright black, printable ASCII cyan, white space
@@ -36,7 +42,7 @@ class DumpRowSink final : public RowSink {
 public:
     DumpRowSink(platform::File& output, DumpStyle style, const LeadByteSet& leads);
 
-    void TakeRows(std::string_view rows) override;
+    void WriteRows(std::string_view rows) override;
     // In the plain style the list's buffer itself goes to the writer.
     std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                        std::size_t capacity) override;
@@ -49,8 +55,11 @@ private:
     void Show(std::string_view row);
     void ShowColored(std::string_view row);
     void Flush();
+    // Hands `text` (whole rows) to the writer, as shown where they are shown.
+    void Emit(std::string_view text);
 
     DumpWriter writer_;
+    std::optional<ShownText> shown_;
     DumpStyle style_;
     const LeadByteSet& leads_;
     std::string collected_;

@@ -12,6 +12,7 @@
 
 #include "files/source_intake.h"
 #include "files/temp_names.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/listing_run.h"
 #include "listing/row_list.h"
@@ -101,6 +102,12 @@ public:
         progress_.ShowBeside(stream);
         DumpStyle style;
         style.autoskip = options_.autoskip;
+        // A code page's rows are the viewer's, byte for byte; another set's are shown as the
+        // viewer shows them where the locale reads UTF-8.
+        const CharacterSet* set = options_.encoding;
+        if (set != nullptr && !set->IsCodePage() && platform::LocaleCharsetIsUtf8()) {
+            style.shownIn = set;
+        }
         style.color = options_.color == ColorWhen::Always ||
                       (options_.color == ColorWhen::Auto && ColorsOnTerminal(stream));
         // A pipe of the system's usual 64 KiB makes writer and reader take turns sixteen times a
@@ -108,7 +115,7 @@ public:
         stream.EnlargePipe(std::size_t{1} << 20);
         sink_.emplace(stream, style, leads_);
     }
-    void TakeRows(std::string_view rows) override { sink_->TakeRows(rows); }
+    void WriteRows(std::string_view rows) override { sink_->WriteRows(rows); }
     std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                        std::size_t capacity) override {
         return sink_->TakeBuffer(std::move(buffer), size, capacity);
@@ -162,9 +169,13 @@ int Run(const DumpOptions& options) {
     tempNames.ResolveFromEnvironment();
     DumpOutput output(options.output);
     RowList rows;
-    const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
+    const CharacterSet* set = options.encoding;
+    const LeadByteSet leadBytes = set != nullptr && set->IsCodePage()
+                                      ? set->LeadBytes()
+                                      : LeadBytesOf(platform::SystemAnsiCodePage());
+    const CharacterSet* characterSet = set != nullptr && !set->IsCodePage() ? set : nullptr;
     SourceFiles files;
-    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes};
+    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes, characterSet};
     state.range = {options.skip, options.length};
     DumpProgress progress;
     DumpRows sink(options, output, progress, leadBytes);
@@ -230,6 +241,9 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         return WriteStandardOutput("tarvil-dump " TARVIL_VERSION "\n", missing.output);
+    }
+    if (options.listEncodings) {
+        return WriteStandardOutput(EncodingList(), missing.output);
     }
     // The name the messages give the input.
     const std::string input = options.fromStandardInput ? "standard input" : options.input;

@@ -2,36 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStyle>
 #include <QToolButton>
 
 #include "ui/elided_label.h"
 
 namespace tarvil {
 
-namespace {
-
-QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-}  // namespace
-
-TFindBar::TFindBar(QWidget* parent) : QFrame(parent) {
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-
+TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     auto* caption = new QLabel(QStringLiteral("Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setMinimumWidth(80);
@@ -51,25 +32,19 @@ TFindBar::TFindBar(QWidget* parent) : QFrame(parent) {
     Progress->setMaximumWidth(70);
     Progress->setTextVisible(true);
     Progress->hide();
-    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, QStringLiteral("Close (Esc)"));
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 2, 2);
-    row->setSpacing(4);
-    row->addWidget(caption);
-    row->addWidget(FindText, 1);
-    row->addWidget(FindKind);
-    row->addWidget(MatchCase);
-    row->addWidget(PreviousButton);
-    row->addWidget(NextButton);
-    row->addWidget(Progress);
-    row->addWidget(Notice, 1);
-    row->addWidget(CloseButton);
+    AddToRow(caption);
+    AddToRow(FindText, 1);
+    AddToRow(FindKind);
+    AddToRow(MatchCase);
+    AddToRow(PreviousButton);
+    AddToRow(NextButton);
+    AddToRow(Progress);
+    AddToRow(Notice, 1);
 
     FindText->installEventFilter(this);
     connect(PreviousButton, &QToolButton::clicked, this, [this] { emit FindRequested(false); });
     connect(NextButton, &QToolButton::clicked, this, [this] { emit FindRequested(true); });
-    connect(CloseButton, &QToolButton::clicked, this, &TFindBar::CloseRequested);
     // Case means nothing to hex bytes.
     connect(FindKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
         MatchCase->setEnabled(kind == 0);
@@ -90,12 +65,7 @@ void TFindBar::Open() {
 }
 
 void TFindBar::SetNotice(const QString& text, bool refusal) {
-    QPalette palette = Notice->palette();
-    palette.setColor(QPalette::WindowText, refusal ? QColor(0xC0, 0x10, 0x10)
-                                                   : this->palette().color(QPalette::WindowText));
-    Notice->setPalette(palette);
-    Notice->setText(text);
-    Notice->setToolTip(text);
+    ShowNotice(Notice, text, refusal);
 }
 
 void TFindBar::ShowProgress(double fraction) {
@@ -108,14 +78,6 @@ void TFindBar::HideProgress() {
     Progress->hide();
 }
 
-void TFindBar::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        emit CloseRequested();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FindText && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -124,7 +86,7 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QFrame::eventFilter(watched, event);
+    return TOverlayBar::eventFilter(watched, event);
 }
 
 }  // namespace tarvil

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/overlay_bar.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ namespace tarvil {
 // bytes"), "Match case", buttons for the previous and the next match, a notice (not found, gone
 // on from the other end, why the field is refused) and, while a long search runs, its progress.
 // Enter asks for the next match, Shift+Enter for the previous; Escape asks to close the bar.
-class TFindBar : public QFrame {
+class TFindBar : public TOverlayBar {
     Q_OBJECT
 
 public:
@@ -28,7 +28,6 @@ public:
     QToolButton* NextButton;
     QLabel* Notice;
     QProgressBar* Progress;
-    QToolButton* CloseButton;
 
     // Whether the field holds hex bytes rather than text.
     [[nodiscard]] bool HexBytes() const;
@@ -42,10 +41,8 @@ public:
 
 signals:
     void FindRequested(bool forward);
-    void CloseRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/overlay_bar.h"
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace tarvil {
 
 // The Go to Offset field over the bottom of the listing: Enter asks to go to the offset typed,
 // Escape asks to close it; a refused offset is kept in the field with the reason beside it.
-class TGoToBar : public QFrame {
+class TGoToBar : public TOverlayBar {
     Q_OBJECT
 
 public:
@@ -18,7 +17,6 @@ public:
 
     QLineEdit* OffsetText;
     QLabel* Reason;
-    QToolButton* CloseButton;
 
     // Shows the field with the focus in it, its text selected and no reason.
     void Open();
@@ -27,10 +25,6 @@ public:
 
 signals:
     void GoRequested();
-    void CloseRequested();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tarvil

@@ -1,168 +1,22 @@
 #include "ui/listing_view.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
-#include <QImage>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
-#include <QRawFont>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "listing/row_layout.h"
-#include "ui/user_dialogs.h"
+#include "ui/glyph_metrics.h"
+#include "ui/listing_clipboard.h"
 
 namespace tarvil {
 
-namespace {
-
-// Whether the view draws a glyph for `c`: control characters of either set stay blank.
-bool Printable(char32_t c) {
-    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
-}
-
-// How far the glyphs of `characters` reach above and below the baseline in `font`, in whole
-// pixels: what a row must hold so that no glyph crosses into the rows next to it. Glyphs the
-// font has are measured from their outlines (fast: a code page has up to 22000 characters). The
-// few that other fonts stand in for, and combining marks, which are shaped onto a dotted circle
-// when drawn alone, are drawn as the painter draws them and their pixels measured, since the
-// metrics of a stand-in give its line box, not its ink.
-struct GlyphExtent {
-    int above = 0;
-    int below = 0;
-};
-
-GlyphExtent MeasureGlyphs(const QFont& font, const std::vector<char32_t>& characters) {
-    const QRawFont raw = QRawFont::fromFont(font);
-    qreal top = 0;
-    qreal bottom = 0;
-    QString own;
-    std::vector<char32_t> others;
-    for (char32_t c : characters) {
-        if (!Printable(c) || c == U' ') {
-            continue;
-        }
-        if (raw.isValid() && raw.supportsCharacter(c) && !QChar::isMark(c)) {
-            own += QString::fromUcs4(&c, 1);
-        } else {
-            others.push_back(c);
-        }
-    }
-    if (raw.isValid()) {
-        for (quint32 index : raw.glyphIndexesForString(own)) {
-            const QRectF box = raw.boundingRect(index);
-            if (!box.isEmpty()) {
-                top = std::min(top, box.top());
-                bottom = std::max(bottom, box.bottom());
-            }
-        }
-    }
-    GlyphExtent extent{static_cast<int>(std::ceil(-top)), static_cast<int>(std::ceil(bottom))};
-    if (!others.empty()) {
-        const int size = 4 * std::max(font.pixelSize(), 12);
-        const int baseline = size / 2;
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        for (char32_t c : others) {
-            image.fill(Qt::transparent);
-            {
-                QPainter painter(&image);
-                painter.setFont(font);
-                painter.setPen(Qt::black);
-                painter.drawText(QPointF(size / 4.0, baseline), QString::fromUcs4(&c, 1));
-            }
-            for (int y = 0; y < size; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                if (std::any_of(line, line + size, [](QRgb p) { return qAlpha(p) != 0; })) {
-                    extent.above = std::max(extent.above, baseline - y);
-                    extent.below = std::max(extent.below, y - baseline + 1);
-                }
-            }
-        }
-    }
-    return extent;
-}
-
-// The text from `from` to `to`, rows joined by "\n", decoded as the view draws it.
-QString FromUtf16(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-QString DecodeRange(const ListingText& text, const CodePageDecoder& decoder, TextPosition from,
-                    TextPosition to) {
-    return FromUtf16(DecodeText(text, decoder, from, to));
-}
-
-// A clipboard offer of plain text made only when another program asks for it, so that copying a
-// whole listing of half a gigabyte returns at once.
-class TextOnRequest : public QMimeData {
-public:
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString& mimeType) const override {
-        return mimeType == QLatin1String("text/plain");
-    }
-
-protected:
-    [[nodiscard]] virtual QString MakeText() const = 0;
-
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-        if (mimeType != QLatin1String("text/plain")) {
-            return QMimeData::retrieveData(mimeType, type);
-        }
-        // Called from the toolkit's handling of another program's request, where nothing may
-        // unwind: a text too large for the memory left is not given.
-        try {
-            return MakeText();
-        } catch (const std::bad_alloc&) {
-            return {};
-        }
-    }
-};
-
-// The selected text, decoded when pasted.
-class ListingMimeData final : public TextOnRequest {
-public:
-    ListingMimeData(ListingText text, std::shared_ptr<const CodePageDecoder> decoder,
-                    TextPosition from, TextPosition to)
-        : text_(std::move(text)), decoder_(std::move(decoder)), from_(from), to_(to) {}
-
-private:
-    QString MakeText() const override { return DecodeRange(text_, *decoder_, from_, to_); }
-
-    ListingText text_;
-    std::shared_ptr<const CodePageDecoder> decoder_;
-    TextPosition from_;
-    TextPosition to_;
-};
-
-// The selected bytes as hex pairs, written when pasted.
-class HexMimeData final : public TextOnRequest {
-public:
-    HexMimeData(ListingText text, ByteRange range) : text_(std::move(text)), range_(range) {}
-
-private:
-    QString MakeText() const override { return QString::fromLatin1(HexOfBytes(text_, range_)); }
-
-    ListingText text_;
-    ByteRange range_;
-};
-
-// The most bytes Copy as Hex offers: three characters each, so 192 MB of text.
-constexpr ByteOffset kLargestHexCopy = ByteOffset{64} << 20;
-
-}  // namespace
-
-TListingView::TListingView(QWidget* parent)
-    : QAbstractScrollArea(parent), decoder_(std::make_shared<CodePageDecoder>(1252)) {
+TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -173,7 +27,7 @@ TListingView::TListingView(QWidget* parent)
 }
 
 void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
-    decoder_ = std::move(decoder);
+    document_.SetDecoder(std::move(decoder));
     UpdateMetrics();
 }
 
@@ -185,34 +39,30 @@ void TListingView::FitRowsToText(bool fit) {
 void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
     ListingText loaded;
     loaded.LoadFromFile(path, std::move(rows));
-    text_ = std::move(loaded);
-    selection_.Reset();
-    byteSelection_.reset();
-    UpdateScrollRange();
-    verticalScrollBar()->setValue(0);
-    viewport()->update();
-    emit TextReplaced();
-    emit SelectionMoved();
+    document_.Load(std::move(loaded));
+    Replaced(true);
 }
 
 void TListingView::SetText(std::string text) {
-    text_.SetText(std::move(text));
-    selection_.Reset();
-    byteSelection_.reset();
+    ListingText given;
+    given.SetText(std::move(text));
+    document_.Load(std::move(given));
     if (fitRowsToText_) {
         UpdateMetrics();
     }
-    UpdateScrollRange();
-    viewport()->update();
-    emit TextReplaced();
-    emit SelectionMoved();
+    Replaced(false);
 }
 
 void TListingView::Clear() {
-    text_.Clear();
-    selection_.Reset();
-    byteSelection_.reset();
+    document_.Clear();
+    Replaced(false);
+}
+
+void TListingView::Replaced(bool fromTop) {
     UpdateScrollRange();
+    if (fromTop) {
+        verticalScrollBar()->setValue(0);
+    }
     viewport()->update();
     emit TextReplaced();
     emit SelectionMoved();
@@ -223,37 +73,14 @@ std::size_t TListingView::FirstVisibleRow() const noexcept {
 }
 
 void TListingView::UpdateMetrics() {
-    // A cell is the font's advance rounded to whole pixels; where the advance has a fraction
-    // (DejaVu Sans Mono at 12 pixels advances 7.2), the painter's font spaces its letters by the
-    // difference, so a run of text drawn in one call keeps to the cells.
-    const QFontMetricsF metrics(font());
-    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
-    const int cell = std::max(qRound(advance), 1);
-    paintFont_ = font();
-    if (advance != cell) {
-        paintFont_.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
-    }
     // A row is as high as the glyphs it may show: every character of the code page, or, for the
     // column header, the characters of its own text.
-    std::vector<char32_t> characters;
-    if (fitRowsToText_) {
-        text_.ForEachRow(0, text_.RowCount(), [&](std::string_view row) {
-            DecodeRow(*decoder_, row, RowCharacters(row, false, decoder_->LeadBytes()), 0,
-                      row.size(), [&](char32_t c, std::size_t, int) { characters.push_back(c); });
-        });
-    } else {
-        characters = decoder_->Characters();
-    }
-    const GlyphExtent extent = MeasureGlyphs(font(), characters);
-    layout_ = ViewLayout(cell, std::max(extent.above + extent.below, 1), 2);
-    ascent_ = extent.above;
-    asciiFitsCells_ = true;
-    for (char c = ' '; c < 0x7F; ++c) {
-        if (metrics.horizontalAdvance(QLatin1Char(c)) != advance) {
-            asciiFitsCells_ = false;
-            break;
-        }
-    }
+    const GlyphMetrics metrics = MeasureGlyphs(
+        font(), fitRowsToText_ ? document_.CharactersShown() : document_.Decoder().Characters());
+    layout_ = ViewLayout(metrics.cellWidth, std::max(metrics.above + metrics.below, 1), 2);
+    ascent_ = metrics.above;
+    asciiFitsCells_ = metrics.asciiFitsCells;
+    paintFont_ = metrics.paintFont;
     UpdateScrollRange();
     viewport()->update();
 }
@@ -267,16 +94,15 @@ void TListingView::SetCoveredBottom(int pixels) {
         coveredBottom_ = pixels;
         UpdateScrollRange();
         if (pixels > 0) {
-            EnsureVisible(selection_.Caret().row);
+            EnsureVisible(document_.Caret().row);
         }
     }
 }
 
 void TListingView::UpdateScrollRange() {
-    rangeRows_ = text_.RowCount();
     const int height = ClearHeight();
     const std::size_t page = layout_.FullRows(height);
-    const std::size_t top = layout_.LastFirstRow(text_.RowCount(), height);
+    const std::size_t top = layout_.LastFirstRow(document_.RowCount(), height);
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
     verticalScrollBar()->setPageStep(static_cast<int>(page));
     verticalScrollBar()->setSingleStep(1);
@@ -287,53 +113,30 @@ QPoint TListingView::PointOf(TextPosition position) const {
 }
 
 TextPosition TListingView::PositionAt(QPoint point) const {
-    return tarvil::PositionAt(text_, LeadBytes(), layout_, FirstVisibleRow(), point.x(), point.y());
-}
-
-bool TListingView::HasSelection() const noexcept {
-    return byteSelection_.has_value() || selection_.HasSelection();
+    return document_.PositionAt(layout_, FirstVisibleRow(), point.x(), point.y());
 }
 
 void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
-    selection_.Set(text_, LeadBytes(), anchor, caret);
-    byteSelection_.reset();
+    document_.Select(anchor, caret);
     viewport()->update();
     emit SelectionMoved();
 }
 
 void TListingView::SelectAll() {
-    selection_.SelectAll(text_);
-    byteSelection_.reset();
+    document_.SelectAll();
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
 }
 
 void TListingView::SelectBytes(ByteRange range) {
-    const std::optional<ListedRow> first = RowOfOffset(text_, range.first);
-    if (!first || range.Empty()) {
+    const std::optional<RowSpan> rows = document_.SelectMatch(range);
+    if (!rows) {
         return;
     }
-    std::optional<ListedRow> last = RowOfOffset(text_, range.end - 1);
-    if (!last) {
-        last = first;
-    }
-    // The caret before the first byte's character, the anchor after the last's; a last byte
-    // that is the trail the row above shows at its end ends the match there.
-    TextPosition caret{first->index,
-                       kFirstCharacter + static_cast<std::size_t>(range.first - first->Offset())};
-    TextPosition anchor{last->index,
-                        kFirstCharacter + static_cast<std::size_t>(range.end - last->Offset())};
-    if (range.end - 1 == last->Offset() && last->index > first->index &&
-        text_.Row(last->index - 1).size() == kLongestRow) {
-        anchor = {last->index - 1, kLongestRow};
-    }
-    selection_.Set(text_, LeadBytes(), anchor, caret);
-    byteSelection_ = range;
     const std::size_t top = FirstVisibleRow();
-    const std::size_t rows = layout_.FullRows(ClearHeight());
-    if (first->index < top || last->index >= top + rows) {
-        CentreRow(first->index);
+    if (rows->first < top || rows->last >= top + layout_.FullRows(ClearHeight())) {
+        CentreRow(rows->first);
     }
     viewport()->update();
     emit SelectionMoved();
@@ -341,14 +144,11 @@ void TListingView::SelectBytes(ByteRange range) {
 }
 
 bool TListingView::SelectByteDigits(ByteOffset offset) {
-    const std::optional<ListedRow> row = RowOfOffset(text_, offset);
+    const std::optional<std::size_t> row = document_.SelectByteDigits(offset);
     if (!row) {
         return false;
     }
-    const BytePositions digits = DigitsOfByte(*row, offset);
-    selection_.Set(text_, LeadBytes(), digits.anchor, digits.caret);
-    byteSelection_.reset();
-    CentreRow(row->index);
+    CentreRow(*row);
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
@@ -361,106 +161,29 @@ void TListingView::CentreRow(std::size_t row) {
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
 }
 
-ByteRange TListingView::SelectedBytes() const {
-    if (byteSelection_) {
-        return *byteSelection_;
-    }
-    if (!selection_.HasSelection()) {
-        return {};
-    }
-    return BytesBetween(text_, selection_.Begin(), selection_.End());
-}
-
-std::optional<ByteOffset> TListingView::CaretOffset() const {
-    return OffsetAtPosition(text_, selection_.Caret());
-}
-
 QString TListingView::SelectedText() const {
-    if (byteSelection_) {
-        return FromUtf16(DecodeBytes(text_, *decoder_, *byteSelection_));
-    }
-    if (!HasSelection()) {
-        return {};
-    }
-    return DecodeRange(text_, *decoder_, selection_.Begin(), selection_.End());
+    return FromUtf16(document_.SelectedText());
 }
 
 void TListingView::CopySelection() {
-    const std::size_t rows = SelectedRows();
-    if (rows > kLargestPlainOffer) {
-        // The toolkit hands another program the text in one piece, made when that program asks
-        // for it: the user is told before so much is offered.
-        const QLocale locale;
-        const QString question =
-            QStringLiteral(
-                "The selection has %1 rows, about %2 MiB of text. A program that pastes it waits "
-                "until Tarvil has made the text, and Tarvil does not respond meanwhile: about a "
-                "second for every million rows.\n\nCopy it anyway?")
-                .arg(locale.toString(static_cast<qulonglong>(rows)),
-                     locale.toString(static_cast<qulonglong>(rows * (kFullRowLength + 1) >> 20)));
-        if (!UserDialogs::Current().Confirm(this, question)) {
-            return;
-        }
-    }
-    OfferSelection(QClipboard::Clipboard, true);
-}
-
-std::size_t TListingView::SelectedRows() const noexcept {
-    return HasSelection() ? selection_.End().row - selection_.Begin().row + 1 : 0;
+    tarvil::CopySelection(document_, this);
 }
 
 void TListingView::OfferSelection(QClipboard::Mode mode) {
-    OfferSelection(mode, false);
-}
-
-void TListingView::OfferSelection(QClipboard::Mode mode, bool agreed) {
-    QClipboard* clipboard = QApplication::clipboard();
-    if (!HasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) {
-        return;
-    }
-    if (byteSelection_) {
-        // A match: its characters, a few at most.
-        clipboard->setText(SelectedText(), mode);
-        return;
-    }
-    if (!agreed && SelectedRows() > kLargestPlainOffer) {
-        // Not offered unasked; an earlier, smaller offer would no longer be what is selected.
-        if (mode == QClipboard::Selection ? clipboard->ownsSelection()
-                                          : clipboard->ownsClipboard()) {
-            clipboard->clear(mode);
-        }
-        return;
-    }
-    clipboard->setMimeData(
-        new ListingMimeData(text_, decoder_, selection_.Begin(), selection_.End()), mode);
+    tarvil::OfferSelection(document_, mode);
 }
 
 void TListingView::CopyAsHex() {
-    const ByteRange bytes = SelectedBytes();
-    if (bytes.Empty()) {
-        return;
-    }
-    if (bytes.Length() > kLargestHexCopy) {
-        UserDialogs::Current().ShowWarning(
-            this, QStringLiteral("The selection holds %1 bytes; Copy as Hex copies at most %2.")
-                      .arg(bytes.Length())
-                      .arg(kLargestHexCopy));
-        return;
-    }
-    QApplication::clipboard()->setMimeData(new HexMimeData(text_, bytes), QClipboard::Clipboard);
+    tarvil::CopyAsHex(document_, this);
 }
 
 void TListingView::CopyOffset() {
-    if (const std::optional<ByteOffset> offset = CaretOffset()) {
-        QApplication::clipboard()->setText(QString::fromStdString(HexOffset(*offset)),
-                                           QClipboard::Clipboard);
-    }
+    tarvil::CopyOffset(document_);
 }
 
 void TListingView::SelectionChanged(bool follow) {
-    byteSelection_.reset();
     if (follow) {
-        EnsureVisible(selection_.Caret().row);
+        EnsureVisible(document_.Caret().row);
     }
     viewport()->update();
     emit SelectionMoved();
@@ -526,7 +249,7 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
             QAbstractScrollArea::keyPressEvent(event);
             return;
     }
-    selection_.Step(text_, LeadBytes(), step, page, extend);
+    document_.Step(step, page, extend);
     SelectionChanged(true);
     if (extend) {
         OfferSelection(QClipboard::Selection);
@@ -538,8 +261,8 @@ void TListingView::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    selection_.MoveCaret(text_, LeadBytes(), PositionAt(event->position().toPoint()),
-                         (event->modifiers() & Qt::ShiftModifier) != 0);
+    document_.MoveCaret(PositionAt(event->position().toPoint()),
+                        (event->modifiers() & Qt::ShiftModifier) != 0);
     SelectionChanged(true);
 }
 
@@ -554,7 +277,7 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     } else if (point.y() > viewport()->height()) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
-    selection_.MoveCaret(text_, LeadBytes(), PositionAt(point), true);
+    document_.MoveCaret(PositionAt(point), true);
     SelectionChanged(true);
 }
 
@@ -566,13 +289,13 @@ void TListingView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || text_.RowCount() == 0) {
+    if (event->button() != Qt::LeftButton || document_.RowCount() == 0) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
-    if (selection_.SelectWord(text_, LeadBytes(),
-                              CellUnder(text_, layout_, FirstVisibleRow(), point.x(), point.y()))) {
+    if (document_.SelectWord(
+            document_.CellUnder(layout_, FirstVisibleRow(), point.x(), point.y()))) {
         SelectionChanged(false);
         OfferSelection(QClipboard::Selection);
     }
@@ -582,12 +305,12 @@ void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(HasSelection());
+    copy->setEnabled(document_.HasSelection());
     QAction* hex = menu.addAction(QStringLiteral("Copy as Hex"), this, &TListingView::CopyAsHex);
-    hex->setEnabled(!SelectedBytes().Empty());
+    hex->setEnabled(!document_.SelectedBytes().Empty());
     QAction* offset =
         menu.addAction(QStringLiteral("Copy Offset"), this, &TListingView::CopyOffset);
-    offset->setEnabled(CaretOffset().has_value());
+    offset->setEnabled(document_.CaretOffset().has_value());
     menu.addSeparator();
     QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
@@ -632,37 +355,24 @@ void TListingView::paintEvent(QPaintEvent* event) {
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
     const std::size_t to = layout_.RowAt(area.bottom(), first);
-    // A match marks the cells of its bytes in both fields; the row above tells whether a row's
-    // first byte is shown there.
-    bool trailShownAbove = byteSelection_ && from > 0 && text_.Row(from - 1).size() == kLongestRow;
-    ForEachRowCharacters(
-        text_, LeadBytes(), from, to - from + 1,
-        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
-            RowMarks marks;
-            if (byteSelection_) {
-                if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
-                    const RowByteCells cells =
-                        CellsOfBytes(*bytes, row.size(), *byteSelection_, trailShownAbove);
-                    marks.selected = cells.characters;
-                    marks.highlighted = cells.hex;
-                }
-                trailShownAbove = row.size() == kLongestRow;
-            } else {
-                marks.selected = selection_.CellsOfRow(index, row.size());
-            }
-            PaintRow(painter, row, characters, marks, layout_.YOfRow(index, first));
-        });
+    document_.ForEachPaintedRow(from, to - from + 1,
+                                [&](std::size_t index, std::string_view row,
+                                    const RowCharacters& characters, RowMarks marks) {
+                                    PaintRow(painter, row, characters, marks,
+                                             layout_.YOfRow(index, first));
+                                });
     if (hasFocus() && isEnabled()) {
-        const QPoint caret = PointOf(selection_.Caret());
+        const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));
         painter.drawLine(caret.x(), caret.y(), caret.x(), caret.y() + layout_.LineHeight() - 1);
     }
-    if (text_.RowCount() != rangeRows_) {
+    if (document_.RowsChanged() && !refitPending_) {
         // The rows read did not fit the index the listing came with, and were found anew: the
-        // scroll range and the selection follow, once this paint is over.
-        rangeRows_ = text_.RowCount();
+        // selection and the scroll range follow, once this paint is over.
+        refitPending_ = true;
         QTimer::singleShot(0, this, [this] {
-            selection_.Set(text_, LeadBytes(), selection_.Anchor(), selection_.Caret());
+            refitPending_ = false;
+            document_.Refit();
             UpdateScrollRange();
             viewport()->update();
         });
@@ -711,29 +421,30 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
             run.clear();
         }
     };
-    DecodeRow(
-        *decoder_, row, characters, 0, row.size(), [&](char32_t c, std::size_t cell, int cells) {
-            const bool selected = cell >= selBegin && cell < selEnd;
-            if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                if (!run.isEmpty() && selected != runSelected) {
-                    flush();
-                }
-                if (run.isEmpty()) {
-                    runStart = cell;
-                    runSelected = selected;
-                }
-                run.append(QChar(static_cast<char16_t>(c)));
-            } else {
-                flush();
-                if (Printable(c)) {
-                    const QString glyph = QString::fromUcs4(&c, 1);
-                    const qreal room =
-                        cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                    painter.setPen(selected ? highlighted : normal);
-                    painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
-                }
-            }
-        });
+    DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
+              [&](char32_t c, std::size_t cell, int cells) {
+                  const bool selected = cell >= selBegin && cell < selEnd;
+                  if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+                      if (!run.isEmpty() && selected != runSelected) {
+                          flush();
+                      }
+                      if (run.isEmpty()) {
+                          runStart = cell;
+                          runSelected = selected;
+                      }
+                      run.append(QChar(static_cast<char16_t>(c)));
+                  } else {
+                      flush();
+                      if (Printable(c)) {
+                          const QString glyph = QString::fromUcs4(&c, 1);
+                          const qreal room =
+                              cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
+                          painter.setPen(selected ? highlighted : normal);
+                          painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
+                                           glyph);
+                      }
+                  }
+              });
     flush();
 }
 

@@ -1,14 +1,11 @@
 #include "ui/main_form.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +14,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -37,12 +33,12 @@
 #include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
+#include "ui/search_controller.h"
 #include "ui/user_dialogs.h"
-#include "view/go_to_offset.h"
-#include "view/listing_search.h"
 
 namespace tarvil {
 
@@ -61,55 +57,7 @@ public:
 
 }  // namespace
 
-QString TMainForm::ListingFontFamily(int codePage) {
-    switch (codePage) {
-        case 932:
-            return QStringLiteral("Noto Sans Mono CJK JP");
-        case 936:
-            return QStringLiteral("Noto Sans Mono CJK SC");
-        case 949:
-            return QStringLiteral("Noto Sans Mono CJK KR");
-        case 950:
-            return QStringLiteral("Noto Sans Mono CJK TC");
-        default:
-            return QStringLiteral("DejaVu Sans Mono");
-    }
-}
-
-bool TMainForm::ListingFontInstalled(int codePage) {
-    const QString family = ListingFontFamily(codePage);
-    return QFontInfo(QFont(family)).family() == family;
-}
-
-QFont TMainForm::ListingFont(int codePage) {
-    if (!ListingFontInstalled(codePage)) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-        return font;
-    }
-    QFont font(ListingFontFamily(codePage));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
-
-QString TMainForm::MissingFontNotice(int codePage) {
-    if (ListingFontInstalled(codePage)) {
-        return {};
-    }
-    return ListingFontFamily(codePage) +
-           QStringLiteral(" is missing: the system's fixed-pitch font (") +
-           QFontInfo(ListingFont(codePage)).family() + QStringLiteral(") stands in");
-}
-
 namespace {
-
-// A menu command's handler as a slot that reports the error it raises itself, as the
-// application would: an exception must not unwind through Qt's action and menu code, which is
-// built without exceptions and would skip its own clean-up.
-auto MenuCommand(TMainForm* form, void (TMainForm::*handler)()) {
-    return [form, handler] { RunReportingErrors([form, handler] { (form->*handler)(); }); };
-}
 
 // Shows `dialog` modally, with `current` pointing at it for as long as it is up.
 template <class Dialog>
@@ -150,36 +98,36 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     MainMenu1 = menuBar();
     FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
     Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
-                              MenuCommand(this, &TMainForm::Open1Click));
+                              ReportingErrors(this, &TMainForm::Open1Click));
     AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
-                                   MenuCommand(this, &TMainForm::AddSendTo1Click));
+                                   ReportingErrors(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
     ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
-                               MenuCommand(this, &TMainForm::ExitX1Click));
+                               ReportingErrors(this, &TMainForm::ExitX1Click));
     SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
     FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
-                                 MenuCommand(this, &TMainForm::FindF1Click));
+                                 ReportingErrors(this, &TMainForm::FindF1Click));
     FindF1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     FindNextN1 = SearchS1->addAction(QStringLiteral("Find Next(&N)"), this,
-                                     MenuCommand(this, &TMainForm::FindNextN1Click));
+                                     ReportingErrors(this, &TMainForm::FindNextN1Click));
     FindNextN1->setShortcut(QKeySequence(Qt::Key_F3));
     FindPreviousP1 = SearchS1->addAction(QStringLiteral("Find Previous(&P)"), this,
-                                         MenuCommand(this, &TMainForm::FindPreviousP1Click));
+                                         ReportingErrors(this, &TMainForm::FindPreviousP1Click));
     FindPreviousP1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     SearchS1->addSeparator();
     GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
-                                       MenuCommand(this, &TMainForm::GoToOffsetG1Click));
+                                       ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
     AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
-                                MenuCommand(this, &TMainForm::AboutA1Click));
+                                ReportingErrors(this, &TMainForm::AboutA1Click));
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    const QFont font = ListingFont(state_.codePage);
+    const QFont font = ListingFont(state_.codePage->CodePage());
     Panel1 = new QWidget(client_);
     Panel1->setEnabled(false);  // the header cannot be focused or used
     Memo2 = new TListingView(Panel1);
@@ -193,23 +141,19 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo1->setFont(font);
     Memo1->setFocus();
     connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
-    connect(Memo1, &TListingView::TextReplaced, this, [this] {
-        StopSearch();
-        FindBar1->SetNotice({});
-    });
 
     // The bars lie over the bottom of the listing while they are open, so the listing keeps its
     // place; the status line under it is the one change to the window's layout.
     FindBar1 = new TFindBar(client_);
     FindBar1->hide();
     connect(FindBar1, &TFindBar::FindRequested, this,
-            [this](bool forward) { RunReportingErrors([&] { StartSearch(forward); }); });
+            ReportingErrors([this](bool forward) { StartSearch(forward); }));
     connect(FindBar1, &TFindBar::CloseRequested, this, &TMainForm::CloseBars);
     GoToBar1 = new TGoToBar(client_);
     GoToBar1->hide();
-    connect(GoToBar1, &TGoToBar::GoRequested, this,
-            [this] { RunReportingErrors([this] { GoToOffset(); }); });
+    connect(GoToBar1, &TGoToBar::GoRequested, this, ReportingErrors(this, &TMainForm::GoToOffset));
     connect(GoToBar1, &TGoToBar::CloseRequested, this, &TMainForm::CloseBars);
+    SearchControl = new SearchController(*Memo1, *FindBar1, *this);
     listingViewport_ = Memo1->viewport();
     listingViewport_->installEventFilter(this);
 
@@ -226,20 +170,10 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     fontNotice_->hide();
     StatusBar1->addPermanentWidget(fontNotice_, 1);
 
-    SearchTimer = new QTimer(this);
-    connect(SearchTimer, &QTimer::timeout, this,
-            [this] { RunReportingErrors([this] { SearchTimerTimer(); }); });
-    stopSearch_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    stopSearch_->setEnabled(false);
-    connect(stopSearch_, &QShortcut::activated, this, [this] {
-        StopSearch();
-        FindBar1->SetNotice(QStringLiteral("Stopped"));
-    });
-
     setAcceptDrops(true);
 
     Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, ReportingErrors(this, &TMainForm::Timer1Timer));
 }
 
 TMainForm::~TMainForm() = default;
@@ -273,15 +207,13 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::TakeCodePage() {
-    state_.codePage = platform::SystemAnsiCodePage();
-    state_.leadBytes = LeadBytesOf(state_.codePage);
-    decoder_ = std::make_shared<CodePageDecoder>(state_.codePage);
-    const QFont font = ListingFont(state_.codePage);
+    state_.codePage = std::make_shared<const CodePageDecoder>(platform::SystemAnsiCodePage());
+    const QFont font = ListingFont(state_.codePage->CodePage());
     for (TListingView* view : {Memo1, Memo2}) {
         view->setFont(font);
-        view->SetDecoder(decoder_);
+        view->SetDecoder(state_.codePage);
     }
-    const QString notice = MissingFontNotice(state_.codePage);
+    const QString notice = MissingFontNotice(state_.codePage->CodePage());
     fontNotice_->setText(notice);
     fontNotice_->setToolTip(notice);
     fontNotice_->setVisible(!notice.isEmpty());
@@ -396,7 +328,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::StartListing() {
-    StopSearch();
+    SearchControl->Stop();
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
@@ -407,9 +339,14 @@ void TMainForm::StartListing() {
 void TMainForm::Open1Click() {
     state_.source.SourceFileName.clear();
     if (auto chosen = UserDialogs::Current().ChooseFileToOpen(this, openFolder_)) {
-        openFolder_ = QFileInfo(FromPath(*chosen)).absolutePath();
-        AcceptSourceFile(*chosen, state_.source, state_.tempNames);
+        TakeFile(*chosen);
     }
+}
+
+void TMainForm::TakeFile(const std::string& path) {
+    state_.source.SourceFileName.clear();
+    openFolder_ = QFileInfo(FromPath(path)).absolutePath();
+    AcceptSourceFile(path, state_.source, state_.tempNames);
     if (!state_.source.SourceFileName.empty()) {
         ArmTimer1();
     }
@@ -465,11 +402,11 @@ void TMainForm::UpdateStatusLine() {
 }
 
 QString TMainForm::StatusText() const {
-    return QString::fromStdString(tarvil::StatusText(Memo1->CaretOffset(), Memo1->SelectedBytes()));
+    return QString::fromStdString(Memo1->Document().StatusText());
 }
 
 void TMainForm::CloseBars() {
-    StopSearch();
+    SearchControl->Stop();
     FindBar1->hide();
     GoToBar1->hide();
     PlaceBars();
@@ -491,109 +428,32 @@ void TMainForm::FindPreviousP1Click() {
 }
 
 void TMainForm::GoToOffsetG1Click() {
-    StopSearch();
+    SearchControl->Stop();
     FindBar1->hide();
     GoToBar1->Open();
     PlaceBars();
 }
 
 void TMainForm::GoToOffset() {
-    const GoToTarget target =
-        ParseGoToOffset(GoToBar1->OffsetText->text().toStdString(), ListingEnd(Memo1->Text()));
-    if (!target.offset) {
-        GoToBar1->Refuse(QString::fromStdString(target.refusal));
+    const Parsed<ByteOffset> target =
+        Memo1->Document().GoToTarget(GoToBar1->OffsetText->text().toStdString());
+    if (!target) {
+        GoToBar1->Refuse(QString::fromStdString(target.Reason()));
         return;
     }
     // The field goes first, so the row is put in the middle of the whole view.
     CloseBars();
-    (void)Memo1->SelectByteDigits(*target.offset);
+    (void)Memo1->SelectByteDigits(target.Value());
 }
 
 void TMainForm::StartSearch(bool forward) {
-    StopSearch();
     if (FindBar1->isHidden()) {
         GoToBar1->hide();
         FindBar1->show();
         FindBar1->raise();
         PlaceBars();
     }
-    const QString what = FindBar1->FindText->text();
-    if (what.isEmpty()) {
-        FindBar1->Open();
-        return;
-    }
-    std::string refusal;
-    std::optional<SearchPattern> pattern;
-    if (FindBar1->HexBytes()) {
-        pattern = SearchPattern::FromHex(what.toStdString(), refusal);
-    } else {
-        const QList<uint> characters = what.toUcs4();
-        const std::u32string text(characters.begin(), characters.end());
-        pattern = SearchPattern::FromText(text, Memo1->Decoder(), FindBar1->MatchCase->isChecked(),
-                                          refusal);
-    }
-    if (!pattern) {
-        FindBar1->SetNotice(QString::fromStdString(refusal), true);
-        return;
-    }
-    // From the caret, or past the start of the match or selection, so the next match may
-    // overlap it; backward, from the start of the selection.
-    const ByteRange selected = Memo1->SelectedBytes();
-    const ByteOffset caret = Memo1->CaretOffset().value_or(0);
-    const ByteOffset start =
-        selected.Empty() ? caret : (forward ? selected.first + 1 : selected.first);
-    search_ = std::make_unique<ListingSearch>(
-        Memo1->Text(), Memo1->Decoder().LeadBytes(), std::move(*pattern), start,
-        forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
-    searchForward_ = forward;
-    searchClock_.start();
-    FindBar1->SetNotice({});
-    stopSearch_->setEnabled(true);
-    SearchTimer->start(0);
-}
-
-void TMainForm::SearchTimerTimer() {
-    if (!search_) {
-        SearchTimer->stop();
-        return;
-    }
-    QElapsedTimer slice;
-    slice.start();
-    while (!search_->Step() && slice.elapsed() < searchSliceMs_) {
-    }
-    if (search_->Done()) {
-        FinishSearch();
-    } else if (searchClock_.elapsed() >= searchQuietMs_) {
-        FindBar1->ShowProgress(search_->Progress());
-    }
-}
-
-void TMainForm::FinishSearch() {
-    const std::unique_ptr<ListingSearch> search = std::move(search_);
-    SearchTimer->stop();
-    stopSearch_->setEnabled(false);
-    FindBar1->HideProgress();
-    if (!search->Match()) {
-        FindBar1->SetNotice(QStringLiteral("Not found"), true);
-        return;
-    }
-    Memo1->SelectBytes(*search->Match());
-    if (search->Wrapped()) {
-        FindBar1->SetNotice(searchForward_ ? QStringLiteral("Continued from the start")
-                                           : QStringLiteral("Continued from the end"));
-    } else {
-        FindBar1->SetNotice({});
-    }
-}
-
-void TMainForm::StopSearch() {
-    if (!search_) {
-        return;
-    }
-    SearchTimer->stop();
-    search_.reset();
-    stopSearch_->setEnabled(false);
-    FindBar1->HideProgress();
+    SearchControl->Start(forward);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -610,7 +470,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
     // Taken in from the event loop once the drop is over, so a warning or a work copy does not
     // hold up the program the files came from.
     const QList<QUrl> urls = event->mimeData()->urls();
-    QTimer::singleShot(0, this, [this, urls] { RunReportingErrors([&] { DropFiles(urls); }); });
+    QTimer::singleShot(0, this, ReportingErrors([this, urls] { DropFiles(urls); }));
 }
 
 void TMainForm::DropFiles(const QList<QUrl>& urls) {
@@ -621,13 +481,7 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
         UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
         return;
     }
-    const QString path = urls.front().toLocalFile();
-    state_.source.SourceFileName.clear();
-    openFolder_ = QFileInfo(path).absolutePath();
-    AcceptSourceFile(QFile::encodeName(path).toStdString(), state_.source, state_.tempNames);
-    if (!state_.source.SourceFileName.empty()) {
-        ArmTimer1();
-    }
+    TakeFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
 }
 
 void TMainForm::FormDestroy() {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <memory>
+#include <string>
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
-class QFont;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QShortcut;
 class QStatusBar;
 class QTimer;
 class QUrl;
@@ -20,36 +17,24 @@ namespace tarvil {
 struct ProgramState;
 struct WindowSettings;
 struct WindowSize;
-class CodePageDecoder;
 class TListingView;
 class TProgressForm;
 class TAboutBox;
 class TFindBar;
 class TGoToBar;
-class ListingSearch;
+class SearchController;
 
 // The main window: the hex listing under its fixed two-line column header, the File, Search and
 // Help menus, the status line under the listing, and the start-up and shutdown of the program.
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
-// screen and the asking handler returned. A search runs in steps from SearchTimer, so the
-// window stays alive and Escape stops it.
+// screen and the asking handler returned. Find is SearchControl's, which searches in steps so
+// that the window stays alive and Escape stops it.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
     // The two lines of the column header, as the row layout has them (kColumnHeaderLines).
     static const char* const kHeaderLines[2];
-
-    // The fixed-pitch font of the listing and its header for a code page, at 12 pixels: Noto
-    // Sans Mono CJK JP, SC, KR or TC for 932, 936, 949 or 950, DejaVu Sans Mono for the
-    // single-byte pages; the system's fixed-pitch font where that one is not installed.
-    [[nodiscard]] static QString ListingFontFamily(int codePage);
-    [[nodiscard]] static QFont ListingFont(int codePage);
-    // Whether the code page's own font (ListingFontFamily) is installed.
-    [[nodiscard]] static bool ListingFontInstalled(int codePage);
-    // The status line's notice where that font is missing ("Noto Sans Mono CJK JP is missing:
-    // the system's fixed-pitch font (...) stands in"); empty where it is installed.
-    [[nodiscard]] static QString MissingFontNotice(int codePage);
 
     // Creates the window and runs FormCreate; an error in a start-up step is reported and the
     // remaining steps still run.
@@ -78,7 +63,7 @@ public:
     QStatusBar* StatusBar1;
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
-    QTimer* SearchTimer;
+    SearchController* SearchControl;
 
     void FormCreate();
     void ExitX1Click();
@@ -96,14 +81,6 @@ public:
 
     // The status line's text: the caret's offset and the selection.
     [[nodiscard]] QString StatusText() const;
-    // Whether a search is under way.
-    [[nodiscard]] bool Searching() const noexcept { return search_ != nullptr; }
-    // How long a search works before the event loop gets a turn, and after how long it shows
-    // its progress (20 and 300 ms); tests shorten them.
-    void SetSearchPacing(int sliceMs, int quietMs) noexcept {
-        searchSliceMs_ = sliceMs;
-        searchQuietMs_ = quietMs;
-    }
     // Lists the files dropped onto the window as File > Open lists a chosen one; more than one
     // gets the warning of too many parameters.
     void DropFiles(const QList<QUrl>& urls);
@@ -144,12 +121,12 @@ private:
     void UpdateSendToCheck();
     void ArmTimer1();
     void DisarmTimer1();
+    // Takes in the file at `path`, chosen or dropped, as the next to list, and arms Timer1 when
+    // it is taken; the Open dialog then starts in its folder.
+    void TakeFile(const std::string& path);
 
-    // Searches from the caret for the find bar's text, forward or backward.
+    // Searches for the find bar's text, forward or backward, the bar shown.
     void StartSearch(bool forward);
-    void SearchTimerTimer();
-    void FinishSearch();
-    void StopSearch();
     void GoToOffset();
     // Hides the find bar and the go-to field and gives the focus back to the listing.
     void CloseBars();
@@ -159,7 +136,6 @@ private:
     void UpdateStatusLine();
 
     ProgramState& state_;
-    std::shared_ptr<const CodePageDecoder> decoder_;
     QWidget* client_;
     // The folder of the file last listed or chosen, where the Open dialog starts.
     QString openFolder_;
@@ -168,12 +144,6 @@ private:
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
-    QShortcut* stopSearch_ = nullptr;
-    std::unique_ptr<ListingSearch> search_;
-    bool searchForward_ = true;
-    QElapsedTimer searchClock_;
-    int searchSliceMs_ = 20;
-    int searchQuietMs_ = 300;
 };
 
 }  // namespace tarvil

@@ -22,8 +22,9 @@ struct ProgramState {
     bool FirstActivation = false;
     std::string SendToDir;
     std::string IniFileName;
-    int codePage = 1252;
-    LeadByteSet leadBytes;
+    // The ANSI code page the files are listed and shown in: its LeadByteSet for the listing run,
+    // its tables for the views and the search. The one place it is kept; the rest reads it here.
+    std::shared_ptr<const CodePageDecoder> codePage = std::make_shared<const CodePageDecoder>(1252);
     // The command line's arguments, the program's own name not counted.
     std::vector<std::string> arguments;
 };

@@ -14,6 +14,7 @@
 
 #include "listing/listing_run.h"
 #include "platform/scope_exit.h"
+#include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 
@@ -123,7 +124,7 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
 
     Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &TProgressForm::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, ReportingErrors(this, &TProgressForm::Timer1Timer));
 
     CancelButton->setFocus();
     FormCreate();
@@ -137,14 +138,14 @@ void TProgressForm::FormCreate() {
 void TProgressForm::Timer1Timer() {
     Timer1->stop();
     // However the run ends, the dialog closes, so the main window is usable again; an error is
-    // reported by the application after this handler.
+    // reported after this handler, by the slot it is connected as.
     const platform::ScopeExit closeOnExit([this]() noexcept {
         state_.source.SourceFileName.clear();
         finishing_ = true;
         done(2);
     });
     ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopy,
-                     state_.CancelRequested, state_.leadBytes};
+                     state_.CancelRequested, state_.codePage->LeadBytes()};
     DialogSurface surface(*this, view_);
     BuildListing(state_.source.ListedName(), run, surface);
 }

@@ -1,31 +1,32 @@
 #include "view/go_to_offset.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "text/str_to_int.h"
 #include "text/trim_blanks.h"
 
 namespace tarvil {
 
-GoToTarget ParseGoToOffset(std::string_view text, ByteOffset end) {
+Parsed<ByteOffset> ParseGoToOffset(std::string_view text, ByteOffset end) {
     const std::string_view trimmed = TrimBlanks(text);
     const std::optional<std::int32_t> value = StrToInt(trimmed);
     if (!value) {
-        return {std::nullopt, trimmed.empty() ? "Type an offset: 6699, 0x1A2B or $1A2B"
-                                              : "Not an offset: type 6699, 0x1A2B or $1A2B"};
+        return Refusal{trimmed.empty() ? "Type an offset: 6699, 0x1A2B or $1A2B"
+                                       : "Not an offset: type 6699, 0x1A2B or $1A2B"};
     }
     if (trimmed.front() == '-' && *value != 0) {
-        return {std::nullopt, "Offsets start at 0"};
+        return Refusal{"Offsets start at 0"};
     }
     // Hexadecimal covers all 32 bits: $FFFFFFFF is the offset 4294967295, not -1.
     const ByteOffset offset = static_cast<std::uint32_t>(*value);
     if (end == 0) {
-        return {std::nullopt, "Nothing is listed"};
+        return Refusal{"Nothing is listed"};
     }
     if (offset >= end) {
-        return {std::nullopt, "Past the end: the last offset is " + HexOffset(end - 1)};
+        return Refusal{"Past the end: the last offset is " + HexOffset(end - 1)};
     }
-    return {offset, {}};
+    return offset;
 }
 
 }  // namespace tarvil

@@ -55,7 +55,7 @@ void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRa
     }
     std::size_t index = first->index;
     bool going = true;
-    bool previousCarries = index > 0 && text.Row(index - 1).size() == kLongestRow;
+    bool previousCarries = index > 0 && CarriesNextTrail(text.Row(index - 1).size());
     while (going && index < text.RowCount()) {
         // Rows in batches, so a large range costs one look back per batch.
         const std::size_t batch = static_cast<std::size_t>(
@@ -71,7 +71,7 @@ void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRa
                             going = visit(row, *bytes, characters, previousCarries);
                         }
                     }
-                    previousCarries = row.size() == kLongestRow;
+                    previousCarries = CarriesNextTrail(row.size());
                 }
                 ++index;
             });
@@ -144,7 +144,7 @@ ByteRange BytesBetween(const ListingText& text, TextPosition from, TextPosition 
                     last->Offset() + EndByteIndex(to.cell, last->bytes.count)};
     // The rows before the last are taken to their ends, the trail a full row shows at its end
     // (the last row's first byte) included.
-    if (to.row > from.row && text.Row(to.row - 1).size() == kLongestRow) {
+    if (to.row > from.row && CarriesNextTrail(text.Row(to.row - 1).size())) {
         range.end = std::max(range.end, last->Offset() + 1);
     }
     if (range.Empty()) {
@@ -168,11 +168,11 @@ RowByteCells CellsOfBytes(const RowBytes& bytes, std::size_t rowLength, ByteRang
                             std::min(kFirstCharacter + b1, rowLength)};
     }
     // The trail at the end of a full row is the next row's first byte.
-    if (rowLength == kLongestRow && range.first <= end && end < range.end) {
+    if (CarriesNextTrail(rowLength) && range.first <= end && end < range.end) {
         if (cells.characters.end <= cells.characters.begin) {
-            cells.characters.begin = kLongestRow - 1;
+            cells.characters.begin = rowLength - 1;
         }
-        cells.characters.end = kLongestRow;
+        cells.characters.end = rowLength;
     }
     return cells;
 }

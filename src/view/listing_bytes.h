@@ -62,7 +62,7 @@ struct ListedRow {
 // The cells that show the bytes of `range` in a listing row: the digits in the hex field (with
 // the blanks between them) and the characters in the character field. Empty ranges where the
 // row shows none of them. `trailShownAbove`: the row's first byte is the trail that the row
-// before shows at its end (that row has kLongestRow characters), so its blank here is left out.
+// before shows at its end (that row CarriesNextTrail), so its blank here is left out.
 struct RowByteCells {
     CellRange hex;
     CellRange characters;

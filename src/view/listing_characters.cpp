@@ -9,7 +9,9 @@ namespace tarvil {
 
 RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
                               const LeadByteSet& leads) {
-    return RowCharacters(text.Row(index), RowStartsWithTrail(text, index, leads), leads);
+    // The rows before first: a row read stays valid only until the text's next read.
+    const bool trail = RowStartsWithTrail(text, index, leads);
+    return RowCharacters(text.Row(index), trail, leads);
 }
 
 bool RowStartsWithTrail(const ListingText& text, std::size_t index, const LeadByteSet& leads) {

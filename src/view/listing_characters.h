@@ -7,11 +7,12 @@
 #include "listing/code_page.h"
 #include "listing/row_pairs.h"
 #include "view/listing_text.h"
+#include "view/row_characters.h"
 
 namespace tarvil {
 
 // The characters of row `index` of `text` (a double-byte character covers two cells), paired as
-// the formatter paired the row's bytes; the row's text must outlive the result.
+// the formatter paired the row's bytes; valid, as the row is, until the text's next read.
 [[nodiscard]] RowCharacters CharactersOfRow(const ListingText& text, std::size_t index,
                                             const LeadByteSet& leads);
 // Whether row `index` of `text` begins with the trail of a pair begun in the row before.

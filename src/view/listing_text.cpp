@@ -1,6 +1,8 @@
 #include "view/listing_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -16,77 +18,186 @@ std::runtime_error TooLarge(std::size_t size) {
                               " MiB) is too large for the memory available to show it");
 }
 
-}  // namespace
+// The rows of a text kept as loaded, found through a RowIndex: the source of every listing the
+// run hands over.
+class TextRows : public RowSource {
+public:
+    [[nodiscard]] std::size_t RowCount() const noexcept final { return index_.RowCount(); }
+    void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const final;
+    [[nodiscard]] std::size_t ByteSize() const noexcept final { return text_.size(); }
+    [[nodiscard]] std::size_t IndexBytes() const noexcept final { return index_.MemoryBytes(); }
 
-void ListingText::Scan(const Store& store) {
-    store.index = RowIndex::OfText(
-        store.text, [&store](std::size_t from, std::size_t to) { store.Release(from, to); });
-    store.checkRows = false;
+    // Takes `index` from outside, to be checked against the text as rows are read.
+    void TakeIndex(RowIndex index) {
+        index_ = std::move(index);
+        checkRows_ = true;
+    }
+    // Finds the rows by reading the text.
+    void Scan() const;
+
+protected:
+    explicit TextRows(std::string_view text) : text_(text) {}
+    // Lets the pages of [from, to) go where the text is a mapping.
+    virtual void Release(std::size_t, std::size_t) const noexcept {}
+
+private:
+    // Of a mapped text only the stretches last read stay in memory, however far a walk or a
+    // person goes: a stretch is 2 MiB (the most that one page fault maps in), and reading in a
+    // ninth lets the one read longest ago go.
+    static constexpr unsigned kStretchShift = 21;
+    static constexpr std::size_t kResidentStretches = 8;
+    static constexpr std::size_t kNoStretch = SIZE_MAX;
+
+    static constexpr std::array<std::size_t, kResidentStretches> MakeNoStretches() noexcept {
+        std::array<std::size_t, kResidentStretches> none{};
+        none.fill(kNoStretch);
+        return none;
+    }
+    // Notes that stretch `stretch` of the text is being read.
+    void Touch(std::size_t stretch) const noexcept;
+
+    // Whether `line` (a row and its line end, by the index) ends in CR LF and only there.
+    [[nodiscard]] static bool EndsWhereIndexed(std::string_view line) noexcept {
+        return line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n' &&
+               std::memchr(line.data(), '\n', line.size() - 1) == nullptr;
+    }
+    [[nodiscard]] static std::string_view WithoutLineEnd(std::string_view line) noexcept {
+        if (!line.empty() && line.back() == '\n') {
+            line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+        }
+        return line;
+    }
+    // Replaces an index from outside that the text contradicts by one read from the text.
+    void Rescan() const noexcept;
+
+    std::string_view text_;
+    // An index from outside that a row read contradicts is replaced by one read from the text,
+    // for every copy sharing the rows; hence mutable.
+    mutable RowIndex index_;
+    // Whether the index came from outside, so that rows are checked as they are read.
+    mutable bool checkRows_ = false;
+    // The stretches in memory, the one read last first, and the one of the last row read.
+    mutable std::array<std::size_t, kResidentStretches> stretches_ = MakeNoStretches();
+    mutable std::size_t lastStretch_ = kNoStretch;
+};
+
+void TextRows::Scan() const {
+    index_ =
+        RowIndex::OfText(text_, [this](std::size_t from, std::size_t to) { Release(from, to); });
+    checkRows_ = false;
 }
 
-void ListingText::Rescan() const noexcept {
+void TextRows::Rescan() const noexcept {
     try {
-        Scan(*store_);
+        Scan();
     } catch (const std::bad_alloc&) {
         // Without memory for the rows, none are shown rather than rows that are not the text's.
-        store_->index = RowIndex();
-        store_->checkRows = false;
+        index_ = RowIndex();
+        checkRows_ = false;
     }
 }
 
-void ListingText::LoadFromFile(const std::string& path, RowIndex rows) {
-    struct Mapped : Store {
-        void Release(std::size_t from, std::size_t to) const noexcept override {
-            file.Release(from, to);
+void TextRows::VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const {
+    std::size_t row = first;
+    std::size_t left = count;
+    for (;;) {
+        bool contradicted = false;
+        index_.ForEachSpan(row, left, [&](std::size_t start, std::size_t span) {
+            const std::size_t stretch = start >> kStretchShift;
+            if (stretch != lastStretch_) {
+                Touch(stretch);
+            }
+            if (((start + span - 1) >> kStretchShift) != stretch) {
+                Touch(stretch + 1);
+            }
+            const std::string_view line = text_.substr(start, span);
+            if (checkRows_ && !EndsWhereIndexed(line)) {
+                contradicted = true;
+                return false;
+            }
+            visit(WithoutLineEnd(line));
+            ++row;
+            --left;
+            return true;
+        });
+        if (!contradicted) {
+            return;
         }
-        platform::MappedFile file;
-    };
-    auto store = std::make_shared<Mapped>();
-    store->file = platform::MappedFile::Open(path);
-    store->text = store->file.Bytes();
-    if (rows.ByteSize() == store->text.size()) {
-        store->index = std::move(rows);
-        store->checkRows = true;
-    } else {
-        try {
-            Scan(*store);
-        } catch (const std::bad_alloc&) {
-            throw TooLarge(store->text.size());
-        }
+        Rescan();
     }
-    store_ = std::move(store);
 }
 
-void ListingText::SetText(std::string text) {
-    struct Owned : Store {
-        std::string bytes;
-    };
-    auto store = std::make_shared<Owned>();
-    store->bytes = std::move(text);
-    store->text = store->bytes;
-    Scan(*store);
-    store_ = std::move(store);
-}
-
-void ListingText::Clear() noexcept {
-    store_.reset();
-}
-
-void ListingText::Touch(const Store& store, std::size_t stretch) noexcept {
-    store.lastStretch = stretch;
-    auto& held = store.stretches;
+void TextRows::Touch(std::size_t stretch) const noexcept {
+    lastStretch_ = stretch;
+    auto& held = stretches_;
     const auto found = std::find(held.begin(), held.end(), stretch);
     if (found == held.end() && held.back() != kNoStretch) {
         // A row spans at most two stretches, both among the last read, so none of the rows just
         // handed out goes.
-        store.Release(held.back() << kStretchShift, (held.back() + 1) << kStretchShift);
+        Release(held.back() << kStretchShift, (held.back() + 1) << kStretchShift);
     }
     std::rotate(held.begin(), found == held.end() ? held.end() - 1 : found,
                 found == held.end() ? held.end() : found + 1);
     held.front() = stretch;
 }
 
-std::string_view ListingText::Row(std::size_t index) const noexcept {
+// A transfer file's rows, mapped.
+class MappedRows final : public TextRows {
+public:
+    explicit MappedRows(platform::MappedFile file)
+        : TextRows(file.Bytes()), file_(std::move(file)) {}
+
+private:
+    void Release(std::size_t from, std::size_t to) const noexcept override {
+        file_.Release(from, to);
+    }
+
+    platform::MappedFile file_;
+};
+
+// Rows held in a string.
+class OwnedRows final : public TextRows {
+public:
+    explicit OwnedRows(std::string text)
+        : OwnedRows(std::make_unique<std::string>(std::move(text))) {}
+
+private:
+    explicit OwnedRows(std::unique_ptr<std::string> text)
+        : TextRows(*text), text_(std::move(text)) {}
+
+    std::unique_ptr<const std::string> text_;
+};
+
+}  // namespace
+
+void ListingText::LoadFromFile(const std::string& path, RowIndex rows) {
+    auto source = std::make_shared<MappedRows>(platform::MappedFile::Open(path));
+    if (rows.ByteSize() == source->ByteSize()) {
+        source->TakeIndex(std::move(rows));
+    } else {
+        try {
+            source->Scan();
+        } catch (const std::bad_alloc&) {
+            throw TooLarge(source->ByteSize());
+        }
+    }
+    source_ = std::move(source);
+}
+
+void ListingText::SetText(std::string text) {
+    auto source = std::make_shared<OwnedRows>(std::move(text));
+    source->Scan();
+    source_ = std::move(source);
+}
+
+void ListingText::Clear() noexcept {
+    source_.reset();
+}
+
+std::string_view ListingText::Row(std::size_t index) const {
     std::string_view row;
     ForEachRow(index, 1, [&row](std::string_view r) { row = r; });
     return row;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,13 +22,51 @@ struct TextPosition {
     }
 };
 
-// The text a listing view shows: rows ended by CR LF (or LF), kept as loaded, either a mapped
-// file or an owned string, with a RowIndex of where its rows start. A row is found without
-// reading the rows before it, and only the rows asked for are read. Copies are cheap and share
-// the text, so a clipboard offer can outlive the view's next load. The rest of the view reaches
-// the rows only through RowCount, Row and ForEachRow.
+// What a RowSource hands each row to: a reference to the caller's callable, so that the rows are
+// read in one pass, each handed on while it is in the cache.
+class RowVisitor {
+public:
+    template <class Visit>
+    explicit RowVisitor(Visit& visit) noexcept
+        : visit_(const_cast<void*>(static_cast<const void*>(std::addressof(visit)))),
+          call_([](void* v, std::string_view row) { (*static_cast<Visit*>(v))(row); }) {}
+
+    void operator()(std::string_view row) const { call_(visit_, row); }
+
+private:
+    void* visit_;
+    void (*call_)(void*, std::string_view);
+};
+
+// Where the rows of a listing view's text come from. The text of a listing run, mapped or held
+// in memory (ListingText::LoadFromFile, SetText), is one source; rows made from a file's bytes
+// only when they are asked for would be another. Nothing above ListingText knows which.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    [[nodiscard]] virtual std::size_t RowCount() const noexcept = 0;
+    // Calls visit(row) for rows first .. first + count - 1 (as far as they exist), in order,
+    // without their line ends. A row stays valid until the next call on the source, so the visit
+    // must not call it.
+    virtual void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const = 0;
+    // The size of the rows' text in bytes, line ends included.
+    [[nodiscard]] virtual std::size_t ByteSize() const noexcept = 0;
+    // The memory that finding the rows takes, in bytes.
+    [[nodiscard]] virtual std::size_t IndexBytes() const noexcept = 0;
+};
+
+// The text a listing view shows, rows ended by CR LF (or LF), from a shared RowSource: by default
+// the text kept as loaded, a mapped file or an owned string, with a RowIndex of where its rows
+// start. A row is found without reading the rows before it, and only the rows asked for are read.
+// Copies are cheap and share the rows, so a clipboard offer can outlive the view's next load. The
+// rest of the view reaches the rows only through RowCount, Row and ForEachRow.
 class ListingText {
 public:
+    ListingText() = default;
+    // The rows of `source`.
+    explicit ListingText(std::shared_ptr<const RowSource> source) : source_(std::move(source)) {}
+
     // Maps the file at `path`; its name may be deleted afterwards. `rows`, where the rows start
     // as the run that wrote the file noted them, is taken when it covers the file's size, and
     // every row read through it is checked to end in CR LF where it says (with no line end
@@ -43,106 +78,31 @@ public:
     void Clear() noexcept;
 
     [[nodiscard]] std::size_t RowCount() const noexcept {
-        return store_ ? store_->index.RowCount() : 0;
+        return source_ ? source_->RowCount() : 0;
     }
-    [[nodiscard]] std::size_t ByteSize() const noexcept { return store_ ? store_->text.size() : 0; }
-    // Row `index` without its line end.
-    [[nodiscard]] std::string_view Row(std::size_t index) const noexcept;
-    // Calls visit(row) for rows first .. first + count - 1 (as far as they exist), in order.
+    [[nodiscard]] std::size_t ByteSize() const noexcept {
+        return source_ ? source_->ByteSize() : 0;
+    }
+    // Row `index` without its line end; valid until the next call on the text.
+    [[nodiscard]] std::string_view Row(std::size_t index) const;
+    // Calls visit(row) for rows first .. first + count - 1 (as far as they exist), in order. A
+    // row is valid during its visit, which must not read the text itself.
     template <class Visit>
     void ForEachRow(std::size_t first, std::size_t count, Visit&& visit) const;
 
     // The memory that finding the rows takes, in bytes.
     [[nodiscard]] std::size_t IndexBytes() const noexcept {
-        return store_ ? store_->index.MemoryBytes() : 0;
+        return source_ ? source_->IndexBytes() : 0;
     }
 
 private:
-    // Of a mapped text only the stretches last read stay in memory, however far a walk or a
-    // person goes: a stretch is 2 MiB (the most that one page fault maps in), and reading in a
-    // ninth lets the one read longest ago go.
-    static constexpr unsigned kStretchShift = 21;
-    static constexpr std::size_t kResidentStretches = 8;
-    static constexpr std::size_t kNoStretch = SIZE_MAX;
-
-    struct Store {
-        virtual ~Store() = default;
-        // Lets the pages of [from, to) go where the text is a mapping.
-        virtual void Release(std::size_t, std::size_t) const noexcept {}
-
-        std::string_view text;
-        // An index from outside that a row read contradicts is replaced by one read from the
-        // text, for every copy sharing the store; hence mutable.
-        mutable RowIndex index;
-        // Whether the index came from outside, so that rows are checked as they are read.
-        mutable bool checkRows = false;
-        // The stretches in memory, the one read last first, and the one of the last row read.
-        mutable std::array<std::size_t, kResidentStretches> stretches = MakeNoStretches();
-        mutable std::size_t lastStretch = kNoStretch;
-    };
-    static constexpr std::array<std::size_t, kResidentStretches> MakeNoStretches() noexcept {
-        std::array<std::size_t, kResidentStretches> none{};
-        none.fill(kNoStretch);
-        return none;
-    }
-    // Notes that stretch `stretch` of the text is being read.
-    static void Touch(const Store& store, std::size_t stretch) noexcept;
-
-    // Whether `line` (a row and its line end, by the index) ends in CR LF and only there.
-    [[nodiscard]] static bool EndsWhereIndexed(std::string_view line) noexcept {
-        return line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n' &&
-               std::memchr(line.data(), '\n', line.size() - 1) == nullptr;
-    }
-    [[nodiscard]] static std::string_view WithoutLineEnd(std::string_view line) noexcept {
-        if (!line.empty() && line.back() == '\n') {
-            line.remove_suffix(1);
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-        }
-        return line;
-    }
-
-    // Finds the rows by reading the text.
-    static void Scan(const Store& store);
-    // Replaces an index from outside that the text contradicts by one read from the text.
-    void Rescan() const noexcept;
-
-    std::shared_ptr<const Store> store_;
+    std::shared_ptr<const RowSource> source_;
 };
 
 template <class Visit>
 void ListingText::ForEachRow(std::size_t first, std::size_t count, Visit&& visit) const {
-    if (!store_) {
-        return;
-    }
-    const Store& store = *store_;
-    std::size_t row = first;
-    std::size_t left = count;
-    for (;;) {
-        bool contradicted = false;
-        store.index.ForEachSpan(row, left, [&](std::size_t start, std::size_t span) {
-            const std::size_t stretch = start >> kStretchShift;
-            if (stretch != store.lastStretch) {
-                Touch(store, stretch);
-            }
-            if (((start + span - 1) >> kStretchShift) != stretch) {
-                Touch(store, stretch + 1);
-            }
-            const std::string_view line = store.text.substr(start, span);
-            if (store.checkRows && !EndsWhereIndexed(line)) {
-                contradicted = true;
-                return false;
-            }
-            visit(WithoutLineEnd(line));
-            ++row;
-            --left;
-            return true;
-        });
-        if (!contradicted) {
-            return;
-        }
-        Rescan();
+    if (source_) {
+        source_->VisitRows(first, count, RowVisitor(visit));
     }
 }
 

@@ -24,11 +24,6 @@ std::size_t ViewLayout::FullRows(int viewportHeight) const noexcept {
     return rows < 1 ? 1 : static_cast<std::size_t>(rows);
 }
 
-std::size_t ViewLayout::TouchedRows(int viewportHeight) const noexcept {
-    const int rows = (viewportHeight - margin_ + lineHeight_ - 1) / lineHeight_;
-    return rows < 1 ? 1 : static_cast<std::size_t>(rows);
-}
-
 std::size_t ViewLayout::CellAt(int x) const noexcept {
     const int offset = x - margin_;
     return offset <= 0 ? 0 : static_cast<std::size_t>(offset / cellWidth_);

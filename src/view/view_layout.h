@@ -32,8 +32,6 @@ public:
     [[nodiscard]] std::size_t CellAt(int x) const noexcept;
     // Rows that fit wholly into a viewport of this height (at least 1).
     [[nodiscard]] std::size_t FullRows(int viewportHeight) const noexcept;
-    // Rows that touch a viewport of this height, the last one possibly cut.
-    [[nodiscard]] std::size_t TouchedRows(int viewportHeight) const noexcept;
 
     // The last first row of a view of `rows` rows: the one that shows the last row at the bottom.
     [[nodiscard]] std::size_t LastFirstRow(std::size_t rows, int viewportHeight) const noexcept;

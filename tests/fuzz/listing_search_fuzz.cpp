@@ -145,7 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(
         file.begin() + static_cast<long>(from),
         file.begin() + static_cast<long>(std::min(file.size(), from + patternLength)));
-    std::string refusal;
     std::optional<tarvil::SearchPattern> pattern;
     std::u32string characters;
     if (asText) {
@@ -163,13 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             characters += c;
         }
-        pattern = tarvil::SearchPattern::FromText(characters, decoder, matchCase, refusal);
+        tarvil::Parsed<tarvil::SearchPattern> read =
+            tarvil::SearchPattern::FromText(characters, decoder, matchCase);
         // Refused exactly when a character is none the code page shows.
-        FUZZ_REQUIRE(pattern.has_value() ==
+        FUZZ_REQUIRE(static_cast<bool>(read) ==
                      (characters.find(CodePageDecoder::kReplacement) == std::u32string::npos));
-        if (!pattern) {
+        if (!read) {
             return 0;
         }
+        pattern = std::move(read).Value();
     } else {
         std::string hex;
         for (std::uint8_t b : bytes) {
@@ -177,8 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hex += "0123456789ABCDEF"[b & 15];
             hex += ' ';
         }
-        pattern = tarvil::SearchPattern::FromHex(hex, refusal);
-        FUZZ_REQUIRE(pattern.has_value());
+        tarvil::Parsed<tarvil::SearchPattern> read = tarvil::SearchPattern::FromHex(hex);
+        FUZZ_REQUIRE(static_cast<bool>(read));
+        pattern = std::move(read).Value();
     }
 
     const ByteOffset startAt = start % (file.size() + 2);

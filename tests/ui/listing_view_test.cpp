@@ -1,16 +1,25 @@
-// Widget tests of the listing view: cell layout under the header, selection, keys, clipboard.
+// Widget tests of the listing view: cell layout under the header, selection, keys, a match drawn,
+// the clipboard and the context menu.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
+#include "../formatted_listing.h"
 #include "../test_support.h"
+#include "fake_dialogs.h"
 #include "listing/code_page.h"
 #include "listing/row_index.h"
+#include "listing/row_layout.h"
 #include "ui/application.h"
+#include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 
@@ -36,7 +45,7 @@ private:
 
     std::unique_ptr<TListingView> MakeView(std::string text, int codePage = 1252) {
         auto view = std::make_unique<TListingView>();
-        view->setFont(TMainForm::ListingFont(codePage));
+        view->setFont(ListingFont(codePage));
         view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
         view->SetText(std::move(text));
         view->resize(600, 300);
@@ -47,12 +56,46 @@ private:
         return view;
     }
 
+    // The Shift-JIS file of 80 bytes that the Find tests search: "Hello, Tarvil" at 2, the pair
+    // 82 A0 (あ) straddling rows 0 and 1, dots elsewhere.
+    std::unique_ptr<TListingView> JapaneseView() {
+        std::vector<std::uint8_t> bytes(80, '.');
+        const std::string hello = "Hello, Tarvil\x82\xA0";
+        std::copy(hello.begin(), hello.end(), bytes.begin() + 2);
+        return MakeView(test::FormattedListing({bytes}, LeadBytesOf(932)), 932);
+    }
+
+    // Chooses `item` from the view's context menu, as the user would; what the menu showed.
+    static QStringList ChooseFromMenu(TListingView* view, const QString& item) {
+        QStringList shown;
+        QTimer::singleShot(100, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) {
+                    shown << QStringLiteral("-");
+                    continue;
+                }
+                shown << a->text() + (a->isEnabled() ? "" : " (disabled)");
+                if (a->text() == item) {
+                    a->trigger();
+                }
+            }
+            menu->close();
+        });
+        QWidget* viewport = view->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                viewport->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(viewport, &event);
+        return shown;
+    }
+
 private slots:
     void headerColumnsStandOverListingColumns() {
         TListingView header;
         TListingView listing;
         for (TListingView* v : {&header, &listing}) {
-            v->setFont(TMainForm::ListingFont(1252));
+            v->setFont(ListingFont(1252));
         }
         header.FitRowsToText(true);
         header.SetText(std::string(TMainForm::kHeaderLines[0]) + "\n" + TMainForm::kHeaderLines[1]);
@@ -61,7 +104,7 @@ private slots:
         const std::string line1 = TMainForm::kHeaderLines[1];
         QCOMPARE(line0.size(), std::size_t{61});
         QCOMPARE(line1.size(), std::size_t{77});
-        const std::string row(listing.Text().Row(0));
+        const std::string row(listing.Document().Text().Row(0));
         // "00" stands over the first byte's digits, "0F" over the last's, the dashes over the
         // offset and the characters: the same cells, so the same pixels.
         QCOMPARE(line0.substr(11, 2), std::string("00"));
@@ -90,24 +133,24 @@ private slots:
             " 00000000  FE A1 C4 E3 41" + std::string(34, ' ') + "  .\xA1\xC4\xE3" + "A\r\n", 936);
         view->SetSelection({0, 61}, {0, 61});
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{65});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{65});
         QCOMPARE(view->SelectedText(), QString::fromUtf8("..你"));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ShiftModifier);
         QCOMPARE(view->SelectedText(), QString::fromUtf8("..你A"));
         // A click on the second cell of "你" puts the caret before it.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->PointOf({0, 64}) + QPoint(1, 3));
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
 
         // The pair FE A1 across two rows: the second row begins with the trail's blank.
         auto rows = MakeView(row0 + "\r\n" + row1 + "\r\n", 936);
         rows->SetSelection({1, 61}, {1, row1.size()});
         QCOMPARE(rows->SelectedText(), QString::fromUtf8(" 你A"));
         rows->SetSelection({1, 62}, {1, 63});  // inside a pair: both ends go to its start
-        QCOMPARE(rows->Anchor().cell, std::size_t{62});
-        QCOMPARE(rows->Caret().cell, std::size_t{62});
+        QCOMPARE(rows->Document().Anchor().cell, std::size_t{62});
+        QCOMPARE(rows->Document().Caret().cell, std::size_t{62});
     }
 
     void doubleClickSelectsAHexPairOrACharacter() {
@@ -163,7 +206,7 @@ private slots:
             }
         }
         auto view = std::make_unique<TListingView>();
-        view->setFont(TMainForm::ListingFont(codePage));
+        view->setFont(ListingFont(codePage));
         view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
         view->SetText(text);
         view->setFocusPolicy(Qt::NoFocus);  // no caret
@@ -174,7 +217,7 @@ private slots:
         const QColor base = view->viewport()->palette().color(QPalette::Base);
         int crossings = 0;
         QString where;
-        const std::size_t rows = view->Text().RowCount();
+        const std::size_t rows = view->Document().Text().RowCount();
         for (std::size_t top = 0; top < rows; top += view->Layout().FullRows(2000) / 2 * 2) {
             view->verticalScrollBar()->setValue(static_cast<int>(top));
             const QImage image = view->viewport()->grab().toImage();
@@ -209,10 +252,10 @@ private slots:
         QTest::mouseClick(
             view->viewport(), Qt::LeftButton, {},
             QPoint(x61 + view->Layout().CellWidth() + 1, view->PointOf({0, 0}).y() + 3));
-        QCOMPARE(view->Caret().cell, std::size_t{61});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{61});
         // Shift+Right takes the whole character.
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(view->Caret().cell, std::size_t{63});
+        QCOMPARE(view->Document().Caret().cell, std::size_t{63});
         QCOMPARE(view->SelectedText(), QString::fromUtf8("あ"));
     }
 
@@ -249,22 +292,22 @@ private slots:
         QVERIFY(page > 5);
         QTest::keyClick(view.get(), Qt::Key_PageDown);
         QCOMPARE(view->FirstVisibleRow(), static_cast<std::size_t>(page));
-        QCOMPARE(view->Caret().row, static_cast<std::size_t>(page));
+        QCOMPARE(view->Document().Caret().row, static_cast<std::size_t>(page));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret(), (TextPosition{999, 77}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{999, 77}));
         QCOMPARE(view->FirstVisibleRow(), static_cast<std::size_t>(1000 - page));
         QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(view->Caret(), (TextPosition{0, 0}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{0, 0}));
         QCOMPARE(view->FirstVisibleRow(), std::size_t{0});
-        QVERIFY(view->HasSelection());
+        QVERIFY(view->Document().HasSelection());
         QTest::keyClick(view.get(), Qt::Key_Down);
         QTest::keyClick(view.get(), Qt::Key_End);
-        QCOMPARE(view->Caret(), (TextPosition{1, 77}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{1, 77}));
         QTest::keyClick(view.get(), Qt::Key_Right);
-        QCOMPARE(view->Caret(), (TextPosition{2, 0}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{2, 0}));
         QTest::keyClick(view.get(), Qt::Key_Left);
-        QCOMPARE(view->Caret(), (TextPosition{1, 77}));
-        QVERIFY(!view->HasSelection());
+        QCOMPARE(view->Document().Caret(), (TextPosition{1, 77}));
+        QVERIFY(!view->Document().HasSelection());
     }
 
     void wheelScrollsAndNoHorizontalBar() {
@@ -292,16 +335,77 @@ private slots:
         test::ScratchFolder folder;
         auto view = MakeView("");
         view->LoadFromFile(folder.Write("transfer", file), RowIndex::OfText(rows));
-        QCOMPARE(view->Text().RowCount(),
+        QCOMPARE(view->Document().Text().RowCount(),
                  std::size_t{300});  // as the index says, until a row is read
         view->viewport()->repaint();
         QTRY_COMPARE(view->verticalScrollBar()->maximum(),
                      static_cast<int>(view->Layout().LastFirstRow(RowIndex::OfText(file).RowCount(),
                                                                   view->viewport()->height())));
-        QCOMPARE(view->Text().RowCount(), RowIndex::OfText(file).RowCount());
-        QCOMPARE(std::string(view->Text().Row(0)), file.substr(0, file.find('\n')));
+        QCOMPARE(view->Document().Text().RowCount(), RowIndex::OfText(file).RowCount());
+        QCOMPARE(std::string(view->Document().Text().Row(0)), file.substr(0, file.find('\n')));
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret().row, view->Text().RowCount() - 1);
+        QCOMPARE(view->Document().Caret().row, view->Document().Text().RowCount() - 1);
+    }
+
+    // A match is drawn selected in the character field, and its digits highlighted.
+    void matchIsDrawnInBothFields() {
+        auto view = JapaneseView();
+        view->setFocusPolicy(Qt::NoFocus);  // no caret over the cells looked at
+        view->clearFocus();
+        view->SelectBytes({9, 15});  // "Tarvil"
+        const QImage image = view->viewport()->grab().toImage();
+        const int y = view->PointOf({0, 0}).y();
+        auto backgroundAt = [&](std::size_t cell) {
+            // The top left corner of the cell: the fill there, above every glyph.
+            return image.pixelColor(view->PointOf({0, cell}).x(), y);
+        };
+        const QColor base = view->palette().color(QPalette::Base);
+        const QColor selected = view->palette().color(QPalette::Highlight);
+        QCOMPARE(backgroundAt(kFirstCharacter + 9), selected);   // "T"
+        QCOMPARE(backgroundAt(kFirstCharacter + 14), selected);  // "l"
+        QCOMPARE(backgroundAt(kFirstCharacter + 8), base);       // the blank before it
+        QVERIFY(backgroundAt(HexColumn(9)) != base);             // 54
+        QVERIFY(backgroundAt(HexColumn(9)) != selected);
+        QCOMPARE(backgroundAt(HexColumn(14) + 1), backgroundAt(HexColumn(9)));  // 6C
+        QCOMPARE(backgroundAt(HexColumn(8)), base);                             // 2C
+    }
+
+    // The view's context menu: Copy, Copy as Hex, Copy Offset and Select All.
+    void contextMenuCopiesHexAndOffset() {
+        auto view = JapaneseView();
+        view->SelectBytes({14, 17});  // "lあ"
+        QCOMPARE(ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex")),
+                 (QStringList{"Copy", "Copy as Hex", "Copy Offset", "-", "Select All"}));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy Offset"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x0000000E"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy"));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("lあ"));
+        // Bytes selected as text, across the two fields of a row: the bytes they touch.
+        view->SetSelection({0, HexColumn(14) + 1}, {1, kFirstCharacter + 5});
+        ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0 2E 2E 2E 2E"));
+        // With nothing selected, only the offset can be copied.
+        view->SetSelection({2, 0}, {2, 0});
+        QCOMPARE(ChooseFromMenu(view.get(), QString()),
+                 (QStringList{"Copy (disabled)", "Copy as Hex (disabled)", "Copy Offset", "-",
+                              "Select All"}));
+    }
+
+    // Copy as Hex of more than 64 MiB is refused with a warning, and the clipboard kept. (A
+    // listing whose second row stands 80 MiB on, so that a selection of two rows is that large.)
+    void copyAsHexRefusesAHugeSelection() {
+        test::FakeDialogs dialogs;
+        auto view = MakeView(" 00000000  41" + std::string(46, ' ') + "  A\r\n 05000000  42" +
+                             std::string(46, ' ') + "  B\r\n");
+        view->SelectAll();
+        QCOMPARE(view->Document().SelectedBytes().Length(), ByteOffset{0x05000001});
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        view->CopyAsHex();
+        QCOMPARE(dialogs.warnings,
+                 QStringList{"The selection holds 83886081 bytes; Copy as Hex copies at most "
+                             "67108864."});
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 
     void emptyViewTakesKeysAndClicks() {

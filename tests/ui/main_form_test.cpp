@@ -1,10 +1,14 @@
 // Widget tests of the main window and the progress dialog: start-up order, the timers, the
-// listing of command-line and opened files, cancel, failures and the work copy.
+// listing of command-line, opened and dropped files, cancel, failures and the work copy; the
+// Search menu, Go to Offset and the status line.
 
 #include <QAction>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,7 +17,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -32,6 +38,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/go_to_bar.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
@@ -56,6 +63,26 @@ private:
         return files_->Write(name, content);
     }
     void Destroy() { DestroyForm(); }
+    // The window, shown and active, with `content` listed in the locale's code page.
+    void ListInWindow(const std::string& content, const QByteArray& locale) {
+        qputenv("LC_ALL", locale);
+        Start({Write("listed.bin", content)});
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QVERIFY(form_->Memo1->Document().Text().RowCount() > 0);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+    // Types `text` as a keyboard (or an input method) would, one character at a time.
+    static void Type(QWidget* widget, const QString& text) {
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // A key pressed on the window, as the system delivers it, so that shortcuts see it.
+    void PressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form_->windowHandle(), key, modifiers);
+    }
 
 private slots:
     void init() {
@@ -86,11 +113,11 @@ private slots:
                  (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
         QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
         QVERIFY(form_->AddSendTo1->isCheckable());
-        QCOMPARE(form_->Memo2->Text().RowCount(), std::size_t{2});
-        QCOMPARE(std::string(form_->Memo2->Text().Row(0)),
+        QCOMPARE(form_->Memo2->Document().Text().RowCount(), std::size_t{2});
+        QCOMPARE(std::string(form_->Memo2->Document().Text().Row(0)),
                  std::string("           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  "));
         QCOMPARE(
-            std::string(form_->Memo2->Text().Row(1)),
+            std::string(form_->Memo2->Document().Text().Row(1)),
             std::string(
                 " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------"));
         QVERIFY(!form_->Panel1->isEnabled());
@@ -98,7 +125,7 @@ private slots:
         ShowAndActivate();
         QTest::qWait(250);
         QVERIFY(form_->ProgressForm() == nullptr);
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(dialogs_->warnings.isEmpty());
     }
 
@@ -111,9 +138,9 @@ private slots:
         QVERIFY(form_->Timer1->isActive());
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{3});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{3});
         QCOMPARE(
-            std::string(form_->Memo1->Text().Row(0)),
+            std::string(form_->Memo1->Document().Text().Row(0)),
             std::string(
                 " 00000000  48 65 6C 6C 6F 01 01 01  01 01 01 01 01 01 01 01  Hello..........."));
         QVERIFY(state_->source.SourceFileName.empty());
@@ -175,7 +202,8 @@ private slots:
         ShowAndActivate();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("locked!"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
+                 std::string("locked!"));
         QVERIFY(state_->source.WorkCopyName().empty());
     }
 
@@ -211,21 +239,24 @@ private slots:
         QVERIFY(form_->Timer1->isActive());
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("first"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
+                 std::string("first"));
 
         const std::string second = Write("second.bin", "second");
         dialogs_->choice = second;
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
+                 std::string("second"));
 
         dialogs_->choice.reset();  // the dialog is cancelled
         form_->Open1->trigger();
         QVERIFY(!form_->Timer1->isActive());
         QVERIFY(state_->source.SourceFileName.empty());
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
-        QCOMPARE(std::string(form_->Memo1->Text().Row(0)).substr(61), std::string("second"));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
+                 std::string("second"));
         QCOMPARE(dialogs_->chooserCalls, 3);
     }
 
@@ -275,7 +306,7 @@ private slots:
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QCOMPARE(values.back(), kBytes);
         QVERIFY(values.size() < std::size_t{2048});
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{kBytes / 16});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
     }
 
     // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
@@ -321,7 +352,7 @@ private slots:
         QVERIFY(clicks >= 1);
         QVERIFY(escapeIgnored);
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(state_->source.SourceFileName.empty());
         QVERIFY(dialogs_->errors.isEmpty());
 
@@ -330,7 +361,7 @@ private slots:
         dialogs_->choice = small;
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
     }
 
     // A listing of a million rows and more: Ctrl+End shows its last row, which is copied exactly;
@@ -348,12 +379,12 @@ private slots:
         QVERIFY(WaitForListingToEnd(120000));
         TListingView* view = form_->Memo1;
         const std::size_t last = std::size_t{1} << 20;
-        QCOMPARE(view->Text().RowCount(), last + 1);
+        QCOMPARE(view->Document().Text().RowCount(), last + 1);
         const QString lastRow =
             QStringLiteral(" 01000000  54 61 72 76 69 6C 21") + QString(28, ' ') + "  Tarvil!";
         view->setFocus();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(view->Caret(), (TextPosition{last, 68}));
+        QCOMPARE(view->Document().Caret(), (TextPosition{last, 68}));
         QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
         // The last row is drawn, whole, in the view.
         const QPoint at = view->PointOf({last, 0});
@@ -398,7 +429,7 @@ private slots:
         QVERIFY2(dialogs_->errors[0].contains(QString::fromStdString("cannot open " + path)),
                  qPrintable(dialogs_->errors[0]));
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + path));
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{0});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(form_->isEnabled());
 
         // A file of 2 GiB or more is refused with its size.
@@ -544,7 +575,7 @@ private slots:
                                        : QPoint(30, 20));
         ShowAndActivate();
         QVERIFY(WaitForListingToEnd());
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
         QVERIFY(dialogs_->errors.isEmpty());
     }
 
@@ -636,6 +667,175 @@ private slots:
         QCOMPARE(captions.size(), 3);
         QCOMPARE(captions[0], captions[2]);
         QVERIFY(form_->AboutBox() == nullptr);
+    }
+
+    // The Search menu stands between File and Help; the design's menus are as they were.
+    void searchMenuBetweenFileAndHelp() {
+        qputenv("LC_ALL", "C");
+        form_ = TMainForm::Create(*state_);
+        QStringList bar;
+        for (QAction* a : form_->MainMenu1->actions()) {
+            bar << a->text();
+        }
+        QCOMPARE(bar, (QStringList{"File(&F)", "Search(&S)", "Help(&H)"}));
+        QStringList items;
+        for (QAction* a : form_->SearchS1->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->text() + " " + a->shortcut().toString());
+        }
+        QCOMPARE(items,
+                 (QStringList{"Find(&F)... Ctrl+F", "Find Next(&N) F3",
+                              "Find Previous(&P) Shift+F3", "-", "Go to Offset(&G)... Ctrl+G"}));
+        QCOMPARE(form_->HelpH1->actions().size(), 1);
+        QVERIFY(form_->Open1->shortcut().isEmpty());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QVERIFY(form_->StatusBar1->isVisible());
+        QVERIFY(form_->StatusBar1->geometry().top() >= form_->centralWidget()->geometry().bottom());
+    }
+
+    void goToOffset_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("offset");  // -1: refused
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("0x") << "0x8000" << 0x8000 << "";
+        QTest::newRow("$") << "$7FFF" << 0x7FFF << "";
+        QTest::newRow("decimal") << "  4097 " << 4097 << "";
+        QTest::newRow("first") << "0" << 0 << "";
+        QTest::newRow("last") << "0xFFFF" << 0xFFFF << "";
+        QTest::newRow("past the end")
+            << "0x10000" << -1 << "Past the end: the last offset is 0x0000FFFF";
+        QTest::newRow("malformed") << "1A2B" << -1 << "Not an offset: type 6699, 0x1A2B or $1A2B";
+        QTest::newRow("negative") << "-16" << -1 << "Offsets start at 0";
+    }
+
+    void goToOffset() {
+        QFETCH(QString, typed);
+        QFETCH(int, offset);
+        QFETCH(QString, reason);
+        ListInWindow(std::string(std::size_t{1} << 16, 'x'), "C");
+        PressOnWindow(Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(form_->GoToBar1->isVisible());
+        QVERIFY(form_->GoToBar1->OffsetText->hasFocus());
+        Type(form_->GoToBar1->OffsetText, typed);
+        QTest::keyClick(form_->GoToBar1->OffsetText, Qt::Key_Return);
+        if (offset < 0) {
+            QVERIFY(form_->GoToBar1->isVisible());
+            QCOMPARE(form_->GoToBar1->Reason->text(), reason);
+            QCOMPARE(form_->GoToBar1->OffsetText->text(), typed);
+            QCOMPARE(form_->GoToBar1->OffsetText->selectedText(), typed);
+            QVERIFY(!form_->Memo1->Document().HasSelection());
+            return;
+        }
+        QVERIFY(form_->GoToBar1->isHidden());
+        QVERIFY(form_->Memo1->hasFocus());
+        const auto at = static_cast<ByteOffset>(offset);
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{at, at + 1}));
+        QCOMPARE(form_->Memo1->SelectedText(), QStringLiteral("78"));  // its two digits
+        QCOMPARE(form_->Memo1->Document().CaretOffset(), std::optional<ByteOffset>(at));
+        // Its row in the middle of the view, as far as the listing lets it be.
+        const std::size_t row = at / 16;
+        const std::size_t rows =
+            form_->Memo1->Layout().FullRows(form_->Memo1->viewport()->height());
+        const std::size_t top = std::min<std::size_t>(
+            row > rows / 2 ? row - rows / 2 : 0,
+            static_cast<std::size_t>(form_->Memo1->verticalScrollBar()->maximum()));
+        QCOMPARE(form_->Memo1->FirstVisibleRow(), top);
+        // The status line says where the caret is.
+        QCOMPARE(form_->StatusText(),
+                 QString::asprintf("Offset: 0x%08X (%d)    Selection: 0x%08X - 0x%08X (1 byte)",
+                                   offset, offset, offset, offset));
+    }
+
+    void statusLineFollowsTheCaretAndTheSelection() {
+        qputenv("LC_ALL", "C");
+        form_ = TMainForm::Create(*state_);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QCOMPARE(form_->StatusText(), QString());  // nothing listed
+        form_->Memo1->SetText(
+            " 00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
+            "ABCDEFGHIJKLMNOP\r\n 00000010  51 52" +
+            std::string(43, ' ') + "  QR\r\n");
+        const QLabel* shown = form_->StatusBar1->findChild<QLabel*>();
+        QVERIFY(shown != nullptr);
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* status;
+        };
+        const Step steps[] = {
+            {Qt::Key_Home, Qt::ControlModifier, "Offset: 0x00000000 (0)"},
+            {Qt::Key_End, Qt::NoModifier, "Offset: 0x00000010 (16)"},
+            {Qt::Key_Left, Qt::NoModifier, "Offset: 0x0000000F (15)"},
+            {Qt::Key_Left, Qt::ShiftModifier,
+             "Offset: 0x0000000E (14)    Selection: 0x0000000E - 0x0000000E (1 byte)"},
+            {Qt::Key_Down, Qt::ShiftModifier,
+             "Offset: 0x00000012 (18)    Selection: 0x0000000F - 0x00000011 (3 bytes)"},
+            {Qt::Key_Right, Qt::NoModifier, "Offset: 0x00000012 (18)"},
+            {Qt::Key_A, Qt::ControlModifier,
+             "Offset: 0x00000012 (18)    Selection: 0x00000000 - 0x00000011 (18 bytes)"},
+        };
+        for (const Step& step : steps) {
+            QTest::keyClick(form_->Memo1, step.key, step.modifiers);
+            QCOMPARE(form_->StatusText(), QString::fromLatin1(step.status));
+            QCOMPARE(shown->text(), QString::fromLatin1(step.status));
+        }
+        // Hex digits selected with a double-click count as their bytes.
+        const int half = form_->Memo1->Layout().CellWidth() / 2;
+        QTest::mouseDClick(form_->Memo1->viewport(), Qt::LeftButton, {},
+                           form_->Memo1->PointOf({0, HexColumn(3)}) + QPoint(half, 3));
+        QCOMPARE(form_->StatusText(), QStringLiteral("Offset: 0x00000004 (4)    Selection: "
+                                                     "0x00000003 - 0x00000003 (1 byte)"));
+    }
+
+    void droppedFileIsListedAsOpenWouldListIt() {
+        qputenv("LC_ALL", "C");
+        form_ = TMainForm::Create(*state_);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        const std::string first = files_->Write("dropped.bin", "dropped!");
+        const std::string second = files_->Write("second.bin", "second");
+        auto drop = [this](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(form_, &enter);
+            if (!enter.isAccepted()) {
+                return false;
+            }
+            QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(form_, &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(drop({QUrl::fromLocalFile(QString::fromStdString(first))}));
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(kFirstCharacter),
+                 std::string("dropped!"));
+
+        // Several files: the warning of too many, and the listing stays.
+        QVERIFY(drop({QUrl::fromLocalFile(QString::fromStdString(first)),
+                      QUrl::fromLocalFile(QString::fromStdString(second))}));
+        QTRY_COMPARE(dialogs_->warnings, QStringList{"There is too many parameters."});
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + first));
+
+        // A folder, or something that is no file here, is not taken.
+        QVERIFY(!drop({QUrl::fromLocalFile(QString::fromStdString(files_->Path().string()))}));
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/file.bin"))}));
+        QVERIFY(!drop({}));
+        QTest::qWait(150);
+        QVERIFY(!form_->Timer1->isActive());
+
+        // The next file replaces the listing.
+        QVERIFY(drop({QUrl::fromLocalFile(QString::fromStdString(second))}));
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
+        QCOMPARE(dialogs_->warnings.size(), 1);
+        QVERIFY(dialogs_->errors.isEmpty());
     }
 
     void exitClosesTheWindow() {

@@ -57,7 +57,7 @@ private slots:
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_));
         QVERIFY(WaitForListingToEnd());
-        QCOMPARE(form_->Memo1->Text().RowCount(), std::size_t{1});
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
         QCOMPARE(QFontInfo(form_->Memo1->font()).family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(form_->Memo2->font(), form_->Memo1->font());
         QLabel* label = Notice();
