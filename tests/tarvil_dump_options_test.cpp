@@ -59,6 +59,9 @@ TEST_F(TarvilDump, UsageErrorsSayWhatIsWrongAndWhereToLook) {
         {{"-l", "16G", "-s", "0xFFFFFFFFFFFFFFFFK", "a"},
          "-s takes an offset (6699, 0x1A2B or $1A2B, with K, M or G for KiB, MiB or GiB), not "
          "0xFFFFFFFFFFFFFFFFK: past 64 bits"},
+        {{"-e", "utf-8", "-s", "16", "a"}, "-s takes a code page's listing; utf-8 is no code page"},
+        {{"--encoding=nope", "a"},
+         "unknown encoding 'nope'\nRun 'tarvil-dump --list-encodings' for the names it takes."},
         // One line whatever the argument holds.
         {{"-\nx"}, "unknown option $'-\\n'"},
         {{"--\x1B[2J"}, "unknown option $'--\\033[2J'"},
@@ -132,6 +135,8 @@ TEST_F(TarvilDump, EveryFormOfAnOptionListsAlike) {
         {{"-o", out, "--", input}},
         {{"-ao", out, input}},
         {{"-s0", "-o", out, input}},
+        {{"-e1252", "-o", out, input}},  // the C locale's code page, named
+        {{"--enc=cp1252", "-o", out, input}},
         {{"--skip=0", "--length=1G", "-o", out, input}},
         {{"-o", out, "--", "-h"}, "files"},
         {{"-o", out, "-"}, "stdin"},
