@@ -44,6 +44,9 @@ void DumpWriter::WaitUntil(std::unique_lock<std::mutex>& lock, Done&& done) {
 }
 
 void DumpWriter::Write(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;  // nothing to add (and no block to add it to yet)
+    }
     if (filling_.capacity - filling_.size < bytes.size() && filling_.size > 0) {
         filling_ = Queue(std::move(filling_), kBlockSize);
     }
