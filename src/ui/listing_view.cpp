@@ -23,7 +23,20 @@ TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    classColours_ = ByteClassColoursOf(palette());
     UpdateMetrics();
+}
+
+void TListingView::SetColourByteClasses(bool colour) {
+    if (colour != colourClasses_) {
+        colourClasses_ = colour;
+        viewport()->update();
+    }
+}
+
+QColor TListingView::ClassColour(ByteClass byteClass) const {
+    return colourClasses_ ? classColours_[static_cast<std::size_t>(byteClass)]
+                          : palette().color(QPalette::Active, QPalette::Text);
 }
 
 void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
@@ -335,6 +348,9 @@ void TListingView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
+    } else if (event->type() == QEvent::PaletteChange) {
+        classColours_ = ByteClassColoursOf(palette());
+        viewport()->update();
     }
 }
 
@@ -408,15 +424,34 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     const int baseline = y + ascent_;
     const QFontMetricsF metrics(paintFont_);
 
-    // Runs of one-cell characters that the font draws in exactly one cell each are drawn in one
-    // call; any other character is centred over its own cells. All stand on the row's baseline,
-    // for which the row's height was measured.
+    // Each byte's digits and characters in its class's colour, while the classes are coloured;
+    // selected cells in the highlight's text colour, a match's marked digits in the text's.
+    const bool classes = colourClasses_ && characters.IsListingRow();
+    RowCellClasses cellClasses;
+    if (classes) {
+        cellClasses = ClassifyRowCells(document_.Decoder(), row, characters);
+    }
+    const std::size_t markBegin = marks.highlighted.begin;
+    const std::size_t markEnd = marks.highlighted.end;
+    auto colourOf = [&](std::size_t cell, bool selected) -> const QColor& {
+        if (selected) {
+            return highlighted;
+        }
+        if (!classes || (cell >= markBegin && cell < markEnd)) {
+            return normal;
+        }
+        return classColours_[static_cast<std::size_t>(cellClasses.At(cell))];
+    };
+
+    // Runs of one-cell characters of one colour that the font draws in exactly one cell each are
+    // drawn in one call (a blank joins any run); any other character is centred over its own
+    // cells. All stand on the row's baseline, for which the row's height was measured.
     QString run;
     std::size_t runStart = 0;
-    bool runSelected = false;
+    const QColor* runColour = &normal;
     auto flush = [&] {
         if (!run.isEmpty()) {
-            painter.setPen(runSelected ? highlighted : normal);
+            painter.setPen(*runColour);
             painter.drawText(QPoint(layout_.XOfCell(runStart), baseline), run);
             run.clear();
         }
@@ -425,12 +460,17 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
               [&](char32_t c, std::size_t cell, int cells) {
                   const bool selected = cell >= selBegin && cell < selEnd;
                   if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                      if (!run.isEmpty() && selected != runSelected) {
+                      if (c == U' ' && !run.isEmpty()) {
+                          run.append(QLatin1Char(' '));
+                          return;
+                      }
+                      const QColor& colour = colourOf(cell, selected);
+                      if (!run.isEmpty() && colour != *runColour) {
                           flush();
                       }
                       if (run.isEmpty()) {
                           runStart = cell;
-                          runSelected = selected;
+                          runColour = &colour;
                       }
                       run.append(QChar(static_cast<char16_t>(c)));
                   } else {
@@ -439,7 +479,7 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
                           const QString glyph = QString::fromUcs4(&c, 1);
                           const qreal room =
                               cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                          painter.setPen(selected ? highlighted : normal);
+                          painter.setPen(colourOf(cell, selected));
                           painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
                                            glyph);
                       }
