@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,21 @@ namespace tarvil {
 namespace {
 
 enum Column { kLabelColumn, kLittleColumn, kBigColumn, kColumns };
+
+// The table asks for room enough for its labels and, in each order, a 64-bit number; longer
+// values (a GUID, a date in local time) are cut short, their whole text in their tooltips.
+class InspectorTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    [[nodiscard]] QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        const int value = metrics.horizontalAdvance(QStringLiteral("-9223372036854775808")) + 16;
+        return {horizontalHeader()->sectionSize(kLabelColumn) + 2 * value +
+                    verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                QTableWidget::sizeHint().height()};
+    }
+};
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -46,7 +62,7 @@ TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("In
     Place1->setObjectName(QStringLiteral("Place1"));
     Place1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(Place1);
-    Table1 = new QTableWidget(0, kColumns, body);
+    Table1 = new InspectorTable(0, kColumns, body);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->setAccessibleName(QStringLiteral("Inspector values"));
     Table1->setHorizontalHeaderLabels(
@@ -56,8 +72,9 @@ TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("In
     Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table1->setWordWrap(false);
-    Table1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Table1->horizontalHeader()->setStretchLastSection(true);
+    Table1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Table1->horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::ResizeToContents);
+    Table1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table1->setContextMenuPolicy(Qt::CustomContextMenu);
     Table1->installEventFilter(this);
@@ -127,8 +144,10 @@ void TInspectorDock::ShowRows() {
         QTableWidgetItem* big = Table1->item(r, kBigColumn);
         label->setText(FromUtf8(std::string(row.label)));
         little->setText(FromUtf8(row.value));
+        little->setToolTip(little->text());
         const bool one = OneValue(row);
         big->setText(one ? QString() : FromUtf8(*row.bigEndian));
+        big->setToolTip(big->text());
         // One value stands across both columns.
         const int span = one ? 2 : 1;
         if (Table1->columnSpan(r, kLittleColumn) != span) {

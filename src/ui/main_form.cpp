@@ -230,13 +230,33 @@ void TMainForm::MakeRoomForRows() {
     if (missing <= 0) {
         return;
     }
+    // Wider by what is missing, as far as the screen allows, and moved left where the wider
+    // window would reach past the screen's right edge.
+    const QRect frame = frameGeometry();
+    const int border = frame.width() - width();
     int wanted = width() + missing;
+    QRect room;
     if (QScreen* screen = this->screen()) {
-        wanted = std::min(wanted, screen->availableGeometry().width());
+        room = screen->availableGeometry();
+        wanted = std::min(wanted, room.width() - border);
     }
     if (wanted > width()) {
         resize(wanted, height());
+        if (!room.isEmpty() && frame.x() + wanted + border > room.right() + 1) {
+            move(std::max(room.left(), room.right() + 1 - wanted - border), y());
+        }
     }
+    // What the screen could not give, the inspector gives up, as far as it can, once the
+    // layout has taken the new width.
+    QTimer::singleShot(0, this, [this] {
+        const int still = WidthForWholeRows() - Memo1->width();
+        if (still > 0 && !InspectorDock1->isHidden() && !InspectorDock1->isFloating()) {
+            resizeDocks({InspectorDock1},
+                        {std::max(InspectorDock1->minimumSizeHint().width(),
+                                  InspectorDock1->width() - still)},
+                        Qt::Horizontal);
+        }
+    });
 }
 
 ViewOptions TMainForm::CurrentViewOptions() const {
@@ -315,7 +335,11 @@ void TMainForm::ApplyViewOptions(const ViewOptions& options) {
     InspectorDock1->setVisible(options.inspectorShown);
     if (options.inspectorShown && options.inspectorSize > 0 &&
         options.inspectorPlace != DockPlace::kFloating) {
-        resizeDocks({InspectorDock1}, {options.inspectorSize}, across);
+        // The layout takes a dock's size once the window is on screen, from the event loop.
+        const int size = options.inspectorSize;
+        resizeDocks({InspectorDock1}, {size}, across);
+        QTimer::singleShot(0, this,
+                           [this, size, across] { resizeDocks({InspectorDock1}, {size}, across); });
     }
 }
 

@@ -11,11 +11,12 @@ namespace tarvil {
 
 namespace {
 
-// Whether a glyph is drawn for the character: not for a control, nor for the replacement
-// character that stands for bytes that are none.
+// Whether a glyph is drawn for the character: not for a control, the replacement character
+// that stands for bytes that are none, a surrogate, or a private-use character, which no font
+// draws as its user meant it.
 bool HasGlyph(char32_t c) noexcept {
     return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != U'\uFFFD' &&
-           !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+           !(c >= 0xD800 && c <= 0xF8FF) && c < 0xF0000;
 }
 
 std::string GlyphAndCode(char32_t c) {
