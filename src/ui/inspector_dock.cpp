@@ -61,6 +61,8 @@ TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("In
     Place1 = new QLabel(body);
     Place1->setObjectName(QStringLiteral("Place1"));
     Place1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its text changes at every caret move; its width must not move the layout.
+    Place1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(Place1);
     Table1 = new InspectorTable(0, kColumns, body);
     Table1->setObjectName(QStringLiteral("Table1"));
@@ -72,10 +74,13 @@ TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("In
     Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table1->setWordWrap(false);
+    // Sizes that follow the contents would measure every row again at each caret move: the
+    // labels' column is fitted when the rows change, the rows are one line high.
     Table1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Table1->horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::ResizeToContents);
+    Table1->horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::Interactive);
     Table1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table1->verticalHeader()->setDefaultSectionSize(Table1->fontMetrics().height() + 4);
     Table1->setContextMenuPolicy(Qt::CustomContextMenu);
     Table1->installEventFilter(this);
     connect(Table1, &QWidget::customContextMenuRequested, this, &TInspectorDock::ShowContextMenu);
@@ -126,7 +131,8 @@ void TInspectorDock::Refresh() {
 
 void TInspectorDock::ShowRows() {
     const int count = static_cast<int>(rows_.size());
-    if (Table1->rowCount() != count) {
+    const bool newRows = Table1->rowCount() != count;
+    if (newRows) {
         Table1->clearSpans();
         Table1->setRowCount(count);
         for (int r = 0; r < count; ++r) {
@@ -161,6 +167,9 @@ void TInspectorDock::ShowRows() {
                 item->setFont(font);
             }
         }
+    }
+    if (newRows) {
+        Table1->resizeColumnToContents(kLabelColumn);
     }
 }
 

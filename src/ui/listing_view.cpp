@@ -94,6 +94,10 @@ void TListingView::UpdateMetrics() {
     ascent_ = metrics.above;
     asciiFitsCells_ = metrics.asciiFitsCells;
     paintFont_ = metrics.paintFont;
+    asciiGlyphs_ = std::make_unique<AsciiGlyphBatch>(paintFont_);
+    if (!asciiGlyphs_->Usable()) {
+        asciiGlyphs_.reset();
+    }
     UpdateScrollRange();
     viewport()->update();
 }
@@ -377,6 +381,9 @@ void TListingView::paintEvent(QPaintEvent* event) {
                                     PaintRow(painter, row, characters, marks,
                                              layout_.YOfRow(index, first));
                                 });
+    if (asciiGlyphs_) {
+        asciiGlyphs_->Draw(painter);
+    }
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));
@@ -443,9 +450,10 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
         return classColours_[static_cast<std::size_t>(cellClasses.At(cell))];
     };
 
-    // Runs of one-cell characters of one colour that the font draws in exactly one cell each are
-    // drawn in one call (a blank joins any run); any other character is centred over its own
-    // cells. All stand on the row's baseline, for which the row's height was measured.
+    // One-cell ASCII characters that the font draws in exactly one cell each go to the paint's
+    // glyph runs, one a colour; without them, runs of such characters of one colour are drawn
+    // in one call (a blank joins any run). Any other character is centred over its own cells. All
+    // stand on the row's baseline, for which the row's height was measured.
     QString run;
     std::size_t runStart = 0;
     const QColor* runColour = &normal;
@@ -459,7 +467,13 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
               [&](char32_t c, std::size_t cell, int cells) {
                   const bool selected = cell >= selBegin && cell < selEnd;
-                  if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+                  if (cells == 1 && c < 0x7F && asciiFitsCells_ && asciiGlyphs_) {
+                      if (c > U' ') {
+                          asciiGlyphs_->Add(static_cast<char>(c),
+                                            QPointF(layout_.XOfCell(cell), baseline),
+                                            colourOf(cell, selected));
+                      }
+                  } else if (cells == 1 && c < 0x7F && asciiFitsCells_) {
                       if (c == U' ' && !run.isEmpty()) {
                           run.append(QLatin1Char(' '));
                           return;

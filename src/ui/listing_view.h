@@ -10,6 +10,7 @@
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "ui/byte_class_colours.h"
+#include "ui/glyph_batch.h"
 #include "view/listing_document.h"
 #include "view/view_layout.h"
 
@@ -118,6 +119,8 @@ private:
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
     bool fitRowsToText_ = false;
     QFont paintFont_;
+    // The ASCII glyphs of a paint, drawn at its end; null where the face lacks some of them.
+    std::unique_ptr<AsciiGlyphBatch> asciiGlyphs_;
     int coveredBottom_ = 0;
     bool colourClasses_ = false;
     ByteClassPalette classColours_;
