@@ -40,6 +40,7 @@ const CharacterSet& Set(int codePage) {
 // The character rows as "label: value" lines.
 std::vector<std::string> Lines(const std::vector<InspectorRow>& rows) {
     std::vector<std::string> lines;
+    lines.reserve(rows.size());
     for (const InspectorRow& row : rows) {
         lines.push_back(std::string(row.label) + ": " + row.value);
     }

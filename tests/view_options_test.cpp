@@ -75,7 +75,7 @@ TEST(ReadViewOptions, ABrokenFileReadsAsNone) {
         EXPECT_EQ(ReadViewOptions(content), std::nullopt);
     }
     // A NUL inside a value.
-    EXPECT_EQ(ReadViewOptions(std::string_view("[View]\r\nInspector=1\0", 21)), std::nullopt);
+    EXPECT_EQ(ReadViewOptions(std::string_view("[View]\r\nInspector=1\0", 20)), std::nullopt);
     // No more than the limit is taken.
     std::string padded = "[View]\r\nInspector=1\r\n";
     padded.resize(kMaxViewOptionsBytes, '\n');
