@@ -112,8 +112,34 @@ inline std::uint32_t InRange(__m128i flipped, int first, int last) noexcept {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(above, below)));
 }
 
-// The same masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
-PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexcept {
+// Bytes in [first, last] as lanes of all ones: unsigned, by how far each lies above `first`.
+inline __m128i LanesInRange(__m128i v, int first, int last) noexcept {
+    const __m128i above = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
+    const __m128i most = _mm_set1_epi8(static_cast<char>(last - first));
+    return _mm_cmpeq_epi8(_mm_max_epu8(above, most), most);
+}
+
+// GB18030's masks for the row's sixteen bytes, each form's bytes compared in the lanes of its
+// first byte, from four loads one byte apart: only the row's own places can begin a form.
+inline PairMasks PairMasksGb18030Sse2(const std::uint8_t* bytes) noexcept {
+    auto load = [bytes](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    };
+    const __m128i first = load(0);
+    const __m128i second = load(1);
+    const __m128i lead = LanesInRange(first, 0x81, 0xFE);
+    // 40-7E and 80-FE: 40-FE but 7F.
+    const __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi8(second, _mm_set1_epi8(0x7F)),
+                                           LanesInRange(second, 0x40, 0xFE));
+    const __m128i four = _mm_and_si128(
+        _mm_and_si128(lead, LanesInRange(second, 0x30, 0x39)),
+        _mm_and_si128(LanesInRange(load(2), 0x81, 0xFE), LanesInRange(load(3), 0x30, 0x39)));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(lead, trail))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(four))};
+}
+
+// EUC-JP's masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
+PairMasks PairMasksEucJpSse2(const std::uint8_t* bytes) noexcept {
     // The row's sixteen bytes, and the sixteen from its fourth on, which reach the three after
     // it: their bits moved three places up fill in those three.
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
@@ -124,19 +150,15 @@ PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexce
     auto range = [&](int first, int last) {
         return InRange(row, first, last) | InRange(on, first, last) << 3;
     };
-    if (kind == CharacterSetKind::kGb18030) {
-        return Combine(kind, range(0x81, 0xFE), range(0x30, 0x39),
-                       range(0x40, 0x7E) | range(0x80, 0xFE), 0, 0, 0);
-    }
-    return Combine(kind, range(0xA1, 0xFE), 0, 0, range(0x8E, 0x8E), range(0xA1, 0xDF),
-                   range(0x8F, 0x8F));
+    return Combine(CharacterSetKind::kEucJp, range(0xA1, 0xFE), 0, 0, range(0x8E, 0x8E),
+                   range(0xA1, 0xDF), range(0x8F, 0x8F));
 }
 #endif
 
 // The carried bytes of a set that pairs bytes, where the row holds only one- and two-byte
 // characters (and starts with at most one byte of the row before's): the pairs found at once,
 // as the Windows code pages' are; -2 where the row needs a scan.
-int PairedCarry(const PairMasks& masks, std::size_t carryIn) noexcept {
+inline int PairedCarry(const PairMasks& masks, std::size_t carryIn) noexcept {
     if ((masks.longer & 0xFFFFU) != 0 || carryIn > 1) {
         return -2;
     }
@@ -445,8 +467,14 @@ inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, st
         case CharacterSetKind::kGb18030:
             if (available >= kWindow) {
 #ifdef TARVIL_X86_SIMD
-                const PairMasks masks =
-                    vector ? PairMasksSse2(Kind, bytes) : PairMasksScalar(Kind, bytes);
+                PairMasks masks;
+                if (!vector) {
+                    masks = PairMasksScalar(Kind, bytes);
+                } else if constexpr (Kind == CharacterSetKind::kGb18030) {
+                    masks = PairMasksGb18030Sse2(bytes);
+                } else {
+                    masks = PairMasksEucJpSse2(bytes);
+                }
 #else
                 (void)vector;
                 const PairMasks masks = PairMasksScalar(Kind, bytes);
