@@ -483,13 +483,13 @@ inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, st
                 if (carried != -2) {
                     return carried;
                 }
-                // A row with a longer form: its characters one after the other, by the masks.
-                const std::size_t longest = Kind == CharacterSetKind::kGb18030 ? 4 : 3;
+                // A row with a longer form: its characters one after the other, by the masks,
+                // with no branch on what each is (a place begins a longer form or a pair, never
+                // both), which text would mispredict.
+                constexpr std::size_t kLongerExtra = Kind == CharacterSetKind::kGb18030 ? 3 : 2;
                 std::size_t p = carryIn;
                 while (p < kRowBytes) {
-                    p += (masks.longer >> p & 1U) != 0  ? longest
-                         : (masks.pairs >> p & 1U) != 0 ? 2
-                                                        : 1;
+                    p += 1 + (masks.pairs >> p & 1U) + kLongerExtra * (masks.longer >> p & 1U);
                 }
                 return static_cast<int>(p - kRowBytes);
             }
