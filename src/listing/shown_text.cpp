@@ -81,38 +81,38 @@ const WideBmp& WideCharacters() {
     return wide;
 }
 
-// Whether bytes [from, 16) are all printable ASCII, which every set but EBCDIC and UTF-16 shows
-// as itself: sixteen at a time where the processor has SSE2, else eight.
-bool PrintableAscii(const std::uint8_t* bytes, std::size_t from) noexcept {
+// Where bytes [from, 16) are all ASCII, which the sets that show ASCII as itself show as it is
+// but for a control character ("."): writes the sixteen cells of the row, the first `from`
+// (0 to 3) blank, at `out` and returns true. Sixteen bytes at once where the processor has SSE2.
+bool PutAsciiRow(const std::uint8_t* bytes, std::size_t from, char* out) noexcept {
 #ifdef TARVIL_X86_SIMD
     alignas(16) static constexpr std::int8_t kFrom[4][16] = {{}, {-1}, {-1, -1}, {-1, -1, -1}};
-    if (from < 4) {
-        // Printable: 0x20-0x7E, as signed bytes above 0x1F and below 0x7F.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i skipped = _mm_load_si128(reinterpret_cast<const __m128i*>(kFrom[from]));
+    if (_mm_movemask_epi8(_mm_andnot_si128(skipped, v)) != 0) {
+        return false;  // a byte of 0x80 or more
+    }
+    // As signed bytes, those shown lie in 0x00-0x7F.
+    const __m128i control = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-        const __m128i skipped = _mm_load_si128(reinterpret_cast<const __m128i*>(kFrom[from]));
-        return _mm_movemask_epi8(_mm_andnot_si128(skipped, bad)) == 0;
-    }
-#endif
-    std::uint64_t words[2];
-    std::memcpy(words, bytes, sizeof words);
-    // The bytes before `from` are blanks already: made printable.
-    for (std::size_t c = 0; c < from; ++c) {
-        words[c / 8] = (words[c / 8] & ~(std::uint64_t{0xFF} << (8 * (c % 8)))) |
-                       (std::uint64_t{0x41} << (8 * (c % 8)));
-    }
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    for (std::uint64_t w : words) {
-        // A byte below 0x20, at or above 0x7F: its top bit after adding 0x60 or 0x01, or its own.
-        const std::uint64_t below = w - kOnes * 0x20;
-        const std::uint64_t del = (w + kOnes) & kHigh;
-        if (((below | w | del) & kHigh) != 0) {
+    __m128i shown =
+        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+    shown =
+        _mm_or_si128(_mm_and_si128(skipped, _mm_set1_epi8(' ')), _mm_andnot_si128(skipped, shown));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shown);
+    return true;
+#else
+    for (std::size_t c = from; c < kRowBytes; ++c) {
+        if (bytes[c] >= 0x80) {
             return false;
         }
     }
+    for (std::size_t c = 0; c < kRowBytes; ++c) {
+        const std::uint8_t b = bytes[c];
+        out[c] = c < from ? ' ' : b < 0x20 || b == 0x7F ? '.' : static_cast<char>(b);
+    }
     return true;
+#endif
 }
 
 // Where the row that starts at `at` ends: its CR, or the end of `rows`. A row is some eighty
@@ -146,8 +146,8 @@ struct ShownText::Tables {
     std::array<std::uint16_t, 256> leadIndex{};
     Glyph replacement = MakeGlyph(CharacterSet::kReplacement, 1);
     Glyph twoDots;
-    Glyph nothing;  // a pair's trail, shown with its lead
-    bool asciiShowsItself = true;
+    Glyph nothing;                  // a pair's trail, shown with its lead
+    bool asciiShowsItself = false;  // as PutAsciiRow shows it
     const WideBmp& wide = WideCharacters();
 };
 
@@ -156,9 +156,17 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
     t.twoDots.bytes[0] = '.';
     t.twoDots.bytes[1] = '.';
     t.twoDots.length = 2;
-    const CharacterSetKind kind = set.Kind();
-    t.asciiShowsItself = kind != CharacterSetKind::kEbcdic && kind != CharacterSetKind::kUtf16Le &&
-                         kind != CharacterSetKind::kUtf16Be;
+    // Whether every ASCII byte is a character of its own shown as itself, a control as ".", as
+    // PutAsciiRow shows it (in every set but UTF-16 and EBCDIC).
+    auto asciiShowsItself = [&t] {
+        for (unsigned b = 0; b < 0x80; ++b) {
+            const char shown = b < 0x20 || b == 0x7F ? '.' : static_cast<char>(b);
+            if (t.startsLonger[b] || t.single[b].length != 1 || t.single[b].bytes[0] != shown) {
+                return false;
+            }
+        }
+        return true;
+    };
     if (!set.IsCodePage()) {
         // A byte alone: where the set reads it as one character whatever follows, that one;
         // otherwise it may begin a longer one and is decoded with what follows.
@@ -170,6 +178,7 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
         }
     }
     if (!set.IsCodePage()) {
+        t.asciiShowsItself = asciiShowsItself();
         return;
     }
     // A code page's characters as its rows hold them: through DisplayChar, decoded as the view
@@ -184,19 +193,13 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
         t.single[b] = leads.Contains(byte) ? t.replacement
                                            : MakeGlyph(decode(DisplayChar(byte, false), 0, 1), 1);
     }
-    // Whether the page shows printable ASCII as itself, as every Windows page does: rows of it
-    // are then copied.
-    for (unsigned b = 0x20; b < 0x7F; ++b) {
-        const Glyph& g = t.single[b];
-        t.asciiShowsItself =
-            t.asciiShowsItself && g.length == 1 && g.bytes[0] == static_cast<char>(b);
-    }
     std::uint16_t count = 0;
     for (unsigned b = 0; b < 256; ++b) {
         if (leads.Contains(static_cast<std::uint8_t>(b))) {
             t.leadIndex[b] = count++;
         }
     }
+    t.asciiShowsItself = asciiShowsItself();
     t.pairs.resize(std::size_t{count} * 256);
     for (unsigned b = 0; b < 256; ++b) {
         const auto lead = static_cast<std::uint8_t>(b);
@@ -287,9 +290,8 @@ void ShownText::AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowL
     // A local cursor: through the reference, every store would write it back.
     char* p = out;
     if (t.asciiShowsItself && bytes.count == kRowBytes && carryIn_ == 0 &&
-        PrintableAscii(bytes.bytes, 0)) {
+        PutAsciiRow(bytes.bytes, 0, p)) {
         // No lead byte among them: no pair begins or ends here.
-        std::memcpy(p, bytes.bytes, kRowBytes);
         out = p + kRowBytes;
         return;
     }
@@ -340,6 +342,12 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
     const CharacterSetKind kind = set_.Kind();
     const bool asciiShowsItself = t.asciiShowsItself;
     char* p = out;
+    if (asciiShowsItself && bytes.count == kRowBytes && carryOut_ == 0 &&
+        PutAsciiRow(bytes.bytes, carryIn_, p)) {
+        out = p + kRowBytes;
+        carryIn_ = 0;
+        return;
+    }
     std::size_t c = 0;
     for (; c < carryIn_ && c < bytes.count; ++c) {
         *p++ = ' ';
@@ -353,13 +361,6 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
             carried = std::min(carryOut_, after->count);
             std::memcpy(window + kRowBytes, after->bytes, carried);
         }
-    }
-    if (asciiShowsItself && bytes.count == kRowBytes && carried == 0 &&
-        PrintableAscii(bytes.bytes, c)) {
-        std::memcpy(p, bytes.bytes + c, kRowBytes - c);
-        out = p + (kRowBytes - c);
-        carryIn_ = 0;
-        return;
     }
     const std::size_t available = bytes.count + carried;
     const std::array<Glyph, 256>& single = t.single;
