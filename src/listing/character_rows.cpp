@@ -461,6 +461,22 @@ inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, st
         case CharacterSetKind::kUtf16Be:
             // From the unit before the one that holds the row's last byte, which may begin a
             // surrogate pair: a unit there begins a character or ends one begun before it.
+            if (available >= kWindow) {
+                // Every unit it reads is at hand: a high surrogate and a low one after it are
+                // one character, any other unit is one of its own.
+                const bool little = set.Kind() == CharacterSetKind::kUtf16Le;
+                auto unit = [bytes, little](std::size_t at) {
+                    return little ? static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8)
+                                  : static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]);
+                };
+                std::size_t p = 12 + ((rowOffset + 12) & 1U);
+                while (p < kRowBytes) {
+                    const bool pair =
+                        (unit(p) & 0xFC00U) == 0xD800U && (unit(p + 2) & 0xFC00U) == 0xDC00U;
+                    p += pair ? 4 : 2;
+                }
+                return static_cast<int>(p - kRowBytes);
+            }
             end = Walk(set, bytes, available, atEnd, 12 + ((rowOffset + 12) & 1U));
             break;
         case CharacterSetKind::kEucJp:
