@@ -23,7 +23,20 @@ TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    classColours_ = ByteClassColoursOf(palette());
     UpdateMetrics();
+}
+
+void TListingView::SetColourByteClasses(bool colour) {
+    if (colour != colourClasses_) {
+        colourClasses_ = colour;
+        viewport()->update();
+    }
+}
+
+QColor TListingView::ClassColour(ByteClass byteClass) const {
+    return colourClasses_ ? classColours_[static_cast<std::size_t>(byteClass)]
+                          : palette().color(QPalette::Active, QPalette::Text);
 }
 
 void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
@@ -81,6 +94,10 @@ void TListingView::UpdateMetrics() {
     ascent_ = metrics.above;
     asciiFitsCells_ = metrics.asciiFitsCells;
     paintFont_ = metrics.paintFont;
+    asciiGlyphs_ = std::make_unique<AsciiGlyphBatch>(paintFont_);
+    if (!asciiGlyphs_->Usable()) {
+        asciiGlyphs_.reset();
+    }
     UpdateScrollRange();
     viewport()->update();
 }
@@ -335,6 +352,9 @@ void TListingView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
+    } else if (event->type() == QEvent::PaletteChange) {
+        classColours_ = ByteClassColoursOf(palette());
+        viewport()->update();
     }
 }
 
@@ -361,6 +381,9 @@ void TListingView::paintEvent(QPaintEvent* event) {
                                     PaintRow(painter, row, characters, marks,
                                              layout_.YOfRow(index, first));
                                 });
+    if (asciiGlyphs_) {
+        asciiGlyphs_->Draw(painter);
+    }
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));
@@ -408,15 +431,35 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     const int baseline = y + ascent_;
     const QFontMetricsF metrics(paintFont_);
 
-    // Runs of one-cell characters that the font draws in exactly one cell each are drawn in one
-    // call; any other character is centred over its own cells. All stand on the row's baseline,
-    // for which the row's height was measured.
+    // Each byte's digits and characters in its class's colour, while the classes are coloured;
+    // selected cells in the highlight's text colour, a match's marked digits in the text's.
+    const bool classes = colourClasses_ && characters.IsListingRow();
+    RowCellClasses cellClasses;
+    if (classes) {
+        cellClasses = ClassifyRowCells(document_.Decoder(), row, characters);
+    }
+    const std::size_t markBegin = marks.highlighted.begin;
+    const std::size_t markEnd = marks.highlighted.end;
+    auto colourOf = [&](std::size_t cell, bool selected) -> const QColor& {
+        if (selected) {
+            return highlighted;
+        }
+        if (!classes || (cell >= markBegin && cell < markEnd)) {
+            return normal;
+        }
+        return classColours_[static_cast<std::size_t>(cellClasses.At(cell))];
+    };
+
+    // One-cell ASCII characters that the font draws in exactly one cell each go to the paint's
+    // glyph runs, one a colour; without them, runs of such characters of one colour are drawn
+    // in one call (a blank joins any run). Any other character is centred over its own cells. All
+    // stand on the row's baseline, for which the row's height was measured.
     QString run;
     std::size_t runStart = 0;
-    bool runSelected = false;
+    const QColor* runColour = &normal;
     auto flush = [&] {
         if (!run.isEmpty()) {
-            painter.setPen(runSelected ? highlighted : normal);
+            painter.setPen(*runColour);
             painter.drawText(QPoint(layout_.XOfCell(runStart), baseline), run);
             run.clear();
         }
@@ -424,13 +467,24 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
               [&](char32_t c, std::size_t cell, int cells) {
                   const bool selected = cell >= selBegin && cell < selEnd;
-                  if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                      if (!run.isEmpty() && selected != runSelected) {
+                  if (cells == 1 && c < 0x7F && asciiFitsCells_ && asciiGlyphs_) {
+                      if (c > U' ') {
+                          asciiGlyphs_->Add(static_cast<char>(c),
+                                            QPointF(layout_.XOfCell(cell), baseline),
+                                            colourOf(cell, selected));
+                      }
+                  } else if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+                      if (c == U' ' && !run.isEmpty()) {
+                          run.append(QLatin1Char(' '));
+                          return;
+                      }
+                      const QColor& colour = colourOf(cell, selected);
+                      if (!run.isEmpty() && colour != *runColour) {
                           flush();
                       }
                       if (run.isEmpty()) {
                           runStart = cell;
-                          runSelected = selected;
+                          runColour = &colour;
                       }
                       run.append(QChar(static_cast<char16_t>(c)));
                   } else {
@@ -439,7 +493,7 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
                           const QString glyph = QString::fromUcs4(&c, 1);
                           const qreal room =
                               cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                          painter.setPen(selected ? highlighted : normal);
+                          painter.setPen(colourOf(cell, selected));
                           painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
                                            glyph);
                       }

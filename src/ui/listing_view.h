@@ -9,6 +9,8 @@
 
 #include "listing/code_page.h"
 #include "listing/row_index.h"
+#include "ui/byte_class_colours.h"
+#include "ui/glyph_batch.h"
 #include "view/listing_document.h"
 #include "view/view_layout.h"
 
@@ -60,6 +62,13 @@ public:
     void CopyAsHex();
     void CopyOffset();
 
+    // Whether the hex and character fields are coloured by byte class (off until turned on).
+    void SetColourByteClasses(bool colour);
+    [[nodiscard]] bool ColoursByteClasses() const noexcept { return colourClasses_; }
+    // The colour the text of a byte's cell is drawn in, unselected and unmarked: its class's
+    // while the classes are coloured, else the text's.
+    [[nodiscard]] QColor ClassColour(ByteClass byteClass) const;
+
     // Keeps the bottom `pixels` of the viewport clear: a bar lies over them, so the rows there
     // are out of sight when the view scrolls a row into it.
     void SetCoveredBottom(int pixels);
@@ -110,7 +119,11 @@ private:
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
     bool fitRowsToText_ = false;
     QFont paintFont_;
+    // The ASCII glyphs of a paint, drawn at its end; null where the face lacks some of them.
+    std::unique_ptr<AsciiGlyphBatch> asciiGlyphs_;
     int coveredBottom_ = 0;
+    bool colourClasses_ = false;
+    ByteClassPalette classColours_;
     // Whether the document's rows changed under a paint and are fitted once it is over.
     bool refitPending_ = false;
 };

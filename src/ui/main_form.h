@@ -23,9 +23,12 @@ class TAboutBox;
 class TFindBar;
 class TGoToBar;
 class SearchController;
+class TInspectorDock;
+struct ViewOptions;
 
-// The main window: the hex listing under its fixed two-line column header, the File, Search and
-// Help menus, the status line under the listing, and the start-up and shutdown of the program.
+// The main window: the hex listing under its fixed two-line column header, the File, Search, View
+// and Help menus, the status line under the listing, the inspector's dock beside it, and the
+// start-up and shutdown of the program.
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
 // screen and the asking handler returned. Find is SearchControl's, which searches in steps so
 // that the window stays alive and Escape stops it.
@@ -64,6 +67,11 @@ public:
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
     SearchController* SearchControl;
+    QMenu* ViewV1;
+    // View > Inspector (F6): shows or hides InspectorDock1 (the dock's own toggle action).
+    QAction* InspectorI1;
+    QAction* ColourByteClassesB1;
+    TInspectorDock* InspectorDock1;
 
     void FormCreate();
     void ExitX1Click();
@@ -84,6 +92,15 @@ public:
     // Lists the files dropped onto the window as File > Open lists a chosen one; more than one
     // gets the warning of too many parameters.
     void DropFiles(const QList<QUrl>& urls);
+
+    // The view's options as they stand now (the inspector's state, the colours), as VIEW.INI
+    // keeps them; and the same applied to the window.
+    [[nodiscard]] ViewOptions CurrentViewOptions() const;
+    void ApplyViewOptions(const ViewOptions& options);
+    // Where VIEW.INI is (beside TARVIL.INI); empty until the settings are loaded.
+    [[nodiscard]] const std::string& ViewOptionsFileName() const noexcept {
+        return viewOptionsFile_;
+    }
 
     // Starts the listing of the pending file in a new progress dialog.
     void StartListing();
@@ -117,6 +134,15 @@ private:
     // The window's width at which the listing shows a whole row.
     [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();
+    void LoadViewOptions();
+    void SaveViewOptions();
+    // The View menu, between Search and Help.
+    void AddViewMenu();
+    void InspectorI1Toggled(bool shown);
+    void ColourByteClassesB1Toggled(bool colour);
+    // Widens the window, as far as its screen allows, where the inspector beside the listing
+    // leaves the listing too narrow for whole rows.
+    void MakeRoomForRows();
     void TakeCommandLine();
     void UpdateSendToCheck();
     void ArmTimer1();
@@ -144,6 +170,7 @@ private:
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
+    std::string viewOptionsFile_;
 };
 
 }  // namespace tarvil
