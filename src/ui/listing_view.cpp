@@ -13,6 +13,7 @@
 #include "listing/row_layout.h"
 #include "ui/glyph_metrics.h"
 #include "ui/listing_clipboard.h"
+#include "view/file_rows.h"
 
 namespace tarvil {
 
@@ -40,6 +41,11 @@ void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
     ListingText loaded;
     loaded.LoadFromFile(path, std::move(rows));
     document_.Load(std::move(loaded));
+    Replaced(true);
+}
+
+void TListingView::ShowFile(const std::string& path) {
+    document_.Load(ListingText(FileRows::Open(path, nullptr, document_.LeadBytes())));
     Replaced(true);
 }
 

@@ -34,6 +34,10 @@ public:
     // says where they start, as the run that wrote them noted it (ListingText::LoadFromFile).
     // Throws.
     void LoadFromFile(const std::string& path, RowIndex rows = {});
+    // Replaces the content with the rows of the file at `path` made from its bytes as they come
+    // into sight (FileRows), in the view's code page, without a listing run. Throws OsError or
+    // platform::NotRegularFile.
+    void ShowFile(const std::string& path);
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
     void Clear();

@@ -22,6 +22,7 @@
 
 #include "files/source_intake.h"
 #include "files/window_settings.h"
+#include "listing/listing_run.h"
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -69,6 +70,16 @@ void ShowModal(Dialog& dialog, Dialog*& current) {
 
 QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Whether the file at `path` is too large for a listing run, and is shown from its bytes
+// instead. A file that cannot be opened goes to the run, which says why.
+bool TooLargeToList(const std::string& path) {
+    try {
+        return platform::File::OpenExisting(path).Size() >= kMaxListedFileSize;
+    } catch (const platform::OsError&) {
+        return false;
+    }
 }
 
 // Whether a drop of these links can be taken: files of this system, and not a lone folder.
@@ -169,6 +180,16 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     fontNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fontNotice_->hide();
     StatusBar1->addPermanentWidget(fontNotice_, 1);
+    // While the rows are made from the file as they come into sight; it yields room to the
+    // offsets as the font's notice does.
+    readNotice_ = new TElidedLabel(StatusBar1);
+    readNotice_->setText(QString::fromLatin1(kShownAsReadNotice.data(),
+                                             static_cast<qsizetype>(kShownAsReadNotice.size())));
+    readNotice_->setToolTip(readNotice_->text());
+    readNotice_->setObjectName(QStringLiteral("readNotice"));
+    readNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readNotice_->hide();
+    StatusBar1->addPermanentWidget(readNotice_, 1);
 
     setAcceptDrops(true);
 
@@ -332,8 +353,21 @@ void TMainForm::StartListing() {
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
+    readNotice_->hide();
+    if (TooLargeToList(state_.source.ListedName())) {
+        ShowAsRead();
+        return;
+    }
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
+}
+
+void TMainForm::ShowAsRead() {
+    // As after a run, however it ends, the source is taken: a failure leaves the view empty.
+    const platform::ScopeExit taken([this]() noexcept { state_.source.SourceFileName.clear(); });
+    Memo1->Clear();
+    Memo1->ShowFile(state_.source.ListedName());
+    readNotice_->show();
 }
 
 void TMainForm::Open1Click() {

@@ -55,7 +55,7 @@ FileRows::FileRows(platform::File file, const CharacterSet* set, const LeadByteS
       rowCount_(static_cast<std::size_t>((size_ + kRowBytes - 1) / kRowBytes)),
       set_(set),
       leadBytes_(leadBytes),
-      index_(std::make_unique<RowStartIndex>(file_, size_, set, leadBytes, stride)) {
+      index_(std::make_unique<RowStartIndex>(file_, size_, set, leadBytes_, stride)) {
     if (index_->NeedsIndex()) {
         indexing_ = std::jthread([this](const std::stop_token& stop) {
             try {

@@ -28,7 +28,7 @@ namespace tarvil {
 class FileRows final : public RowSource {
 public:
     // Opens the file at `path` (a regular file, as the run opens one) for rows in `set`, or,
-    // with `set` null, in the Windows code page of `leadBytes`, which must outlive the source.
+    // with `set` null, in the Windows code page of `leadBytes` (which the source copies).
     // `stride` is the index's (RowStartIndex). Throws OsError or platform::NotRegularFile.
     static std::shared_ptr<FileRows> Open(const std::string& path, const CharacterSet* set,
                                           const LeadByteSet& leadBytes,
@@ -57,7 +57,7 @@ private:
     std::uint64_t size_;
     std::size_t rowCount_;
     const CharacterSet* set_;
-    const LeadByteSet& leadBytes_;
+    LeadByteSet leadBytes_;
     std::unique_ptr<RowStartIndex> index_;
     // The rows of the last visit, kept until the next (ListingText::Row hands out a view).
     mutable RowList rows_;
