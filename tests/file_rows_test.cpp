@@ -16,6 +16,9 @@
 #include "listing/row_start_index.h"
 #include "platform/file_io.h"
 #include "test_support.h"
+#include "view/listing_bytes.h"
+#include "view/listing_characters.h"
+#include "view/view_layout.h"
 
 namespace tarvil {
 namespace {
@@ -212,6 +215,62 @@ TEST(RowStartIndex, CarriedBytesOfLongRunsFromCheckpoints) {
     const RowStartIndex utf8(file, bytes.size(), character_sets::FromCodePage(65001), leads);
     EXPECT_FALSE(utf8.NeedsIndex());
     EXPECT_EQ(utf8.MemoryBytes(), 0U);
+}
+
+// Past 4 GiB: the rows' fields hold the offsets' low 32 bits, the digits above them are shown
+// before those (nine digits for a file of 5 GiB), and every offset the view works out is whole.
+TEST(FileRows, OffsetsPast4GiB) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no sparse files here";
+#else
+    const test::ScratchFolder folder;
+    const std::string path = folder.Write("large", "");
+    const std::uint64_t size = (std::uint64_t{5} << 30) + 3;
+    std::filesystem::resize_file(test::FsPath(path), size);
+    const LeadByteSet none;
+    const auto source = FileRows::Open(path, nullptr, none);
+    EXPECT_EQ(source->OffsetDigits(), 9U);
+    const ListingText text(source);
+    const std::size_t row = std::size_t{1} << 28;  // at 4 GiB
+    EXPECT_EQ(text.Row(row).substr(0, 14), " 00000000  00 ");
+    EXPECT_EQ(ListingEnd(text), size);
+    const std::optional<ListedRow> found = RowOfOffset(text, (std::uint64_t{1} << 32) + 0x25);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->index, row + 2);
+    EXPECT_EQ(found->Offset(), (std::uint64_t{1} << 32) + 0x20);
+    const CodePageDecoder decoder(1252);
+    EXPECT_EQ(DecodeText(text, decoder, {row, 0}, {row, 14}), u" 100000000  00 ");
+    EXPECT_EQ(DecodeText(text, decoder, {row + 1, 2}, {row + 1, 4}), u"00");
+    const std::size_t last = text.RowCount() - 1;
+    EXPECT_EQ(DecodeText(text, decoder, {last, 0}, {last, 9}), u" 140000000");
+#endif
+}
+
+TEST(FileRows, WideOffsetsOfTheRowsAndTheHeader) {
+    EXPECT_EQ(HighOffsetDigits(0x18FFFFFFF0, 10), "18");
+    EXPECT_EQ(HighOffsetDigits(0x100000000, 9), "1");
+    EXPECT_EQ(HighOffsetDigits(0x12345678, 8), "");
+    EXPECT_EQ(WidenRow(" 0000FFF0  41", 0xA0000FFF0, 11), " 00A0000FFF0  41");
+    EXPECT_EQ(WholeRowOffset(std::size_t{0x10000001}, 0x10), 0x100000010U);
+    EXPECT_EQ(WholeRowOffset(5, 0x50), 0x50U);
+    EXPECT_EQ(WholeRowOffset(std::size_t{0x18FFFFFFF}, 0xFFFFFFF0), 0x18FFFFFFF0U);
+    EXPECT_EQ(ColumnHeaderLine(0, 8), kColumnHeaderLines[0]);
+    EXPECT_EQ(ColumnHeaderLine(1, 10),
+              " ----------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------");
+    EXPECT_EQ(ColumnHeaderLine(0, 10).substr(0, 16), "             00 ");
+    // The view leaves the room before the offset's first digit: screen cells 1 and 2 show the
+    // high digits, and stand for the first digit.
+    ViewLayout layout(7, 14, 2);
+    layout.SetOffsetGap(2);
+    EXPECT_EQ(layout.XOfCell(0), 2);
+    EXPECT_EQ(layout.XOfCell(1), 2 + 3 * 7);
+    EXPECT_EQ(layout.XOfCell(kFirstCharacter), 2 + (kFirstCharacter + 2) * 7);
+    EXPECT_EQ(layout.CellAt(2 + 7), 1U);
+    EXPECT_EQ(layout.CellAt(2 + 2 * 7), 1U);
+    EXPECT_EQ(layout.CellAt(2 + 3 * 7), 1U);
+    EXPECT_EQ(layout.CellAt(2 + 4 * 7), 2U);
+    EXPECT_EQ(layout.BoundaryAt(2 + 4 * 7, 80), 2U);
+    EXPECT_EQ(layout.BoundaryAt(2, 80), 0U);
 }
 
 }  // namespace

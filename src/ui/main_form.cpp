@@ -146,7 +146,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
-    Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
+    ShowHeader(kOffsetDigits);
 
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
@@ -354,6 +354,7 @@ void TMainForm::StartListing() {
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
     readNotice_->hide();
+    ShowHeader(kOffsetDigits);
     if (TooLargeToList(state_.source.ListedName())) {
         ShowAsRead();
         return;
@@ -367,7 +368,12 @@ void TMainForm::ShowAsRead() {
     const platform::ScopeExit taken([this]() noexcept { state_.source.SourceFileName.clear(); });
     Memo1->Clear();
     Memo1->ShowFile(state_.source.ListedName());
+    ShowHeader(Memo1->Document().Text().OffsetDigits());
     readNotice_->show();
+}
+
+void TMainForm::ShowHeader(std::size_t offsetDigits) {
+    Memo2->SetText(ColumnHeaderLine(0, offsetDigits) + "\n" + ColumnHeaderLine(1, offsetDigits));
 }
 
 void TMainForm::Open1Click() {

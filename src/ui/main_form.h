@@ -96,6 +96,8 @@ public:
     // Shows the file named by the source from its bytes, without a listing run: a file too
     // large for one.
     void ShowAsRead();
+    // The column header over rows whose offsets take `offsetDigits` digits.
+    void ShowHeader(std::size_t offsetDigits);
     // The dialog of the listing under way, null when none is.
     [[nodiscard]] TProgressForm* ProgressForm() const noexcept { return ProgressForm_; }
     [[nodiscard]] ProgramState& State() noexcept { return state_; }

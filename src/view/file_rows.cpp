@@ -81,6 +81,14 @@ void FileRows::WaitForIndex() {
     }
 }
 
+std::size_t FileRows::OffsetDigits() const noexcept {
+    std::size_t digits = 1;
+    for (std::uint64_t last = size_ > 0 ? size_ - 1 : 0; last >= 16; last >>= 4) {
+        ++digits;
+    }
+    return std::max(digits, kOffsetDigits);
+}
+
 std::size_t FileRows::ByteSize() const noexcept {
     const std::size_t full = static_cast<std::size_t>(size_ / kRowBytes);
     const std::size_t tail = static_cast<std::size_t>(size_ % kRowBytes);

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] std::size_t ByteSize() const noexcept override;
     [[nodiscard]] std::size_t IndexBytes() const noexcept override { return index_->MemoryBytes(); }
 
+    // As many as the file's last offset needs, kOffsetDigits at least.
+    [[nodiscard]] std::size_t OffsetDigits() const noexcept override;
+
     [[nodiscard]] std::uint64_t FileSize() const noexcept { return size_; }
     // Waits for the background scan to have noted every checkpoint (for tests and benchmarks).
     void WaitForIndex();

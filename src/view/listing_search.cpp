@@ -102,7 +102,9 @@ void ListingSearch::Read(std::size_t first, std::size_t end) {
     marks_.clear();
     size_ = 0;
     bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
-    text_.ForEachRow(first, end - first, [&](std::string_view row) { TakeRow(row, trail); });
+    std::size_t index = first;
+    text_.ForEachRow(first, end - first,
+                     [&](std::string_view row) { TakeRow(row, index++, trail); });
     own_ = size_;
     // A match that begins in these rows may end in the rows after them.
     for (std::size_t i = end; size_ - own_ < reach && i < text_.RowCount(); ++i) {
@@ -110,17 +112,17 @@ void ListingSearch::Read(std::size_t first, std::size_t end) {
             bytes_.resize(size_ + kRowBytes + reach);
             trails_.resize(bytes_.size() / 64 + 2, 0);
         }
-        TakeRow(text_.Row(i), trail);
+        TakeRow(text_.Row(i), i, trail);
     }
 }
 
-void ListingSearch::TakeRow(std::string_view row, bool& trail) {
+void ListingSearch::TakeRow(std::string_view row, std::size_t index, bool& trail) {
     const std::optional<RowBytes> bytes = ReadRowBytes(row);
     if (!bytes) {
         trail = false;
         return;
     }
-    marks_.push_back({size_, bytes->offset});
+    marks_.push_back({size_, WholeRowOffset(index, bytes->offset)});
     std::memcpy(bytes_.data() + size_, bytes->bytes, bytes->count);
     if (pattern_.AtCharacters()) {
         const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);

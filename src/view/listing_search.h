@@ -57,7 +57,7 @@ private:
     // Reads rows [first, end) into the buffer, and after them as many bytes as a match that
     // begins in them can reach.
     void Read(std::size_t first, std::size_t end);
-    void TakeRow(std::string_view row, bool& trail);
+    void TakeRow(std::string_view row, std::size_t index, bool& trail);
     [[nodiscard]] ByteOffset OffsetOf(std::size_t at) const noexcept;
     [[nodiscard]] std::size_t PositionOf(ByteOffset offset) const noexcept;
 
