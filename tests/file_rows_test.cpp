@@ -18,6 +18,8 @@
 #include "test_support.h"
 #include "view/listing_bytes.h"
 #include "view/listing_characters.h"
+#include "view/listing_search.h"
+#include "view/search_pattern.h"
 #include "view/view_layout.h"
 
 namespace tarvil {
@@ -244,6 +246,60 @@ TEST(FileRows, OffsetsPast4GiB) {
     const std::size_t last = text.RowCount() - 1;
     EXPECT_EQ(DecodeText(text, decoder, {last, 0}, {last, 9}), u" 140000000");
 #endif
+}
+
+std::optional<ByteRange> Found(ListingSearch search) {
+    while (!search.Step()) {
+    }
+    return search.Match();
+}
+
+// A search through the file's own bytes finds what a search through the listing's rows finds:
+// hex bytes anywhere, text only at a character's start, forward and backward from anywhere.
+TEST(FileRows, ASearchThroughTheFileFindsWhatTheListingsRowsGive) {
+    const test::ScratchFolder folder;
+    std::mt19937 random(3);
+    for (const int page : {932, 936, 1252}) {
+        const CodePageDecoder decoder(page);
+        const LeadByteSet& leads = decoder.LeadBytes();
+        for (const Sample& sample : Samples()) {
+            SCOPED_TRACE(std::string(sample.name) + " in " + std::to_string(page));
+            const std::string path = folder.Write("searched", test::Bytes(sample.bytes));
+            const auto source = FileRows::Open(path, nullptr, leads);
+            const ListingText bytes(source);
+            std::string listing;
+            for (const std::string& row : RunRows(sample.bytes, nullptr, leads)) {
+                listing += row + "\r\n";
+            }
+            ListingText rows;
+            rows.SetText(listing);
+            std::vector<SearchPattern> patterns;
+            for (const char* hex : {"81 81", "A1", "00 41", "65 20", "2E"}) {
+                patterns.push_back(SearchPattern::FromHex(hex).Value());
+            }
+            for (const std::u32string_view text : {U"A", U"e ", U"B"}) {
+                patterns.push_back(SearchPattern::FromText(text, decoder, false).Value());
+            }
+            if (page != 1252) {
+                // A character of the page whose bytes the lead runs are made of.
+                const std::u32string one(1, decoder.Pair(0x81, 0x81));
+                if (auto pattern = SearchPattern::FromText(one, decoder, true)) {
+                    patterns.push_back(pattern.Value());
+                }
+            }
+            for (const SearchPattern& pattern : patterns) {
+                for (int i = 0; i < 6; ++i) {
+                    const ByteOffset start = i == 0 ? 0 : random() % (sample.bytes.size() + 1);
+                    for (const auto direction : {ListingSearch::Direction::kForward,
+                                                 ListingSearch::Direction::kBackward}) {
+                        SCOPED_TRACE(start);
+                        EXPECT_EQ(Found(ListingSearch(bytes, leads, pattern, start, direction)),
+                                  Found(ListingSearch(rows, leads, pattern, start, direction)));
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(FileRows, WideOffsetsOfTheRowsAndTheHeader) {

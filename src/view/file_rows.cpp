@@ -81,6 +81,15 @@ void FileRows::WaitForIndex() {
     }
 }
 
+std::optional<RowSource::FileBytes> FileRows::ReadBytes(std::uint64_t offset,
+                                                        std::span<std::uint8_t> out) const {
+    if (offset >= size_) {
+        return FileBytes{};
+    }
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset));
+    return FileBytes{file_.ReadAt(out.data(), want, offset), index_->CarriedAt(offset)};
+}
+
 std::size_t FileRows::OffsetDigits() const noexcept {
     std::size_t digits = 1;
     for (std::uint64_t last = size_ > 0 ? size_ - 1 : 0; last >= 16; last >>= 4) {

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] std::size_t ByteSize() const noexcept override;
     [[nodiscard]] std::size_t IndexBytes() const noexcept override { return index_->MemoryBytes(); }
 
+    [[nodiscard]] std::optional<FileBytes> ReadBytes(std::uint64_t offset,
+                                                     std::span<std::uint8_t> out) const override;
     // As many as the file's last offset needs, kOffsetDigits at least.
     [[nodiscard]] std::size_t OffsetDigits() const noexcept override;
 
