@@ -96,7 +96,7 @@ std::vector<Sample> Samples() {
         text.insert(text.end(), utf8.begin(), utf8.end());
     }
     samples.push_back({"text with multi-byte characters", text});
-    samples.push_back({"whole rows only", Repeated(0x82, 4096 * 3)});
+    samples.push_back({"whole rows only", Repeated(0x82, std::size_t{4096} * 3)});
     return samples;
 }
 
