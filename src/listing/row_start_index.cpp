@@ -1,9 +1,11 @@
 #include "listing/row_start_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "listing/row_layout.h"
+#include "listing/row_pairs.h"
 #include "platform/file_io.h"
 
 namespace tarvil {
@@ -74,9 +76,17 @@ std::size_t RowStartIndex::ScanForward(std::uint64_t from, std::size_t carried,
         return 0;
     }
     if (set_ == nullptr) {
-        // A byte carried in is a trail; after it, a lead byte takes the next one.
+        // A byte carried in is a trail; after it, a lead byte takes the next one: sixteen bytes
+        // at a time as the rows pair them (PairBytes), the rest one by one.
         bool trail = carried > 0;
-        for (std::size_t i = 0; i < span; ++i) {
+        std::size_t i = 0;
+        for (; i + kRowBytes <= span; i += kRowBytes) {
+            std::uint8_t chunk[kRowBytes];
+            std::memcpy(chunk, bytes.data() + i, kRowBytes);
+            trail =
+                (PairBytes(leadBytes_.LeadBits(chunk), trail).starts >> (kRowBytes - 1) & 1U) != 0;
+        }
+        for (; i < span; ++i) {
             trail = !trail && leadBytes_.Contains(bytes[i]);
         }
         return trail ? 1 : 0;
