@@ -24,6 +24,7 @@
 #include "files/source_intake.h"
 #include "files/view_options.h"
 #include "files/window_settings.h"
+#include "listing/listing_run.h"
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -72,6 +73,16 @@ void ShowModal(Dialog& dialog, Dialog*& current) {
 
 QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Whether the file at `path` is too large for a listing run, and is shown from its bytes
+// instead. A file that cannot be opened goes to the run, which says why.
+bool TooLargeToList(const std::string& path) {
+    try {
+        return platform::File::OpenExisting(path).Size() >= kMaxListedFileSize;
+    } catch (const platform::OsError&) {
+        return false;
+    }
 }
 
 // Whether a drop of these links can be taken: files of this system, and not a lone folder.
@@ -139,7 +150,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
-    Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
+    ShowHeader(kOffsetDigits);
 
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
@@ -178,6 +189,16 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     fontNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fontNotice_->hide();
     StatusBar1->addPermanentWidget(fontNotice_, 1);
+    // While the rows are made from the file as they come into sight; it yields room to the
+    // offsets as the font's notice does.
+    readNotice_ = new TElidedLabel(StatusBar1);
+    readNotice_->setText(QString::fromLatin1(kShownAsReadNotice.data(),
+                                             static_cast<qsizetype>(kShownAsReadNotice.size())));
+    readNotice_->setToolTip(readNotice_->text());
+    readNotice_->setObjectName(QStringLiteral("readNotice"));
+    readNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readNotice_->hide();
+    StatusBar1->addPermanentWidget(readNotice_, 1);
 
     setAcceptDrops(true);
 
@@ -514,8 +535,27 @@ void TMainForm::StartListing() {
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
+    readNotice_->hide();
+    ShowHeader(kOffsetDigits);
+    if (TooLargeToList(state_.source.ListedName())) {
+        ShowAsRead();
+        return;
+    }
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
+}
+
+void TMainForm::ShowAsRead() {
+    // As after a run, however it ends, the source is taken: a failure leaves the view empty.
+    const platform::ScopeExit taken([this]() noexcept { state_.source.SourceFileName.clear(); });
+    Memo1->Clear();
+    Memo1->ShowFile(state_.source.ListedName());
+    ShowHeader(Memo1->Document().Text().OffsetDigits());
+    readNotice_->show();
+}
+
+void TMainForm::ShowHeader(std::size_t offsetDigits) {
+    Memo2->SetText(ColumnHeaderLine(0, offsetDigits) + "\n" + ColumnHeaderLine(1, offsetDigits));
 }
 
 void TMainForm::Open1Click() {

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <string_view>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -32,6 +34,10 @@ struct ViewOptions;
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
 // screen and the asking handler returned. Find is SearchControl's, which searches in steps so
 // that the window stays alive and Escape stops it.
+// What the status line says while the rows are made from the file as they come into sight.
+inline constexpr std::string_view kShownAsReadNotice =
+    "Shown as read from the file, without a listing";
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -104,6 +110,11 @@ public:
 
     // Starts the listing of the pending file in a new progress dialog.
     void StartListing();
+    // Shows the file named by the source from its bytes, without a listing run: a file too
+    // large for one.
+    void ShowAsRead();
+    // The column header over rows whose offsets take `offsetDigits` digits.
+    void ShowHeader(std::size_t offsetDigits);
     // The dialog of the listing under way, null when none is.
     [[nodiscard]] TProgressForm* ProgressForm() const noexcept { return ProgressForm_; }
     [[nodiscard]] ProgramState& State() noexcept { return state_; }
@@ -171,6 +182,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
     std::string viewOptionsFile_;
+    QLabel* readNotice_ = nullptr;  // says that the rows are made from the file as shown
 };
 
 }  // namespace tarvil
