@@ -25,6 +25,7 @@ if [ -z "$viewer_only" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
     desktop-file-utils xclip libglib2.0-bin
+    dbus-daemon at-spi2-core python3-pyatspi
     xxd time locales
     clang clang-tidy libclang-rt-14-dev
     dpkg-dev lintian appstream man-db groff-base

@@ -16,14 +16,17 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     auto* caption = new QLabel(QStringLiteral("Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setMinimumWidth(80);
+    FindText->setAccessibleName(tr("Find"));
     caption->setBuddy(FindText);
     FindKind = new QComboBox(this);
     FindKind->addItem(QStringLiteral("Text"));
     FindKind->addItem(QStringLiteral("Hex bytes"));
+    FindKind->setAccessibleName(tr("Find as"));
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    PreviousButton =
-        MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
-    NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
+    PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous"),
+                                QStringLiteral("Find Previous (Shift+F3)"));
+    NextButton =
+        MakeButton(this, QStyle::SP_ArrowDown, tr("Find Next"), QStringLiteral("Find Next (F3)"));
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
@@ -31,6 +34,7 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     Progress->setRange(0, 100);
     Progress->setMaximumWidth(70);
     Progress->setTextVisible(true);
+    Progress->setAccessibleName(tr("Search progress"));
     Progress->hide();
 
     AddToRow(caption);

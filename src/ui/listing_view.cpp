@@ -1,5 +1,6 @@
 #include "ui/listing_view.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "listing/row_layout.h"
@@ -16,6 +18,15 @@
 
 namespace tarvil {
 
+namespace {
+
+// An offset of the accessible text as the accessibility interfaces take it.
+int ToInt(std::size_t offset) noexcept {
+    return static_cast<int>(std::min<std::size_t>(offset, INT_MAX));
+}
+
+}  // namespace
+
 TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,6 +34,7 @@ TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    connect(this, &TListingView::SelectionMoved, this, &TListingView::AnnounceSelection);
     UpdateMetrics();
 }
 
@@ -59,6 +71,9 @@ void TListingView::Clear() {
 }
 
 void TListingView::Replaced(bool fromTop) {
+    accessibleText_.Reset();
+    announcedCaret_.reset();
+    announcedSelection_.reset();
     UpdateScrollRange();
     if (fromTop) {
         verticalScrollBar()->setValue(0);
@@ -120,6 +135,11 @@ void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
     document_.Select(anchor, caret);
     viewport()->update();
     emit SelectionMoved();
+}
+
+void TListingView::MoveCaret(TextPosition to, bool extend) {
+    document_.MoveCaret(to, extend);
+    SelectionChanged(true);
 }
 
 void TListingView::SelectAll() {
@@ -189,6 +209,10 @@ void TListingView::SelectionChanged(bool follow) {
     emit SelectionMoved();
 }
 
+void TListingView::ScrollToRow(std::size_t row) {
+    EnsureVisible(row);
+}
+
 void TListingView::EnsureVisible(std::size_t row) {
     const std::size_t first = FirstVisibleRow();
     const std::size_t wanted = layout_.FirstRowShowing(row, first, ClearHeight());
@@ -204,6 +228,13 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        EnsureVisible(document_.Caret().row);
+        OpenContextMenu(viewport()->mapToGlobal(CaretMenuPoint()));
         return;
     }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
@@ -302,19 +333,77 @@ void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        EnsureVisible(document_.Caret().row);
+        OpenContextMenu(viewport()->mapToGlobal(CaretMenuPoint()));
+    } else {
+        OpenContextMenu(event->globalPos());
+    }
+}
+
+QPoint TListingView::CaretMenuPoint() const {
+    const QPoint caret = PointOf(document_.Caret()) + QPoint(0, layout_.LineHeight());
+    const QRect room = viewport()->rect();
+    return {std::clamp(caret.x(), room.left(), room.right()),
+            std::clamp(caret.y(), room.top(), room.bottom())};
+}
+
+void TListingView::OpenContextMenu(QPoint globalPos) {
+    // Access keys in the style of the main menu's items.
     QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
+    QAction* copy = menu.addAction(tr("Copy(&C)"), this, &TListingView::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(document_.HasSelection());
-    QAction* hex = menu.addAction(QStringLiteral("Copy as Hex"), this, &TListingView::CopyAsHex);
+    QAction* hex = menu.addAction(tr("Copy as Hex(&H)"), this, &TListingView::CopyAsHex);
     hex->setEnabled(!document_.SelectedBytes().Empty());
-    QAction* offset =
-        menu.addAction(QStringLiteral("Copy Offset"), this, &TListingView::CopyOffset);
+    QAction* offset = menu.addAction(tr("Copy Offset(&O)"), this, &TListingView::CopyOffset);
     offset->setEnabled(document_.CaretOffset().has_value());
     menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
+    QAction* all = menu.addAction(tr("Select All(&A)"), this, &TListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
+    menu.exec(globalPos);
+}
+
+QString TListingView::RowsInSight() const {
+    const std::size_t first = FirstVisibleRow();
+    const std::size_t rows = layout_.FullRows(ClearHeight());
+    if (first >= document_.RowCount()) {
+        return {};
+    }
+    const std::size_t last = std::min(first + rows, document_.RowCount()) - 1;
+    const OffsetRange lastRow =
+        accessibleText_.UnitAt(accessibleText_.OffsetOf({last, 0}), TextUnit::kRow);
+    QString text =
+        FromUtf16(accessibleText_.Text({accessibleText_.OffsetOf({first, 0}), lastRow.end}));
+    text.remove(QChar(AccessibleText::kSecondCell));
+    text.remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void TListingView::AnnounceSelection() {
+    // The window follows the caret also while no one listens, so that it is in place when
+    // assistive technology starts.
+    const bool moved = accessibleText_.Follow(document_.Caret().row);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const std::size_t caret = accessibleText_.CaretOffset();
+    const std::optional<OffsetRange> selected = accessibleText_.Selection();
+    if (moved || selected != announcedSelection_) {
+        QAccessibleTextSelectionEvent event(this, selected ? ToInt(selected->begin) : -1,
+                                            selected ? ToInt(selected->end) : -1);
+        event.setCursorPosition(ToInt(caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (moved || caret != announcedCaret_) {
+        QAccessibleTextCursorEvent event(this, ToInt(caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    announcedCaret_ = caret;
+    announcedSelection_ = selected;
 }
 
 void TListingView::scrollContentsBy(int, int dy) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractScrollArea>
@@ -9,6 +10,7 @@
 
 #include "listing/code_page.h"
 #include "listing/row_index.h"
+#include "view/accessible_text.h"
 #include "view/listing_document.h"
 #include "view/view_layout.h"
 
@@ -44,6 +46,9 @@ public:
     [[nodiscard]] std::size_t FirstVisibleRow() const noexcept;
 
     void SetSelection(TextPosition anchor, TextPosition caret);
+    // The caret to `to` (clamped), the anchor following unless the selection extends; the caret
+    // scrolled into sight.
+    void MoveCaret(TextPosition to, bool extend);
     void SelectAll();
     // Selects the bytes of `range` as a match (ListingDocument::SelectMatch), scrolled into
     // sight, to the middle of the view when they were out of it.
@@ -67,6 +72,19 @@ public:
     // The point of a cell's top-left corner, in viewport coordinates.
     [[nodiscard]] QPoint PointOf(TextPosition position) const;
     [[nodiscard]] TextPosition PositionAt(QPoint point) const;
+    // Scrolls as little as brings `row` wholly into sight.
+    void ScrollToRow(std::size_t row);
+    // Opens the context menu at `globalPos`; the Menu key and Shift+F10 open it under the caret.
+    void OpenContextMenu(QPoint globalPos);
+    // Where a menu asked for from the keyboard opens: below the caret, in viewport coordinates.
+    [[nodiscard]] QPoint CaretMenuPoint() const;
+
+    // The text as assistive technology reads it (TListingAccessible), and the rows in sight as
+    // text, rows joined by "\n".
+    [[nodiscard]] const AccessibleText& AccessibleContent() const noexcept {
+        return accessibleText_;
+    }
+    [[nodiscard]] QString RowsInSight() const;
 
 signals:
     // The caret or the selection moved.
@@ -103,8 +121,14 @@ private:
     [[nodiscard]] int ClearHeight() const noexcept;
     void PaintRow(QPainter& painter, std::string_view row, const RowCharacters& characters,
                   RowMarks marks, int y);
+    // Tells assistive technology where the caret and the selection went, when they moved.
+    void AnnounceSelection();
 
     ListingDocument document_;
+    AccessibleText accessibleText_{document_};
+    // What assistive technology was last told: the caret's offset and the selection.
+    std::optional<std::size_t> announcedCaret_;
+    std::optional<OffsetRange> announcedSelection_;
     ViewLayout layout_{8, 16, 2};
     int ascent_ = 12;
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character

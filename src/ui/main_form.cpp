@@ -136,10 +136,12 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
     Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
+    Memo2->setAccessibleName(tr("Column header"));
 
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
     Memo1->setFocus();
+    Memo1->setAccessibleName(tr("Listing"));
     connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
 
     // The bars lie over the bottom of the listing while they are open, so the listing keeps its
@@ -331,6 +333,7 @@ void TMainForm::StartListing() {
     SearchControl->Stop();
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
+    Memo1->setAccessibleName(tr("Listing - %1").arg(path));
     openFolder_ = QFileInfo(path).absolutePath();
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);

@@ -18,7 +18,8 @@ TOverlayBar::TOverlayBar(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, QStringLiteral("Close (Esc)"));
+    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, tr("Close"),
+                             QStringLiteral("Close (Esc)"));
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 2, 2, 2);
     row_->setSpacing(4);
@@ -27,9 +28,10 @@ TOverlayBar::TOverlayBar(QWidget* parent) : QFrame(parent) {
 }
 
 QToolButton* TOverlayBar::MakeButton(QWidget* parent, QStyle::StandardPixmap icon,
-                                     const QString& tip) {
+                                     const QString& name, const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
+    button->setAccessibleName(name);
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

@@ -18,9 +18,10 @@ class TOverlayBar : public QFrame {
 public:
     QToolButton* CloseButton;
 
-    // A flat button without focus, with a standard icon and a tooltip, as the bars have them.
+    // A flat button without focus, with a standard icon, the name a screen reader says for it,
+    // and a tooltip, as the bars have them.
     [[nodiscard]] static QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon,
-                                                 const QString& tip);
+                                                 const QString& name, const QString& tip);
     // Shows `text` in `label`, in the colour of errors when it is a refusal.
     void ShowNotice(QLabel* label, const QString& text, bool refusal) const;
 

@@ -122,6 +122,7 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
+    ProgressBar1->setAccessibleName(tr("Bytes read"));
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, ReportingErrors(this, &TProgressForm::Timer1Timer));
