@@ -165,6 +165,9 @@ private:
 // Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
 // Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);
+// The first `most` bytes of the file at `path` (all of a shorter one), so that a file that never
+// ends (a link to /proc/self/pagemap) cannot take all the memory. Throws OsError.
+[[nodiscard]] std::string ReadFileStart(const std::string& path, std::size_t most);
 // Copies the file at `source` onto the open `target`; throws OsError on failure.
 void CopyFileInto(const std::string& source, File& target);
 

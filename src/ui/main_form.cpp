@@ -33,10 +33,12 @@
 #include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "ui/help_window.h"
 #include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
+#include "ui/recent_files_menu.h"
 #include "ui/search_controller.h"
 #include "ui/user_dialogs.h"
 
@@ -99,12 +101,20 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
     Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
                               ReportingErrors(this, &TMainForm::Open1Click));
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenRecentR1 = new TRecentFilesMenu(this);
+    FileF1->addMenu(OpenRecentR1);
+    connect(OpenRecentR1, &TRecentFilesMenu::OpenRequested, this,
+            ReportingErrors([this](const std::string& path) { TakeFile(path); }));
+    // The list may have grown in another window of the program.
+    connect(FileF1, &QMenu::aboutToShow, OpenRecentR1, &TRecentFilesMenu::Reload);
     AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
                                    ReportingErrors(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
     ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
                                ReportingErrors(this, &TMainForm::ExitX1Click));
+    ExitX1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
     FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
                                  ReportingErrors(this, &TMainForm::FindF1Click));
@@ -120,6 +130,9 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
                                        ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
+    KeysAndHelpK1 = HelpH1->addAction(tr("Keys and Help(&K)..."), this,
+                                      ReportingErrors(this, &TMainForm::KeysAndHelpK1Click));
+    KeysAndHelpK1->setShortcut(QKeySequence(Qt::Key_F1));
     AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
                                 ReportingErrors(this, &TMainForm::AboutA1Click));
 
@@ -203,6 +216,7 @@ void TMainForm::FormCreate() {
     RunReportingErrors([this] { ResolveTempDir(); });
     RunReportingErrors([this] { LookUpSendTo(); });
     RunReportingErrors([this] { LoadWindowSettings(); });
+    RunReportingErrors([this] { LookUpRecentFiles(); });
     DisarmTimer1();
     RunReportingErrors([this] { TakeCommandLine(); });
     state_.ListingRows = std::make_unique<RowList>();
@@ -248,6 +262,10 @@ void TMainForm::LoadWindowSettings() {
         RunReportingErrors([&] { PlaceOnScreen(stored.value_or(WindowSettings())); });
     });
     stored = LoadWindowSettingsFile(state_.IniFileName);
+}
+
+void TMainForm::LookUpRecentFiles() {
+    OpenRecentR1->SetFileName(platform::SettingsFolder() + "recent-files");
 }
 
 void TMainForm::PlaceOnScreen(const WindowSettings& stored) {
@@ -335,6 +353,7 @@ void TMainForm::StartListing() {
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     Memo1->setAccessibleName(tr("Listing - %1").arg(path));
     openFolder_ = QFileInfo(path).absolutePath();
+    OpenRecentR1->Note(state_.source.SourceFileName);
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
 }
@@ -357,6 +376,15 @@ void TMainForm::TakeFile(const std::string& path) {
 
 void TMainForm::ExitX1Click() {
     close();
+}
+
+void TMainForm::KeysAndHelpK1Click() {
+    if (HelpWindow_ == nullptr) {
+        HelpWindow_ = new THelpWindow(this);
+    }
+    HelpWindow_->show();
+    HelpWindow_->raise();
+    HelpWindow_->activateWindow();
 }
 
 void TMainForm::AboutA1Click() {

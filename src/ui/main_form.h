@@ -22,6 +22,8 @@ class TProgressForm;
 class TAboutBox;
 class TFindBar;
 class TGoToBar;
+class THelpWindow;
+class TRecentFilesMenu;
 class SearchController;
 
 // The main window: the hex listing under its fixed two-line column header, the File, Search and
@@ -64,6 +66,8 @@ public:
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
     SearchController* SearchControl;
+    TRecentFilesMenu* OpenRecentR1;
+    QAction* KeysAndHelpK1;
 
     void FormCreate();
     void ExitX1Click();
@@ -78,6 +82,7 @@ public:
     void FindNextN1Click();
     void FindPreviousP1Click();
     void GoToOffsetG1Click();
+    void KeysAndHelpK1Click();
 
     // The status line's text: the caret's offset and the selection.
     [[nodiscard]] QString StatusText() const;
@@ -92,6 +97,8 @@ public:
     [[nodiscard]] ProgramState& State() noexcept { return state_; }
     // The About box on screen, null when none is.
     [[nodiscard]] TAboutBox* AboutBox() const noexcept { return AboutBox_; }
+    // The help window, null until F1 first opened it.
+    [[nodiscard]] THelpWindow* HelpWindow() const noexcept { return HelpWindow_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -107,6 +114,8 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
+    // Reads the recent files' list, kept beside the settings file.
+    void LookUpRecentFiles();
     // Sizes the window as `stored` says and places it on a screen. A size that is missing or
     // would make the window unusable (below MinimumUsableSize, larger than its screen's
     // available area) gets the default instead: 400 high, and 502 wide or as wide as a whole row
@@ -141,6 +150,7 @@ private:
     QString openFolder_;
     TProgressForm* ProgressForm_ = nullptr;
     TAboutBox* AboutBox_ = nullptr;
+    THelpWindow* HelpWindow_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line

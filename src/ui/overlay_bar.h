@@ -22,7 +22,8 @@ public:
     // and a tooltip, as the bars have them.
     [[nodiscard]] static QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon,
                                                  const QString& name, const QString& tip);
-    // Shows `text` in `label`, in the colour of errors when it is a refusal.
+    // Shows `text` in `label`, in the colour of errors when it is a refusal: a red taken from
+    // the palette's background, readable on it (4.5:1), also after the palette changes.
     void ShowNotice(QLabel* label, const QString& text, bool refusal) const;
 
 signals:
@@ -35,8 +36,11 @@ protected:
     void AddToRow(QWidget* widget, int stretch = 0);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void ColourNotice(QLabel* label) const;
+
     QHBoxLayout* row_;
 };
 

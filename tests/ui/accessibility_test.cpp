@@ -61,11 +61,11 @@ private:
         QStringList unnamed;
         const QList<QWidget*> widgets = window->findChildren<QWidget*>();
         for (QWidget* w : widgets) {
-            const bool control =
-                w->isVisibleTo(window) && qobject_cast<QAbstractButton*>(w) != nullptr ||
-                qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
-                qobject_cast<QProgressBar*>(w) != nullptr;
-            if (control && NameOf(w).trimmed().isEmpty()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) != nullptr ||
+                                 qobject_cast<QLineEdit*>(w) != nullptr ||
+                                 qobject_cast<QComboBox*>(w) != nullptr ||
+                                 qobject_cast<QProgressBar*>(w) != nullptr;
+            if (control && w->isVisibleTo(window) && NameOf(w).trimmed().isEmpty()) {
                 unnamed << QString::fromLatin1(w->metaObject()->className()) + " " +
                                w->objectName();
             }

@@ -39,10 +39,12 @@
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/go_to_bar.h"
+#include "ui/help_window.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
+#include "ui/recent_files_menu.h"
 
 using namespace tarvil;
 
@@ -105,12 +107,14 @@ private slots:
         QVERIFY(!form_->Timer1->isActive());
         QCOMPARE(form_->FileF1->title(), QStringLiteral("File(&F)"));
         QCOMPARE(form_->HelpH1->title(), QStringLiteral("Help(&H)"));
+        // The design's items, with the standard keys, and Open Recent.
         QStringList items;
         for (QAction* a : form_->FileF1->actions()) {
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : (a->text() + " " + a->shortcut().toString()).trimmed());
         }
-        QCOMPARE(items,
-                 (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
+        QCOMPARE(items, (QStringList{"Open(&O)... Ctrl+O", "Open Recent(&R)",
+                                     "Add ShortCut to SendTo(&S)", "-", "Exit(&X) Ctrl+Q"}));
         QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
         QVERIFY(form_->AddSendTo1->isCheckable());
         QCOMPARE(form_->Memo2->Document().Text().RowCount(), std::size_t{2});
@@ -683,8 +687,11 @@ private slots:
         QCOMPARE(items,
                  (QStringList{"Find(&F)... Ctrl+F", "Find Next(&N) F3",
                               "Find Previous(&P) Shift+F3", "-", "Go to Offset(&G)... Ctrl+G"}));
-        QCOMPARE(form_->HelpH1->actions().size(), 1);
-        QVERIFY(form_->Open1->shortcut().isEmpty());
+        items.clear();
+        for (QAction* a : form_->HelpH1->actions()) {
+            items << a->text() + " " + a->shortcut().toString();
+        }
+        QCOMPARE(items, (QStringList{"Keys and Help(&K)... F1", "About Tarvil(&A)... "}));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         QVERIFY(form_->StatusBar1->isVisible());
@@ -833,6 +840,99 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
         QCOMPARE(dialogs_->warnings.size(), 1);
         QVERIFY(dialogs_->errors.isEmpty());
+    }
+
+    // The standard keys: Ctrl+O opens, F1 the help window (keys and the manual page), Ctrl+Q
+    // quits as File > Exit does.
+    void standardKeysOpenHelpAndQuit() {
+        Start({});
+        ShowAndActivate();
+        PressOnWindow(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs_->chooserCalls, 1);
+        PressOnWindow(Qt::Key_F1);
+        THelpWindow* help = form_->HelpWindow();
+        QVERIFY(help != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Tarvil Help"));
+        QVERIFY(!help->isModal());
+        for (const char* text : {"Ctrl+O", "Shift+F10", "Ctrl+G", "man tarvil"}) {
+            QVERIFY2(help->Keys->text().contains(QLatin1String(text)), text);
+        }
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([help] { return !help->isVisible(); }, 2000));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        PressOnWindow(Qt::Key_F1);
+        QCOMPARE(form_->HelpWindow(), help);  // the same window again
+        QVERIFY(QTest::qWaitFor([help] { return help->isVisible(); }, 2000));
+        help->CloseButton->click();
+        QVERIFY(!help->isVisible());
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        PressOnWindow(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([this] { return !form_->isVisible(); }, 2000));
+    }
+
+    // File > Open Recent: the files listed, newest first, kept in a file of their own beside
+    // TARVIL.INI (never in it); one chosen is listed again, one that is gone is reported and
+    // taken off; Clear List empties it.
+    void openRecentListsTheFilesListedLast() {
+        Start({});
+        ShowAndActivate();
+        QVERIFY(!form_->OpenRecentR1->menuAction()->isEnabled());
+        const std::string a = Write("a.bin", "first");
+        const std::string b = Write("b & c.bin", "second");
+        const std::string d = Write("d.bin", "third");
+        for (const std::string& path : {a, b, d, a}) {
+            dialogs_->choice = path;
+            form_->Open1Click();
+            QVERIFY(WaitForListingToEnd());
+        }
+        auto shown = [this] {
+            form_->OpenRecentR1->Reload();
+            QStringList items;
+            for (QAction* item : form_->OpenRecentR1->actions()) {
+                items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            }
+            return items;
+        };
+        const QString folder = QString::fromStdString(files_->Path().string());
+        QCOMPARE(shown(), (QStringList{folder + "/a.bin(&1)", folder + "/d.bin(&2)",
+                                       folder + "/b && c.bin(&3)", "-", "Clear List(&C)"}));
+        QVERIFY(form_->OpenRecentR1->menuAction()->isEnabled());
+        const std::string kept = (files_->Path() / "config" / "tarvil" / "recent-files").string();
+        QCOMPARE(test::ReadFile(kept), a + "\n" + d + "\n" + b + "\n");
+
+        // Chosen: listed as File > Open lists it.
+        form_->OpenRecentR1->actions()[1]->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + d));
+        QCOMPARE(shown().first(), folder + "/d.bin(&1)");
+
+        // Gone: reported, and off the list (and its file).
+        std::filesystem::remove(b);
+        form_->OpenRecentR1->actions()[2]->trigger();
+        QCOMPARE(dialogs_->warnings,
+                 QStringList{QString::fromStdString(b) +
+                             " is not there any more; it has been taken off the list."});
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(shown(), (QStringList{folder + "/d.bin(&1)", folder + "/a.bin(&2)", "-",
+                                       "Clear List(&C)"}));
+        QCOMPARE(test::ReadFile(kept), d + "\n" + a + "\n");
+
+        // The settings file keeps the window alone.
+        Destroy();
+        const std::string ini = test::ReadFile(files_->Path() / "config" / "tarvil" / "TARVIL.INI");
+        QVERIFY(ini.find("a.bin") == std::string::npos);
+        QVERIFY(ini.find("HEIGHT") != std::string::npos);
+
+        // Read again at the next start; Clear List empties it.
+        Start({});
+        QCOMPARE(shown().size(), 4);
+        form_->OpenRecentR1->ClearList->trigger();
+        QCOMPARE(shown(), QStringList{"Clear List(&C)"});
+        QVERIFY(!form_->OpenRecentR1->menuAction()->isEnabled());
+        QCOMPARE(test::ReadFile(kept), std::string());
     }
 
     void exitClosesTheWindow() {
