@@ -118,7 +118,7 @@ check "LICENSE holds the About box's copyright line" grep -qxF "$copyright" LICE
 
 # tarvil-dump from its installed path.
 dump=$root/usr/bin/tarvil-dump
-check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump FILE \[-o OUT\]"' _ "$dump"
+check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump FILE \[-o OUT\] \[-e NAME\]"' _ "$dump"
 printf 'Tarvil 0F\000\001\177\200\240\376\377hex!' > "$work/sample.bin"
 printf ' 00000000  54 61 72 76 69 6C 20 30  46 00 01 7F 80 A0 FE FF  Tarvil 0F..\177\200...\r\n 00000010  68 65 78 21%37s  hex!\r\n' '' > "$work/expected.lst"
 check "tarvil-dump lists to standard output" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin | cmp - expected.lst' _ "$dump" "$work"

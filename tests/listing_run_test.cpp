@@ -1,5 +1,7 @@
 #include "listing/listing_run.h"
 
+#include "listing/character_set.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "files/temp_names.h"
+#include "listing/character_set.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "test_support.h"
@@ -88,13 +91,14 @@ protected:
     ListingRun() : tempNames(4321) { tempNames.TempDir = temp.WithSeparator(); }
     ~ListingRun() override { platform::ClearInjectedFaults(); }
 
-    void Run(const std::string& path) {
-        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
+    void Run(const std::string& path, const CharacterSet* set = nullptr) {
+        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes, set};
         BuildListing(path, state, surface);
     }
     void RunToStream(const std::string& path, platform::File& stream) {
         ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
-        BuildListing(path, state, progress, stream);
+        FileRowSink sink(stream);
+        BuildListing(path, state, progress, sink);
     }
     // The run's own leftovers: nothing may remain in the temporary folder.
     void ExpectTempFolderEmpty() { EXPECT_EQ(temp.Entries(), std::vector<std::string>{}); }
@@ -133,6 +137,24 @@ TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
     EXPECT_TRUE(rows.Empty());
     ExpectTempFolderEmpty();
     EXPECT_TRUE(std::filesystem::exists(path));  // the listed file itself stays
+}
+
+// A character set's listing: a character across the block boundary carried at the end of the
+// block's last row, and the file's last row, whose last character waited for bytes that never
+// came, written when the run ends; the index the view gets fits the rows.
+TEST_F(ListingRun, CharacterSetRowsAcrossBlocksAndAtTheEnd) {
+    const CharacterSet& utf8 = *character_sets::Find("utf-8");
+    const std::string text =
+        std::string(4095, 'a') + "\xE6\x97\xA5" + std::string(29, 'b') + "\xE6";
+    Run(files.Write("utf8.txt", text), &utf8);
+    ASSERT_GT(surface.view.size(), 256 * RowIndex::kShortSpan);
+    const std::string lastOfBlock = surface.view.substr(255 * RowIndex::kShortSpan, 81);
+    EXPECT_EQ(lastOfBlock, " 00000FF0  61 61 61 61 61 61 61 61  61 61 61 61 61 61 61 E6  " +
+                               std::string(15, 'a') + "\xE6\x97\xA5\r\n");
+    EXPECT_EQ(surface.view.substr(surface.view.size() - 18), std::string(15, 'b') + "\xE6\r\n");
+    EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+    EXPECT_EQ(surface.rows.RowCount(), 258u);
+    ExpectTempFolderEmpty();
 }
 
 TEST_F(ListingRun, EmptyFileStillHandsOff) {

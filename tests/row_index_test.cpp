@@ -236,6 +236,36 @@ TEST(RowIndex, AnyTextIsIndexedByItsLineFeeds) {
     }
 }
 
+// The rows of the character sets carry up to three bytes: 77 to 80 characters, all found by
+// their bits; the second plane of bits costs nothing until a row of 79 or 80 comes.
+TEST(RowIndex, RowsOfSeventySevenToEightyTakeBitsTheSecondOnlyWhenNeeded) {
+    std::mt19937 random(11);
+    std::string text;
+    std::string legacy;
+    std::string plain;
+    for (int i = 0; i < 3000; ++i) {
+        const auto kind = static_cast<std::size_t>(random() % 10);
+        const std::size_t length = kind == 0 ? 20 + random() % 50 : 77 + kind % 4;
+        text += std::string(length, 'a') + "\r\n";
+        legacy += std::string(77 + kind % 2, 'b') + "\r\n";
+        plain += std::string(77, 'c') + "\r\n";
+    }
+    ExpectMatchesScan(RowIndex::OfText(text), text);
+    ExpectMatchesScan(RowIndex::OfText(legacy), legacy);
+    EXPECT_EQ(RowIndex::OfText(legacy).MemoryBytes(), RowIndex::OfText(plain).MemoryBytes());
+    EXPECT_GT(RowIndex::OfText(text).MemoryBytes(), RowIndex::OfText(legacy).MemoryBytes());
+    // Built bit by bit or a word at a time, and with a replaced last row, the same index.
+    RowIndexBuilder whole;
+    RowIndexBuilder replaced;
+    for (std::size_t length : RowLengths(text)) {
+        whole.Add(length + 2);
+        replaced.Add(length == 80 ? 79 + 2 : 80 + 2);
+        replaced.RemoveLast();
+        replaced.Add(length + 2);
+    }
+    EXPECT_EQ(whole.Finish(), replaced.Finish());
+}
+
 TEST(RowIndex, ScanReportsEachStretchRead) {
     const std::string text = std::string(40 << 20, 'a') + "\n" + std::string(100, 'b');
     std::vector<std::pair<std::size_t, std::size_t>> stretches;

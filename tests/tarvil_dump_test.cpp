@@ -216,6 +216,94 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
 }
 
+TEST_F(TarvilDump, EncodingChosenByNameOrNumber) {
+    // A code page named on the command line gives exactly what its locale gives.
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += static_cast<char>(i % 5 == 0 ? 0x82 : (i * 131) % 256);
+    }
+    const std::string input = files.Write("mixed.bin", bytes);
+    const Result japanese = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    ASSERT_EQ(japanese.status, 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-e", "932", input},
+                                                 {input, "-e", "Shift_JIS"},
+                                                 {"--encoding=sjis", input},
+                                                 {"--encoding", "cp932", input}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Result r = Run(args, Launch().Env({"LC_ALL=en_US.UTF-8"}));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out == japanese.out) << "not the Japanese locale's listing";
+        EXPECT_EQ(r.err, "");
+    }
+
+    // Another set, shown as the viewer shows it where the locale reads UTF-8.
+    const std::string text =
+        files.Write("utf8.txt", std::string(14, 'a') + std::string("\xE6\x97\xA5\xC3\xA9\x00"
+                                                                   "b",
+                                                                   7));
+    Result r = Run({"-e", "utf-8", text}, Launch().Env({"LC_ALL=C.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " 00000000  61 61 61 61 61 61 61 61  61 61 61 61 61 61 E6 97  aaaaaaaaaaaaaa日 \n"
+              " 00000010  A5 C3 A9 00 62                                     é .b\n");
+    // Elsewhere its listing's bytes, as the viewer's transfer file holds them.
+    r = Run({"-e", "UTF-8", text}, Launch().Env({"LC_ALL=C"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " 00000000  61 61 61 61 61 61 61 61  61 61 61 61 61 61 E6 97  "
+              "aaaaaaaaaaaaaa\xE6\x97\xA5\r\n"
+              " 00000010  A5 C3 A9 00 62                                     \xC3\xA9.b\r\n");
+    // A character cut off by the end of the file.
+    const std::string cut = files.Write("cut.txt", std::string(15, 'a') + "\xE6");
+    r = Run({"--encoding=utf-8", cut}, Launch().Env({"LC_ALL=C.UTF-8"}));
+    EXPECT_EQ(
+        r.out,
+        " 00000000  61 61 61 61 61 61 61 61  61 61 61 61 61 61 61 E6  aaaaaaaaaaaaaaa\uFFFD\n");
+    const std::string utf16 = files.Write("utf16.txt", std::string("A\0\xE5\x65", 4));
+    r = Run({"-e", "utf-16le", utf16}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.out.substr(59), "  A 日\n");
+}
+
+TEST_F(TarvilDump, ListsEncodingsAndRefusesUnknownOnes) {
+    Result r = Run({"--list-encodings"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20);
+    for (const char* line :
+         {"utf-8         65001  Unicode UTF-8\n", "shift_jis       932  Japanese Shift-JIS (932)\n",
+          "euc-jp        51932  Japanese EUC-JP\n", "gb18030       54936  Chinese GB18030\n",
+          "windows-1252   1252  Western European (1252)\n",
+          "ibm037           37  EBCDIC US/Canada (IBM 037)\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+    const std::string input = files.Write("a.txt", "a");
+    struct Refused {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Refused refusals[] = {
+        {{"-e", "latin9", input},
+         "tarvil-dump: unknown encoding 'latin9'\nRun 'tarvil-dump --list-encodings' for the "
+         "names it takes.\nTry 'tarvil-dump --help' for more information.\n"},
+        {{input, "--encoding=", "x"},
+         "tarvil-dump: unknown encoding ''\nRun 'tarvil-dump --list-encodings' for the names it "
+         "takes.\nTry 'tarvil-dump --help' for more information.\n"},
+        {{input, "-e"},
+         "tarvil-dump: -e needs an encoding name (tarvil-dump --list-encodings lists them)\nTry "
+         "'tarvil-dump --help' for more information.\n"},
+        {{"-e", "a\nb", input},
+         "tarvil-dump: unknown encoding $'a\\nb'\nRun 'tarvil-dump --list-encodings' for the "
+         "names it takes.\nTry 'tarvil-dump --help' for more information.\n"},
+    };
+    for (const Refused& c : refusals) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
     // A read-only file is listed from its work copy by an ordinary user, in place by root; a
     // file under /proc reports no size but is read to its end either way.
@@ -677,7 +765,8 @@ TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
 TEST_F(TarvilDump, UsageAndHelp) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
+    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT] [-e NAME]"), std::string::npos);
+    EXPECT_NE(r.out.find("--list-encodings"), std::string::npos);
     EXPECT_NE(r.out.find("Ctrl+C"), std::string::npos);
     EXPECT_EQ(r.err, "");
     // Help comes first wherever it stands before "--", and nothing is listed then.

@@ -54,15 +54,16 @@ platform::File OpenListed(const std::string& path, ListingProgress& progress, st
 }
 
 // The block loop: reads `source` (of `size` bytes as first reported) block by block into rows,
-// which go, as they are formatted, from a small cache-warm buffer to `rowFile`; `rowDone` is
+// which go, as they are formatted, from a small cache-warm buffer to `rowSink`; `rowDone` is
 // called after every row. Returns false when the run was cancelled, else true, with the rows
 // finished but their last part not yet written.
 template <class RowHook>
 bool ReadRows(const std::string& path, platform::File& source, std::uint64_t size,
-              ListingState& state, ListingProgress& progress, platform::File& rowFile,
-              RowHook rowDone) {
-    state.rows.SpillTo(rowFile);
-    RowFormatter formatter(state.rows, state.leadBytes);
+              ListingState& state, ListingProgress& progress, RowSink& rowSink, RowHook rowDone) {
+    state.rows.SpillTo(rowSink);
+    RowFormatter formatter = state.characterSet != nullptr
+                                 ? RowFormatter(state.rows, *state.characterSet)
+                                 : RowFormatter(state.rows, state.leadBytes);
     std::array<std::uint8_t, kBlockSize> block;
     std::uint64_t position = 0;
     std::uint64_t knownSize = size;
@@ -120,11 +121,12 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         state.rows.KeepIndex(&index);
         // Emptied before the transfer file and the index go, so the rows never name either.
         const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
-        if (ReadRows(path, source, size, state, surface, transfer.Handle(),
+        FileRowSink transferSink(transfer.Handle());
+        if (ReadRows(path, source, size, state, surface, transferSink,
                      [&surface] { surface.ProcessPendingEvents(); })) {
             surface.SetStatusText("Copying tarvillist to form...");
             surface.DisableCancel();
-            state.rows.SaveTo(transfer.Handle());
+            state.rows.SaveTo(transferSink);
             transfer.Handle().Close();
             surface.LoadView(transfer.Path(), index.Finish());
         }
@@ -133,7 +135,7 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
 }
 
 void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-param)
-                  ListingState& state, ListingProgress& progress, platform::File& rows) {
+                  ListingState& state, ListingProgress& progress, RowSink& rows) {
     const RunCleanUp cleanUp(state, progress);
     std::uint64_t size = 0;
     platform::File source = OpenListed(path, progress, size);

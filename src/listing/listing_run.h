@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_index.h"
 #include "listing/row_list.h"
@@ -60,6 +61,9 @@ struct ListingState {
     platform::TemporaryFile& WorkCopy;
     const std::atomic<bool>& CancelRequested;
     const LeadByteSet& leadBytes;
+    // The set the rows are written in when it is no Windows code page (whose lead bytes are
+    // `leadBytes`); null for a code page.
+    const CharacterSet* characterSet = nullptr;
 };
 
 // A file the run refuses (one of 2 GiB or more); Path() is the file's path.
@@ -81,8 +85,8 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
 
 // The same run with the rows written to `rows` as they are made, in writes of about a megabyte
-// (tarvil-dump's standard output or its -o file): no transfer file, no view.
-void BuildListing(std::string path, ListingState& state, ListingProgress& progress,
-                  platform::File& rows);
+// (tarvil-dump's standard output or its -o file, as they are or as shown): no transfer file, no
+// view.
+void BuildListing(std::string path, ListingState& state, ListingProgress& progress, RowSink& rows);
 
 }  // namespace tarvil

@@ -56,23 +56,6 @@ constexpr std::array<char, kFirstCharacter> MakeBlankPrefix() {
 
 constexpr auto kBlankPrefix = MakeBlankPrefix();
 
-// Hex field writers fill the hex field of a full row and the two spaces after it, up to its
-// first character, and may scribble over the characters, which are written after them.
-void WriteHexFieldScalar(char* row, const std::uint8_t* bytes) {
-    std::memcpy(row + kHexFieldStart, kBlankPrefix.data(), kFirstCharacter - kHexFieldStart);
-    // The bytes go to registers first: stores into the row may alias them, and reloading each
-    // byte after every store halves the speed.
-    std::uint64_t low;
-    std::uint64_t high;
-    std::memcpy(&low, bytes, 8);
-    std::memcpy(&high, bytes + 8, 8);
-    static_assert(kRowBytes == 2 * sizeof low);
-    for (std::size_t c = 0; c < sizeof low; ++c) {
-        PutHex(row + HexColumn(c), static_cast<std::uint8_t>(low >> (8 * c)));
-        PutHex(row + HexColumn(c + sizeof low), static_cast<std::uint8_t>(high >> (8 * c)));
-    }
-}
-
 // The characters of a full row of a single-byte code page.
 void WriteSingleByteCharsScalar(char* out, const std::uint8_t* bytes) {
     for (std::size_t c = 0; c < kRowBytes; ++c) {
@@ -88,6 +71,23 @@ char* WriteSingleByteRowScalar(char* row, const std::uint8_t* bytes, std::uint32
 }
 
 }  // namespace
+
+// Hex field writers fill the hex field of a full row and the two spaces after it, up to its
+// first character, and may scribble over the characters, which are written after them.
+void detail::WriteHexFieldScalar(char* row, const std::uint8_t* bytes) {
+    std::memcpy(row + kHexFieldStart, kBlankPrefix.data(), kFirstCharacter - kHexFieldStart);
+    // The bytes go to registers first: stores into the row may alias them, and reloading each
+    // byte after every store halves the speed.
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    static_assert(kRowBytes == 2 * sizeof low);
+    for (std::size_t c = 0; c < sizeof low; ++c) {
+        PutHex(row + HexColumn(c), static_cast<std::uint8_t>(low >> (8 * c)));
+        PutHex(row + HexColumn(c + sizeof low), static_cast<std::uint8_t>(high >> (8 * c)));
+    }
+}
 
 std::uint8_t DisplayChar(std::uint8_t value, bool paired) noexcept {
     return paired ? kPaired[value] : kAlone[value];
@@ -131,7 +131,17 @@ RowFormatter::RowFormatter(RowList& rows, const LeadByteSet& leadBytes)
 #endif
 }
 
+RowFormatter::RowFormatter(RowList& rows, const CharacterSet& set)
+    : RowFormatter(rows, set.IsCodePage() ? set.LeadBytes() : LeadByteSet()) {
+    if (!set.IsCodePage()) {
+        characterRows_ = std::make_unique<CharacterRows>(set);
+    }
+}
+
 void RowFormatter::UseScalarCode() noexcept {
+    if (characterRows_) {
+        characterRows_->UseScalarCode();
+    }
     writeHexField_ = WriteHexFieldScalar;
     writeSingleByteRow_ = WriteSingleByteRowScalar;
     vectorDoubleByte_ = false;
@@ -239,6 +249,10 @@ char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size
 }
 
 void RowFormatter::Finish() {
+    if (characterRows_ && characterRows_->HasHeldRow()) {
+        char* const row = rows_.BeginRows(kLongestCharacterRow + kRowEnd.size());
+        rows_.EndRows(characterRows_->WriteHeldRow(row, nullptr, 0, true), 1, row);
+    }
     if (SplitState == PairSplit::kLeadHeld && !rows_.Empty()) {
         // No trail byte will come: the lead byte is written alone.
         rows_.ReplaceLastRow(std::string(rows_.LastRow()) +

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
+#include "listing/character_rows.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
@@ -40,6 +43,9 @@ public:
     static constexpr std::size_t kMaxBlockRows = 4096 / kRowBytes;
 
     RowFormatter(RowList& rows, const LeadByteSet& leadBytes);
+    // A formatter for the rows of `set`: a Windows code page's as above, with its lead bytes;
+    // every other set's as CharacterRows writes them.
+    RowFormatter(RowList& rows, const CharacterSet& set);
 
     // Formats the next 1 to 4096 bytes of the file. `stop()` is asked before each row; once it
     // answers yes no further row is made and the block is given up (a stopped run discards its
@@ -48,7 +54,9 @@ public:
     void FormatBlock(std::span<const std::uint8_t> block, StopTest&& stop, RowHook&& rowDone);
 
     // Ends the run: a lead byte still held back (the file's last byte, at the end of a full row)
-    // is written at the end of the last row, as a lone lead byte ending a tail row is.
+    // is written at the end of the last row, as a lone lead byte ending a tail row is; a full row
+    // of another set held back for the bytes after it is written, its last character cut off by
+    // the end.
     void Finish();
 
     // Switches from the vector code (chosen by processor) to the plain code, for comparison.
@@ -59,6 +67,10 @@ public:
     std::uint8_t HeldLeadByte = 0;
 
 private:
+    template <class StopTest, class RowHook>
+    void FormatCharacterBlock(std::span<const std::uint8_t> block, StopTest&& stop,
+                              RowHook&& rowDone);
+
     // The row writers take a cursor into the rows' buffer and return it past the row and its
     // CR LF. `next` is the first byte of the following full row of the same block, or null.
     char* WriteFullRow(char* row, const std::uint8_t* bytes, std::uint32_t offset,
@@ -92,11 +104,17 @@ private:
     int leadRangeCount_ = 0;
     std::uint8_t leadRanges_[2][2] = {};
     bool vectorDoubleByte_ = false;
+    // The writer of a set that is no Windows code page; null for a code page.
+    std::unique_ptr<CharacterRows> characterRows_;
 };
 
 template <class StopTest, class RowHook>
 void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& stop,
                                RowHook&& rowDone) {
+    if (characterRows_) {
+        FormatCharacterBlock(block, stop, rowDone);
+        return;
+    }
     const std::size_t fullRows = block.size() / kRowBytes;
     const std::size_t tail = block.size() % kRowBytes;
     const std::uint8_t* bytes = block.data();
@@ -154,6 +172,91 @@ void RowFormatter::FormatBlock(std::span<const std::uint8_t> block, StopTest&& s
         rowDone();
     }
     rows_.EndRows(out, made, lastRow, noted);
+    BlockOffset += static_cast<std::uint32_t>(block.size());
+}
+
+template <class StopTest, class RowHook>
+void RowFormatter::FormatCharacterBlock(std::span<const std::uint8_t> block, StopTest&& stop,
+                                        RowHook&& rowDone) {
+    CharacterRows& writer = *characterRows_;
+    const std::size_t fullRows = block.size() / kRowBytes;
+    const std::size_t tail = block.size() % kRowBytes;
+    const std::uint8_t* bytes = block.data();
+    // Room for the row held back from the block before, this block's rows and its tail row.
+    char* const start = rows_.BeginRows((fullRows + 2) * (kLongestCharacterRow + kRowEnd.size()));
+    char* out = start;
+    char* lastRow = start;
+    std::size_t made = 0;
+    // How much longer than a full row each row is, a byte a row (a store, where bits would be a
+    // read and a write), turned into the index's bits (RowList::EndRows) once the block is done.
+    const bool noting = fullRows < kMaxBlockRows + 1;
+    std::uint8_t extras[kMaxBlockRows + 2];
+    auto note = [&](const char* begin, const char* end) {
+        if (noting) {
+            extras[made] = static_cast<std::uint8_t>(static_cast<std::size_t>(end - begin) -
+                                                     (kFullRowLength + kRowEnd.size()));
+        }
+    };
+    auto end = [&] {
+        std::uint64_t longRows[kMaxBlockRows / 64 + 1] = {};
+        std::uint64_t longerRows[kMaxBlockRows / 64 + 1] = {};
+        // Only the rows before the last need them; an extra beyond kMaxCarriedBytes (a shorter
+        // row) takes no bit, and the list then finds the rows by their line ends.
+        for (std::size_t i = 0; noting && i + 1 < made; ++i) {
+            const std::uint64_t extra = extras[i] <= kMaxCarriedBytes ? extras[i] : 0;
+            longRows[i / 64] |= (extra & 1U) << (i % 64);
+            longerRows[i / 64] |= (extra >> 1) << (i % 64);
+        }
+        rows_.EndRows(out, made, lastRow, noting ? longRows : nullptr,
+                      noting ? longerRows : nullptr);
+    };
+    if (writer.HasHeldRow() && !block.empty()) {
+        // The last row of the block before, now that the bytes after it are here; a tail row
+        // after it is where its characters end.
+        if (stop()) {
+            end();
+            return;
+        }
+        lastRow = out;
+        out = writer.WriteHeldRow(out, bytes, block.size(),
+                                  fullRows == 0 && tail <= kMaxCarriedBytes);
+        note(lastRow, out);
+        ++made;
+        rowDone();
+    }
+    for (std::size_t r = 0; r < fullRows; ++r) {
+        if (stop()) {
+            end();
+            return;
+        }
+        const std::uint8_t* row = bytes + r * kRowBytes;
+        const std::size_t after = block.size() - (r + 1) * kRowBytes;
+        const auto offset = BlockOffset + static_cast<std::uint32_t>(r * kRowBytes);
+        // The bytes after the last full row are the tail row's, which ends the characters.
+        const bool atEnd = r + 1 == fullRows && after > 0 && after <= kMaxCarriedBytes;
+        char* const written = writer.WriteFullRow(out, row, offset, kRowBytes + after, atEnd);
+        if (written == nullptr) {
+            writer.HoldRow(row, offset);  // the block's last row, until the next block's bytes
+            break;
+        }
+        lastRow = out;
+        out = written;
+        note(lastRow, out);
+        ++made;
+        rowDone();
+    }
+    if (tail > 0) {
+        if (stop()) {
+            end();
+            return;
+        }
+        lastRow = out;
+        out = writer.WriteTailRow(out, bytes + fullRows * kRowBytes, tail,
+                                  BlockOffset + static_cast<std::uint32_t>(fullRows * kRowBytes));
+        ++made;
+        rowDone();
+    }
+    end();
     BlockOffset += static_cast<std::uint32_t>(block.size());
 }
 

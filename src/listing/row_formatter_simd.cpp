@@ -120,6 +120,31 @@ TARVIL_TARGET_SSSE3 char* WriteSingleByteRowSsse3(char* row, const std::uint8_t*
     return EndRow(row + kFullRowLength);
 }
 
+TARVIL_TARGET_SSSE3 char* WriteCharacterRowSsse3(char* row, const std::uint8_t* bytes,
+                                                 std::uint32_t offset, std::size_t carryIn,
+                                                 std::size_t carried) {
+    alignas(16) static constexpr std::int8_t kBlankLanes[4][16] = {
+        {}, {-1}, {-1, -1}, {-1, -1, -1}};
+    PutOffset(row, offset);
+    WriteHexFieldSsse3(row, bytes);
+    // The bytes as they are, "." for one below 0x20, blanks for those the row before carried.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
+    const __m128i control = _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i shown =
+        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kBlankLanes[carryIn]));
+    char* const out = row + kFirstCharacter;
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi8(' ')), _mm_andnot_si128(lanes, shown)));
+    // The three bytes after the row, of which the row end then covers those not carried.
+    for (std::size_t c = kRowBytes; c < kRowBytes + 3; ++c) {
+        out[c] = bytes[c] < 0x20 ? '.' : static_cast<char>(bytes[c]);
+    }
+    return EndRow(out + kRowBytes + carried);
+}
+
 }  // namespace detail
 
 using namespace detail;

@@ -1,5 +1,6 @@
 #include "listing/row_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -52,8 +53,14 @@ std::size_t RowIndex::RowStart(std::size_t row) const noexcept {
     for (std::size_t w = firstWord; w < word; ++w) {
         longRows += static_cast<std::size_t>(std::popcount(longRows_[w]));
     }
-    longRows += static_cast<std::size_t>(
-        std::popcount(longRows_[word] & ((std::uint64_t{1} << (row % 64)) - 1)));
+    const std::uint64_t below = (std::uint64_t{1} << (row % 64)) - 1;
+    longRows += static_cast<std::size_t>(std::popcount(longRows_[word] & below));
+    if (!longerRows_.empty()) {
+        for (std::size_t w = firstWord; w < word; ++w) {
+            longRows += 2 * static_cast<std::size_t>(std::popcount(longerRows_[w]));
+        }
+        longRows += 2 * static_cast<std::size_t>(std::popcount(longerRows_[word] & below));
+    }
     std::size_t start = groupStarts_[group] + kShortSpan * inGroup + longRows;
     // The exceptions before the row have their own spans, not kShortSpan.
     const std::size_t first = ExceptionsOf(group);
@@ -65,14 +72,29 @@ std::size_t RowIndex::RowStart(std::size_t row) const noexcept {
 }
 
 std::size_t RowIndex::RowSpan(std::size_t row) const noexcept {
-    if (IsLong(row)) {
-        return kLongSpan;
+    if (const std::size_t extra = Extra(row); extra > 0) {
+        return kShortSpan + extra;
     }
     const std::size_t exception = ExceptionFrom(row);
     if (exception < exceptions_.size() && exceptions_[exception].row == row) {
         return ExceptionSpan(exception);
     }
     return kShortSpan;
+}
+
+bool operator==(const RowIndex& a, const RowIndex& b) noexcept {
+    auto sameLonger = [](const RowIndex& x, const RowIndex& y) {
+        if (x.longerRows_.empty()) {
+            return std::all_of(y.longerRows_.begin(), y.longerRows_.end(),
+                               [](std::uint64_t w) { return w == 0; });
+        }
+        return x.longerRows_ == y.longerRows_ ||
+               (y.longerRows_.empty() && std::all_of(x.longerRows_.begin(), x.longerRows_.end(),
+                                                     [](std::uint64_t w) { return w == 0; }));
+    };
+    return a.rows_ == b.rows_ && a.bytes_ == b.bytes_ && a.longRows_ == b.longRows_ &&
+           a.groupStarts_ == b.groupStarts_ && a.groupExceptions_ == b.groupExceptions_ &&
+           a.exceptions_ == b.exceptions_ && sameLonger(a, b);
 }
 
 std::size_t RowIndex::ExceptionFrom(std::size_t row) const noexcept {
@@ -94,7 +116,7 @@ std::size_t RowIndex::ExceptionSpan(std::size_t exception) const noexcept {
 }
 
 std::size_t RowIndex::MemoryBytes() const noexcept {
-    return longRows_.capacity() * sizeof(std::uint64_t) +
+    return (longRows_.capacity() + longerRows_.capacity()) * sizeof(std::uint64_t) +
            groupStarts_.capacity() * sizeof(std::size_t) +
            groupExceptions_.capacity() * sizeof(std::size_t) +
            exceptions_.capacity() * sizeof(Exception);
@@ -118,7 +140,8 @@ void RowIndexBuilder::AddException(std::size_t span) {
     x.exceptions_.push_back({x.rows_, before + span});
 }
 
-void RowIndexBuilder::AddFullRows(const std::uint64_t* longRows, std::size_t count) {
+void RowIndexBuilder::AddFullRows(const std::uint64_t* longRows, const std::uint64_t* longerRows,
+                                  std::size_t count) {
     // Up to a word of bits at a time, so a group's start is taken on a word's boundary.
     RowIndex& x = index_;
     for (std::size_t taken = 0; taken < count;) {
@@ -127,20 +150,30 @@ void RowIndexBuilder::AddFullRows(const std::uint64_t* longRows, std::size_t cou
             if (row % RowIndex::kGroupRows == 0) {
                 StartGroup();
             }
-            x.longRows_.push_back(0);
+            NewWord();
         }
         const std::size_t rows = std::min(count - taken, 64 - row % 64);
         const std::size_t shift = taken % 64;
-        std::uint64_t bits = longRows[taken / 64] >> shift;
-        if (shift != 0 && shift + rows > 64) {
-            bits |= longRows[taken / 64 + 1] << (64 - shift);
-        }
-        if (rows < 64) {
-            bits &= (std::uint64_t{1} << rows) - 1;
-        }
+        auto take = [&](const std::uint64_t* plane) {
+            std::uint64_t bits = plane[taken / 64] >> shift;
+            if (shift != 0 && shift + rows > 64) {
+                bits |= plane[taken / 64 + 1] << (64 - shift);
+            }
+            if (rows < 64) {
+                bits &= (std::uint64_t{1} << rows) - 1;
+            }
+            return bits;
+        };
+        const std::uint64_t bits = take(longRows);
         x.longRows_.back() |= bits << (row % 64);
-        x.rows_ += rows;
         x.bytes_ += rows * RowIndex::kShortSpan + static_cast<std::size_t>(std::popcount(bits));
+        if (longerRows != nullptr) {
+            if (const std::uint64_t longer = take(longerRows); longer != 0) {
+                Longer().back() |= longer << (row % 64);
+                x.bytes_ += 2 * static_cast<std::size_t>(std::popcount(longer));
+            }
+        }
+        x.rows_ += rows;
         taken += rows;
     }
 }
@@ -153,8 +186,14 @@ void RowIndexBuilder::RemoveLast() noexcept {
         x.exceptions_.pop_back();
     }
     x.longRows_[row / 64] &= ~(std::uint64_t{1} << (row % 64));
+    if (!x.longerRows_.empty()) {
+        x.longerRows_[row / 64] &= ~(std::uint64_t{1} << (row % 64));
+    }
     if (row % 64 == 0) {
         x.longRows_.pop_back();
+        if (!x.longerRows_.empty()) {
+            x.longerRows_.pop_back();
+        }
         if (row % RowIndex::kGroupRows == 0) {
             x.groupStarts_.pop_back();
             x.groupExceptions_.pop_back();

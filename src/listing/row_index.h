@@ -12,18 +12,22 @@
 namespace tarvil {
 
 // Where each row of a listing's text starts, in about 1.25 bits a row, found without reading the
-// text. Nearly every row of a listing is a full row, 77 or 78 characters and CR LF: one bit a row
-// tells the two apart, and the start of every 512th row turns the bits before a row into its
-// position. The other rows (a short block's tail row, the last row, any line of a text that is
-// no listing) are kept one by one as exceptions. A row's start costs a few popcounts, plus a
-// binary search among its group's exceptions where the group has any.
+// text. Nearly every row of a listing is a full row, 77 to 80 characters and CR LF: one bit a
+// row says "one longer" (the 78 characters of a Windows code page's row that carries a trail),
+// and a second bit "two longer" (so 79 and 80, the rows of the other character sets that carry up
+// to three bytes of a character), kept only once a listing has such a row; the start of every
+// 512th row turns the bits before a row into its position. The other rows (a short block's tail
+// row, the last row, any line of a text that is no listing) are kept one by one as exceptions. A
+// row's start costs a few popcounts, plus a binary search among its group's exceptions where the
+// group has any.
 //
 // A row's span is its text and its line end: the distance from its start to the next row's.
 class RowIndex {
 public:
-    // The two spans that take a bit: a full row and CR LF, and the longest row and CR LF.
+    // The spans that take bits: a full row and CR LF, and up to kMaxCarriedBytes longer.
     static constexpr std::size_t kShortSpan = kFullRowLength + kRowEnd.size();
     static constexpr std::size_t kLongSpan = kLongestRow + kRowEnd.size();
+    static constexpr std::size_t kLongestSpan = kLongestCharacterRow + kRowEnd.size();
     static constexpr std::size_t kGroupRows = 512;
 
     // The rows of `text`: each "\n" ends one, and text after the last "\n" is a row of its own.
@@ -49,7 +53,9 @@ public:
     template <class Visit>
     void ForEachSpan(std::size_t first, std::size_t count, Visit&& visit) const;
 
-    friend bool operator==(const RowIndex&, const RowIndex&) = default;
+    // Equal when they describe the same rows the same way (a second bit plane of zeros equals
+    // none).
+    friend bool operator==(const RowIndex& a, const RowIndex& b) noexcept;
 
 private:
     friend class RowIndexBuilder;
@@ -61,8 +67,13 @@ private:
         friend bool operator==(const Exception&, const Exception&) = default;
     };
 
-    [[nodiscard]] bool IsLong(std::size_t row) const noexcept {
-        return ((longRows_[row / 64] >> (row % 64)) & 1U) != 0;
+    // How much longer than kShortSpan a row without an exception is: 0 to 3.
+    [[nodiscard]] std::size_t Extra(std::size_t row) const noexcept {
+        std::size_t extra = (longRows_[row / 64] >> (row % 64)) & 1U;
+        if (!longerRows_.empty()) {
+            extra += 2 * ((longerRows_[row / 64] >> (row % 64)) & 1U);
+        }
+        return extra;
     }
     // The group's exceptions are [ExceptionsOf(g), ExceptionsOf(g + 1)).
     [[nodiscard]] std::size_t ExceptionsOf(std::size_t group) const noexcept {
@@ -74,7 +85,9 @@ private:
 
     std::size_t rows_ = 0;
     std::size_t bytes_ = 0;
-    std::vector<std::uint64_t> longRows_;       // bit r % 64 of word r / 64: row r spans kLongSpan
+    std::vector<std::uint64_t> longRows_;  // bit r % 64 of word r / 64: row r spans 1 more
+    // Likewise, 2 more; empty until a row needs it, then as long as longRows_.
+    std::vector<std::uint64_t> longerRows_;
     std::vector<std::size_t> groupStarts_;      // where rows 0, 512, 1024, ... start
     std::vector<std::size_t> groupExceptions_;  // each group's first exception
     std::vector<Exception> exceptions_;         // rows of other spans, in order
@@ -94,19 +107,24 @@ public:
             if (row % RowIndex::kGroupRows == 0) {
                 StartGroup();
             }
-            x.longRows_.push_back(0);
+            NewWord();
         }
-        if (span == RowIndex::kLongSpan) {
-            x.longRows_.back() |= std::uint64_t{1} << (row % 64);
+        if (span > RowIndex::kShortSpan && span <= RowIndex::kLongestSpan) {
+            const std::size_t extra = span - RowIndex::kShortSpan;
+            x.longRows_.back() |= std::uint64_t{extra & 1U} << (row % 64);
+            if (extra >= 2) {
+                Longer().back() |= std::uint64_t{1} << (row % 64);
+            }
         } else if (span != RowIndex::kShortSpan) {
             AddException(span);
         }
         x.bytes_ += span;
         ++x.rows_;
     }
-    // Adds `count` rows of kShortSpan, or of kLongSpan where bit i % 64 of longRows[i / 64] is
-    // set for row i of them.
-    void AddFullRows(const std::uint64_t* longRows, std::size_t count);
+    // Adds `count` rows of kShortSpan, one longer where bit i % 64 of longRows[i / 64] is set
+    // for row i of them, and two longer where that bit of longerRows is (null: none is).
+    void AddFullRows(const std::uint64_t* longRows, const std::uint64_t* longerRows,
+                     std::size_t count);
     // Takes back the last row added; there must be one.
     void RemoveLast() noexcept;
 
@@ -117,6 +135,19 @@ public:
 private:
     void StartGroup();
     void AddException(std::size_t span);
+    void NewWord() {
+        index_.longRows_.push_back(0);
+        if (!index_.longerRows_.empty()) {
+            index_.longerRows_.push_back(0);
+        }
+    }
+    // The second plane, made when first needed.
+    std::vector<std::uint64_t>& Longer() {
+        if (index_.longerRows_.empty()) {
+            index_.longerRows_.assign(index_.longRows_.size(), 0);
+        }
+        return index_.longerRows_;
+    }
 
     RowIndex index_;
 };
@@ -135,7 +166,7 @@ void RowIndex::ForEachSpan(std::size_t first, std::size_t count, Visit&& visit) 
             span = ExceptionSpan(exception);
             ++exception;
         } else {
-            span = kShortSpan + (IsLong(row) ? 1 : 0);
+            span = kShortSpan + Extra(row);
         }
         if (!visit(start, span)) {
             return;

@@ -29,9 +29,13 @@ inline constexpr std::size_t kHexFieldLength = 1 + 3 * kRowBytes + 1;  // 50
 inline constexpr std::size_t kCharacterFieldStart = kHexFieldStart + kHexFieldLength;  // 59
 inline constexpr std::size_t kFirstCharacter = kCharacterFieldStart + 2;               // 61
 
-// A full row without a trail from the next row; with it, the longest row there is.
+// A full row without a trail from the next row; with it, the longest row of a Windows code page.
 inline constexpr std::size_t kFullRowLength = kFirstCharacter + kRowBytes;  // 77
 inline constexpr std::size_t kLongestRow = kFullRowLength + 1;              // 78
+// The longest row of any character set: a four-byte character that starts at the row's last byte
+// carries its other three bytes at the end of the row.
+inline constexpr std::size_t kMaxCarriedBytes = 3;
+inline constexpr std::size_t kLongestCharacterRow = kFullRowLength + kMaxCarriedBytes;  // 80
 
 // Whether a row of `length` characters carries the next row's trail: its last byte begins a pair
 // whose trail is the next row's first byte, written at the end of this row (where the next row

@@ -11,8 +11,17 @@
 
 namespace tarvil {
 
+void FileRowSink::WriteRows(std::string_view rows) {
+    file_->WriteAll(rows.data(), rows.size());
+}
+
 void RowList::SpillTo(platform::File& file, std::size_t threshold) {
-    spillFile_ = &file;
+    fileSink_.emplace(file);
+    SpillTo(*fileSink_, threshold);
+}
+
+void RowList::SpillTo(RowSink& sink, std::size_t threshold) {
+    spill_ = &sink;
     spillThreshold_ = threshold;
 }
 
@@ -26,40 +35,43 @@ void RowList::Reallocate(std::size_t capacity) {
 }
 
 void RowList::MakeRoom(std::size_t extra) {
-    if (spillFile_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
+    if (spill_ != nullptr && size_ + extra > spillThreshold_ && lastRowStart_ > 0) {
         Spill();
     }
     if (capacity_ - size_ < extra) {
         // A spilling list stays at its threshold; another one doubles.
-        Reallocate(spillFile_ != nullptr
-                       ? std::max(size_ + extra, spillThreshold_ + extra)
-                       : std::max({size_ + extra, capacity_ * 2, std::size_t{4096}}));
+        Reallocate(spill_ != nullptr ? std::max(size_ + extra, spillThreshold_ + extra)
+                                     : std::max({size_ + extra, capacity_ * 2, std::size_t{4096}}));
     }
 }
 
 void RowList::Spill() {
-    spillFile_->WriteAll(data_.get(), lastRowStart_);
+    spill_->WriteRows({data_.get(), lastRowStart_});
     std::memmove(data_.get(), data_.get() + lastRowStart_, size_ - lastRowStart_);
     size_ -= lastRowStart_;
     lastRowStart_ = 0;
 }
 
 void RowList::IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
-                        const std::uint64_t* longRows) {
+                        const std::uint64_t* longRows, const std::uint64_t* longerRows) {
     // The formatter says which of its full rows are the longest, so their starts need not be
     // looked for; the bits are taken when they add up to where the last row starts. Otherwise
     // the rows are found by their CR, which no row contains.
     const std::size_t before = rows - 1;
-    std::size_t longBytes = 0;
-    for (std::size_t w = 0; longRows != nullptr && w * 64 < before; ++w) {
-        const std::uint64_t bits = before - w * 64 >= 64
-                                       ? longRows[w]
-                                       : longRows[w] & ((std::uint64_t{1} << (before % 64)) - 1);
-        longBytes += static_cast<std::size_t>(std::popcount(bits));
-    }
+    auto bitsBefore = [before](const std::uint64_t* plane) {
+        std::size_t count = 0;
+        for (std::size_t w = 0; plane != nullptr && w * 64 < before; ++w) {
+            const std::uint64_t bits = before - w * 64 >= 64
+                                           ? plane[w]
+                                           : plane[w] & ((std::uint64_t{1} << (before % 64)) - 1);
+            count += static_cast<std::size_t>(std::popcount(bits));
+        }
+        return count;
+    };
+    const std::size_t longBytes = bitsBefore(longRows) + 2 * bitsBefore(longerRows);
     if (longRows != nullptr &&
         static_cast<std::size_t>(lastRow - from) == before * RowIndex::kShortSpan + longBytes) {
-        index_->AddFullRows(longRows, before);
+        index_->AddFullRows(longRows, longerRows, before);
     } else {
         for (const char* row = from; row < lastRow;) {
             const void* cr = std::memchr(row, kRowEnd[0], static_cast<std::size_t>(lastRow - row));
@@ -104,17 +116,26 @@ void RowList::Clear() noexcept {
     size_ = 0;
     lastRowStart_ = 0;
     count_ = 0;
-    spillFile_ = nullptr;
+    spill_ = nullptr;
+    fileSink_.reset();
     spillThreshold_ = 0;
     index_ = nullptr;
 }
 
 void RowList::SaveTo(platform::File& file) {
-    if (spillFile_ != nullptr && spillFile_ != &file) {
+    if (spill_ != nullptr && (!fileSink_ || spill_ != &*fileSink_ || fileSink_->File() != &file)) {
         throw std::logic_error("rows already written to one file cannot be saved to another");
     }
-    file.WriteAll(data_.get(), size_);
-    if (spillFile_ != nullptr) {
+    FileRowSink sink(file);
+    SaveTo(spill_ != nullptr ? *spill_ : sink);
+}
+
+void RowList::SaveTo(RowSink& sink) {
+    if (spill_ != nullptr && spill_ != &sink) {
+        throw std::logic_error("rows already written to one sink cannot be saved to another");
+    }
+    sink.WriteRows({data_.get(), size_});
+    if (spill_ != nullptr) {
         // Everything is in the file now; only the count remains.
         size_ = 0;
         lastRowStart_ = 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "listing/row_layout.h"
@@ -14,6 +15,25 @@ class File;
 namespace tarvil {
 
 class RowIndexBuilder;
+
+// Where a row list's rows go as they are made: whole rows, each followed by CR LF, in order.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Throws OsError.
+    virtual void WriteRows(std::string_view rows) = 0;
+};
+
+// Rows written to a file as they are.
+class FileRowSink final : public RowSink {
+public:
+    explicit FileRowSink(platform::File& file) noexcept : file_(&file) {}
+    void WriteRows(std::string_view rows) override;
+    [[nodiscard]] const platform::File* File() const noexcept { return file_; }
+
+private:
+    platform::File* file_;
+};
 
 // The rows of one listing (the program's ListingRows), kept as they will be saved: one growing
 // byte buffer in which every row is followed by CR LF (kRowEnd). Rows never contain CR or LF, so
@@ -33,6 +53,8 @@ public:
 
     // From now on, rows before the last go to `file` when the buffer holds `threshold` bytes.
     void SpillTo(platform::File& file, std::size_t threshold = kSpillThreshold);
+    // The same to any sink of rows; `sink` must outlive the list's use of it.
+    void SpillTo(RowSink& sink, std::size_t threshold = kSpillThreshold);
     // From now on, the span of every row (its length and CR LF) also goes to `index`: where the
     // rows of the saved text start, for the view that loads it. Null stops it.
     void KeepIndex(RowIndexBuilder* index) noexcept { index_ = index; }
@@ -52,12 +74,15 @@ public:
     // Writes every row to `file`, which must be the spill file if there is one: the transfer
     // file's content. Throws OsError.
     void SaveTo(platform::File& file);
+    // The same to a sink, which must be the spill sink if there is one.
+    void SaveTo(RowSink& sink);
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
     // `end`, the last of them starting at `lastRow`. `longRows`, when given, has bit i set where
-    // row i of them (before the last) is of the longest length: with an index kept, where the
-    // rows before the last are all full rows, their starts then need not be looked for.
+    // row i of them (before the last) is one longer than a full row, and `longerRows` (when
+    // given) where it is two longer: with an index kept, where the rows before the last are all
+    // full rows, their starts then need not be looked for.
     [[nodiscard]] char* BeginRows(std::size_t maxBytes) {
         if (capacity_ - size_ < maxBytes) {
             MakeRoom(maxBytes);
@@ -65,10 +90,11 @@ public:
         return data_.get() + size_;
     }
     void EndRows(const char* end, std::size_t rows, const char* lastRow,
-                 const std::uint64_t* longRows = nullptr) {
+                 const std::uint64_t* longRows = nullptr,
+                 const std::uint64_t* longerRows = nullptr) {
         if (rows > 0) {
             if (index_ != nullptr) {
-                IndexRows(data_.get() + size_, rows, lastRow, end, longRows);
+                IndexRows(data_.get() + size_, rows, lastRow, end, longRows, longerRows);
             }
             lastRowStart_ = static_cast<std::size_t>(lastRow - data_.get());
             size_ = static_cast<std::size_t>(end - data_.get());
@@ -83,14 +109,15 @@ private:
     void Spill();
     // Adds the spans of the rows written from `from` to `end` to the index.
     void IndexRows(const char* from, std::size_t rows, const char* lastRow, const char* end,
-                   const std::uint64_t* longRows);
+                   const std::uint64_t* longRows, const std::uint64_t* longerRows);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     std::size_t lastRowStart_ = 0;
     std::size_t count_ = 0;
-    platform::File* spillFile_ = nullptr;
+    RowSink* spill_ = nullptr;
+    std::optional<FileRowSink> fileSink_;
     std::size_t spillThreshold_ = 0;
     RowIndexBuilder* index_ = nullptr;
 };

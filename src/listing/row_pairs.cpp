@@ -97,8 +97,10 @@ TARVIL_TARGET_SSSE3 bool ReadFullRowSsse3(const char* row, RowBytes& out) noexce
 
 std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
 #ifdef TARVIL_X86_SIMD
-    // A full row, with its last character held back, whole, or with the next row's trail.
-    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestRow && platform::HasSsse3()) {
+    // A full row, with its last character held back, whole, or with the next row's trail (or up
+    // to three bytes of a character that runs past it, in the other character sets).
+    if (row.size() + 1 >= kFullRowLength && row.size() <= kLongestCharacterRow &&
+        platform::HasSsse3()) {
         RowBytes bytes;
         if (ReadFullRowSsse3(row.data(), bytes)) {
             return bytes;
@@ -111,7 +113,7 @@ std::optional<RowBytes> ReadRowBytes(std::string_view row) noexcept {
 namespace detail {
 
 std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
-    if (row.size() <= kFirstCharacter || row.size() > kLongestRow || row[0] != ' ') {
+    if (row.size() <= kFirstCharacter || row.size() > kLongestCharacterRow || row[0] != ' ') {
         return std::nullopt;
     }
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {

@@ -38,6 +38,10 @@ inline void PutOffset(char* row, std::uint32_t offset) {
     PutHex(digits + 6, static_cast<std::uint8_t>(offset));
 }
 
+// Fills the hex field of a full row and the two spaces after it, up to its first character; may
+// scribble over the characters, which are written after it.
+void WriteHexFieldScalar(char* row, const std::uint8_t* bytes);
+
 // The vector writers (defined where the processor has them; called only once
 // platform::HasSsse3() has said yes). A hex field writer fills the hex field of a full row and
 // the two spaces after it, up to its first character, and may scribble over the characters,
@@ -45,5 +49,10 @@ inline void PutOffset(char* row, std::uint32_t offset) {
 void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes);
 // A whole full row of a single-byte code page, in one call; returns where the next row starts.
 char* WriteSingleByteRowSsse3(char* row, const std::uint8_t* bytes, std::uint32_t offset);
+// A whole full row of a character set that is no code page (character_rows.h): `bytes` has the
+// row's 16 bytes and 3 after it, `carryIn` (0 to 3) of its first bytes show blanks and the first
+// `carried` (0 to 3) after it end the row; returns where the next row starts.
+char* WriteCharacterRowSsse3(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                             std::size_t carryIn, std::size_t carried);
 
 }  // namespace tarvil::detail

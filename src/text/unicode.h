@@ -28,6 +28,27 @@ inline void AppendUtf16(char32_t c, std::u16string& out) {
     out.append(units, PutUtf16(c, units));
 }
 
+// Writes `c` at `out` in UTF-8, one to four bytes (room for four is needed); returns past what
+// was written.
+inline char* PutUtf8(char32_t c, char* out) noexcept {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < kFirstSupplementary) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 // Appends `c` to `out` in UTF-8 (one to four bytes).
 void AppendUtf8(char32_t c, std::string& out);
 // `c` in UTF-8.

@@ -12,9 +12,11 @@
 
 #include "files/source_intake.h"
 #include "files/temp_names.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/listing_run.h"
 #include "listing/row_list.h"
+#include "listing/shown_text.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -49,7 +51,8 @@ using namespace tarvil;
 #endif
 
 constexpr std::string_view kUsage =
-    "Usage: tarvil-dump FILE [-o OUT]\n"
+    "Usage: tarvil-dump FILE [-o OUT] [-e NAME]\n"
+    "       tarvil-dump --list-encodings\n"
     "\n"
     "Writes the hex listing of FILE, exactly as the Tarvil viewer shows it: one row per 16\n"
     "bytes with the offset, the bytes in hexadecimal and a character column in the ANSI code\n"
@@ -60,6 +63,18 @@ constexpr std::string_view kUsage =
     "\n"
     "  -o OUT      write the listing to OUT instead of standard output; OUT is replaced only\n"
     "              when the listing is complete, never left partly written; " TARVIL_DUMP_OUT_RULES
+    "  -e NAME, --encoding=NAME\n"
+    "              read the characters in the set NAME instead: a code page number (932) or\n"
+    "              a name in any case (shift_jis, euc-jp, gbk, gb18030, big5, uhc, utf-8,\n"
+    "              utf-16le, utf-16be, windows-1252, ibm037, ...). A character of several bytes\n"
+    "              covers one cell a byte; one that runs past a row's end is shown whole there\n"
+    "              and the next row shows blanks for its other bytes. For a code page the\n"
+    "              rows are the viewer's; for the other sets, where the locale's character set\n"
+    "              is UTF-8, the rows are written as the viewer shows them, in UTF-8 (a\n"
+    "              character followed by a blank for each cell its glyph leaves empty), each\n"
+    "              ending in LF; elsewhere the listing's own bytes are written\n"
+    "  --list-encodings\n"
+    "              list the names -e takes, with their code page numbers\n"
     "  -h, --help  show this text\n"
     "\n"
     "Rows go to standard output as they are made, so a pipe gets the first ones at once. A\n"
@@ -71,10 +86,39 @@ constexpr std::string_view kUsage =
     "standard error and the exit status is 1. " TARVIL_DUMP_TEMP_RULES;
 
 struct Options {
-    bool help = false;  // -h or --help: the usage is shown, and nothing else is done
+    bool help = false;           // -h or --help: the usage is shown, and nothing else is done
+    bool listEncodings = false;  // --list-encodings: the names are listed, and nothing else
     std::string input;
-    std::string output;  // empty: standard output
+    std::string output;                      // empty: standard output
+    const CharacterSet* encoding = nullptr;  // null: the locale's code page
 };
+
+// An encoding's name as the user gave it, quoted for a message.
+std::string QuotedName(const std::string& name) {
+    const std::string quoted = platform::QuotedPath(name);
+    return quoted == name ? "'" + name + "'" : quoted;
+}
+
+Parsed<const CharacterSet*> ParseEncoding(const std::string& name) {
+    if (const CharacterSet* set = character_sets::Find(name)) {
+        return set;
+    }
+    return Refusal{"unknown encoding " + QuotedName(name) +
+                   "\nRun 'tarvil-dump --list-encodings' for the names it takes.\n"
+                   "Try 'tarvil-dump --help' for more information."};
+}
+
+// The lines of --list-encodings: each set's name, its code page number and what it is.
+std::string EncodingList() {
+    std::string list;
+    for (const CharacterSet* set : character_sets::All()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-13s %5d  %s\n", std::string(set->Name()).c_str(),
+                      set->CodePage(), std::string(set->DisplayName()).c_str());
+        list += line;
+    }
+    return list;
+}
 
 // The command line's options, or why they are refused (exit status 2).
 Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
@@ -86,7 +130,24 @@ Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
             options.help = true;
             return options;
         }
-        if (!endOfOptions && arg == "--") {
+        if (!endOfOptions && arg == "--list-encodings") {
+            options.listEncodings = true;
+            return options;
+        }
+        const bool longEncoding = !endOfOptions && arg.starts_with("--encoding=");
+        if (!endOfOptions && (arg == "-e" || arg == "--encoding" || longEncoding)) {
+            if (!longEncoding && i + 1 >= args.size()) {
+                return Refusal{arg +
+                               " needs an encoding name (tarvil-dump --list-encodings "
+                               "lists them)\nTry 'tarvil-dump --help' for more information."};
+            }
+            const Parsed<const CharacterSet*> encoding = ParseEncoding(
+                longEncoding ? arg.substr(std::string_view("--encoding=").size()) : args[++i]);
+            if (!encoding) {
+                return Refusal{encoding.Reason()};
+            }
+            options.encoding = encoding.Value();
+        } else if (!endOfOptions && arg == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && arg == "-o") {
             if (i + 1 >= args.size()) {
@@ -102,7 +163,7 @@ Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
             return Refusal{"only one FILE can be listed"};
         }
     }
-    if (options.input.empty()) {
+    if (options.input.empty() && !options.listEncodings) {
         return Refusal{"no FILE given\nTry 'tarvil-dump --help'."};
     }
     return options;
@@ -140,6 +201,31 @@ private:
     ConsoleRows consoleRows_{platform::SystemAnsiCodePage()};
     platform::File stream_;
     std::optional<platform::FileReplacement> replacement_;
+};
+
+// Rows on their way to the output as the viewer shows them, in UTF-8, each ending in LF.
+class ShownRowSink final : public RowSink {
+public:
+    ShownRowSink(const CharacterSet& set, platform::File& file) : text_(set), file_(file) {}
+    void WriteRows(std::string_view rows) override {
+        const std::string_view shown = text_.Show(rows, "\n");
+        file_.WriteAll(shown.data(), shown.size());
+    }
+    // Writes the last row, which waits for the row after it.
+    void Finish() {
+        text_.Finish(out_, "\n");
+        Flush();
+    }
+
+private:
+    void Flush() {
+        file_.WriteAll(out_.data(), out_.size());
+        out_.clear();
+    }
+
+    ShownText text_;
+    platform::File& file_;
+    std::string out_;
 };
 
 // The run's progress: a bar on standard error while the file is read, when that is a terminal.
@@ -212,11 +298,26 @@ int Run(const Options& options) {
     AcceptSourceFile(options.input, files, tempNames);
 
     RowList rows;
-    const LeadByteSet leadBytes = LeadBytesOf(platform::SystemAnsiCodePage());
-    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes};
+    // A code page's rows are the viewer's, byte for byte; another set's are shown as the viewer
+    // shows them where the terminal reads UTF-8.
+    const CharacterSet* set = options.encoding;
+    const LeadByteSet leadBytes = set != nullptr && set->IsCodePage()
+                                      ? set->LeadBytes()
+                                      : LeadBytesOf(platform::SystemAnsiCodePage());
+    const CharacterSet* characterSet = set != nullptr && !set->IsCodePage() ? set : nullptr;
+    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes, characterSet};
+    FileRowSink listingBytes(output.Stream());
+    std::optional<ShownRowSink> shown;
+    if (characterSet != nullptr && platform::LocaleCharsetIsUtf8()) {
+        shown.emplace(*characterSet, output.Stream());
+    }
     DumpProgress progress(output);
     try {
-        BuildListing(files.ListedName(), state, progress, output.Stream());
+        BuildListing(files.ListedName(), state, progress,
+                     shown ? static_cast<RowSink&>(*shown) : listingBytes);
+        if (shown && !CancelRequested.load()) {
+            shown->Finish();
+        }
     } catch (const platform::OsError& error) {
         if (platform::IsBrokenPipe(error.code().value())) {
             return kReaderGoneStatus;
@@ -246,6 +347,11 @@ int main(int argc, char** argv) {
     const Options& options = parsed.Value();
     if (options.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return 0;
+    }
+    if (options.listEncodings) {
+        const std::string list = EncodingList();
+        std::fwrite(list.data(), 1, list.size(), stdout);
         return 0;
     }
     if (options.output.empty() && missing.output) {

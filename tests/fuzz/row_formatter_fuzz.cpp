@@ -1,4 +1,5 @@
-// The row formatter on any bytes, in any code page or any set of lead bytes: the listing is the
+// The row formatter on any bytes, in any code page or any set of lead bytes, or in any other
+// character set (UTF-8, UTF-16, EUC-JP, GB18030, IBM 037): the listing is the
 // same whatever the block split and the spill threshold, the vector code writes what the plain
 // code writes, every row has the layout's form, and the index of where rows start that the rows
 // note as they are made is what a scan of the text finds, also with blocks that are not whole
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_index.h"
@@ -37,8 +39,14 @@ using tarvil::LeadByteSet;
 using tarvil::RowFormatter;
 using tarvil::RowList;
 
-LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
-    switch (input.ConsumeIntegralInRange(0, 5)) {
+// The rows' rule: a set of lead bytes, or a character set that is no Windows code page.
+struct Rule {
+    LeadByteSet leads;
+    const tarvil::CharacterSet* set = nullptr;
+};
+
+LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input, int choice) {
+    switch (choice) {
         case 0:
             return {};  // a single-byte code page
         case 1:
@@ -73,12 +81,22 @@ LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input) {
     }
 }
 
+Rule ChooseRule(FuzzedDataProvider& input) {
+    const int choice = input.ConsumeIntegralInRange(0, 7);
+    if (choice < 6) {
+        return {ChooseLeadBytes(input, choice), nullptr};
+    }
+    static const char* const kSets[] = {"utf-8",  "utf-16le", "utf-16be",
+                                        "euc-jp", "gb18030",  "ibm037"};
+    return {{}, tarvil::character_sets::Find(kSets[input.ConsumeIntegralInRange(0, 5)])};
+}
+
 // The transfer file's content: the rows, each followed by CR LF. `blockRows` gives the length of
 // each block in rows of 16 bytes, in turn, less `shortBy` bytes (at least one byte is left);
 // only the file's last block is shorter otherwise. With a spill threshold the rows go through a
 // spill file, as in a listing run. The index of where the rows start, noted as they are made,
 // must be the one a scan of the text finds.
-std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& leads,
+std::string Listing(const std::vector<std::uint8_t>& file, const Rule& rule,
                     const std::vector<std::size_t>& blockRows, bool scalar,
                     std::size_t spillThreshold, std::size_t shortBy = 0) {
     RowList rows;
@@ -92,7 +110,8 @@ std::string Listing(const std::vector<std::uint8_t>& file, const LeadByteSet& le
         spill = tarvil::platform::File::CreateOrTruncate(spillPath);
         rows.SpillTo(spill, spillThreshold);
     }
-    RowFormatter formatter(rows, leads);
+    RowFormatter formatter =
+        rule.set != nullptr ? RowFormatter(rows, *rule.set) : RowFormatter(rows, rule.leads);
     if (scalar) {
         formatter.UseScalarCode();
     }
@@ -129,7 +148,7 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 
 // The form of every row, as the row layout says: the offset, the hex field with the file's bytes,
 // blanks where the layout has them, no control byte, the row's length, CR LF after each row.
-void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file) {
+void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file, bool characterSet) {
     using tarvil::HexColumn;
     using tarvil::kFirstCharacter;
     using tarvil::kRowBytes;
@@ -147,11 +166,14 @@ void CheckLayout(std::string_view text, const std::vector<std::uint8_t>& file) {
         const std::string_view row = rows[r];
         const std::size_t n = std::min(kRowBytes, file.size() - kRowBytes * r);
         if (n == kRowBytes) {
-            FUZZ_REQUIRE(row.size() == tarvil::kFullRowLength || row.size() == tarvil::kLongestRow);
-            // A row that carries the trail of its last pair is followed by a row that shows a
-            // blank in the trail's own place.
-            FUZZ_REQUIRE(row.size() == tarvil::kFullRowLength ||
-                         (r + 1 < rows.size() && rows[r + 1][kFirstCharacter] == ' '));
+            FUZZ_REQUIRE(row.size() >= tarvil::kFullRowLength &&
+                         row.size() <=
+                             (characterSet ? tarvil::kLongestCharacterRow : tarvil::kLongestRow));
+            // A row that carries the trail of its last pair (or the bytes of its last character)
+            // is followed by a row that shows a blank in each carried byte's own place.
+            for (std::size_t k = 0; k < row.size() - tarvil::kFullRowLength; ++k) {
+                FUZZ_REQUIRE(r + 1 < rows.size() && rows[r + 1][kFirstCharacter + k] == ' ');
+            }
         } else {
             FUZZ_REQUIRE(row.size() == tarvil::TailRowLength(n));
         }
@@ -207,7 +229,8 @@ void CheckReadBack(std::string_view text, const std::vector<std::uint8_t>& file,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const LeadByteSet leads = ChooseLeadBytes(input);
+    const Rule rule = ChooseRule(input);
+    const LeadByteSet& leads = rule.leads;
     std::vector<std::size_t> blockRows(input.ConsumeIntegralInRange<std::size_t>(1, 4));
     for (std::size_t& rowsInBlock : blockRows) {
         rowsInBlock = input.ConsumeIntegralInRange<std::size_t>(1, 256);
@@ -217,14 +240,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> file = input.ConsumeRemainingBytes<std::uint8_t>();
 
     const std::vector<std::size_t> fullBlocks = {256};  // 4096 bytes, as the listing run reads
-    const std::string listing = Listing(file, leads, fullBlocks, false, 0);
-    CheckLayout(listing, file);
+    const std::string listing = Listing(file, rule, fullBlocks, false, 0);
+    CheckLayout(listing, file, rule.set != nullptr);
     CheckReadBack(listing, file, leads);
-    FUZZ_REQUIRE(Listing(file, leads, fullBlocks, true, 0) == listing);
-    FUZZ_REQUIRE(Listing(file, leads, blockRows, false, spillThreshold) == listing);
-    FUZZ_REQUIRE(Listing(file, leads, blockRows, true, 0) == listing);
+    FUZZ_REQUIRE(Listing(file, rule, fullBlocks, true, 0) == listing);
+    FUZZ_REQUIRE(Listing(file, rule, blockRows, false, spillThreshold) == listing);
+    FUZZ_REQUIRE(Listing(file, rule, blockRows, true, 0) == listing);
     // Blocks that are not whole rows, as from a file that grows while it is read: another
     // listing, but still one whose index is right.
-    (void)Listing(file, leads, blockRows, false, 0, shortBy);
+    (void)Listing(file, rule, blockRows, false, 0, shortBy);
     return 0;
 }

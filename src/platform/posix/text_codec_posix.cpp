@@ -1,9 +1,12 @@
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/text_codec.h"
@@ -38,14 +41,27 @@ private:
     iconv_t handle_;
 };
 
-// glibc knows every Windows code page under its "CPnnn" name. One converter per code page is
-// opened on first use and kept until the process ends: tables are built from it once per
-// process.
+// glibc knows every Windows code page under its "CPnnn" name, and the others under their own.
+std::string ConverterName(int codePage) {
+    switch (codePage) {
+        case 51932:
+            return "EUC-JP";
+        case 54936:
+            return "GB18030";
+        case 37:
+            return "IBM037";
+        default:
+            return "CP" + std::to_string(codePage);
+    }
+}
+
+// One converter per code page is opened on first use and kept until the process ends: tables
+// are built from it once per process. Tables may be built from several threads at once.
 Converter& ConverterFor(int codePage) {
     static std::map<int, Converter> converters;
     auto it = converters.find(codePage);
     if (it == converters.end()) {
-        it = converters.try_emplace(codePage, "CP" + std::to_string(codePage)).first;
+        it = converters.try_emplace(codePage, ConverterName(codePage)).first;
     }
     return it->second;
 }
@@ -60,13 +76,15 @@ std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char
     if (codePage == 1255 && length == 1 && bytes[0] == 0xCA) {
         return U'\u05BA';  // HEBREW POINT HOLAM HASER FOR VAV
     }
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> held(lock);
     Converter& owner = ConverterFor(codePage);
     if (!owner.IsOpen()) {
         return std::nullopt;
     }
     iconv_t converter = owner.Handle();
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char input[2];
+    char input[4];
     for (std::size_t i = 0; i < length && i < sizeof input; ++i) {
         input[i] = static_cast<char>(bytes[i]);
     }
@@ -91,6 +109,18 @@ std::optional<char32_t> DecodeWithSystemTables(int codePage, const unsigned char
 }
 
 }  // namespace detail
+
+bool LocaleCharsetIsUtf8() {
+    // Only the character set is taken from the environment; the rest stays "C".
+    if (::setlocale(LC_CTYPE, "") == nullptr) {
+        return false;
+    }
+    std::string codeset = ::nl_langinfo(CODESET);
+    for (char& c : codeset) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return codeset == "utf-8" || codeset == "utf8";
+}
 
 int SystemAnsiCodePage() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
