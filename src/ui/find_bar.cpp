@@ -16,6 +16,7 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     auto* caption = new QLabel(QStringLiteral("Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setMinimumWidth(80);
+    FindText->setMaxLength(kLongestFind + 1);
     FindText->setAccessibleName(tr("Find"));
     caption->setBuddy(FindText);
     FindKind = new QComboBox(this);
@@ -59,6 +60,10 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
 
 bool TFindBar::HexBytes() const {
     return FindKind->currentIndex() == 1;
+}
+
+bool TFindBar::TooLong() const {
+    return FindText->text().size() > kLongestFind;
 }
 
 void TFindBar::Open() {

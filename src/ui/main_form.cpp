@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "files/source_intake.h"
 #include "files/window_settings.h"
@@ -73,6 +75,16 @@ QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The path of a local file's link as the file system's bytes. A file manager writes the bytes of
+// a name that is no UTF-8 percent-encoded, which QUrl's decoded path would turn into U+FFFD.
+std::string LocalPath(const QUrl& url) {
+    if (url.host().isEmpty() || url.host() == QLatin1String("localhost")) {
+        return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            .toStdString();
+    }
+    return QFile::encodeName(url.toLocalFile()).toStdString();  // a share: //host/path
+}
+
 // Whether a drop of these links can be taken: files of this system, and not a lone folder.
 bool DroppableFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
@@ -83,7 +95,9 @@ bool DroppableFiles(const QMimeData* data) {
             return false;
         }
     }
-    return data->urls().size() > 1 || !QFileInfo(data->urls().front().toLocalFile()).isDir();
+    std::error_code ignored;
+    return data->urls().size() > 1 ||
+           !std::filesystem::is_directory(LocalPath(data->urls().front()), ignored);
 }
 
 }  // namespace
@@ -512,7 +526,7 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
         UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
         return;
     }
-    TakeFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+    TakeFile(LocalPath(urls.front()));
 }
 
 void TMainForm::FormDestroy() {

@@ -42,6 +42,11 @@ void SearchController::Start(bool forward) {
         bar_.Open();
         return;
     }
+    if (bar_.TooLong()) {
+        bar_.SetNotice(tr("Over %1 characters: too long to find").arg(TFindBar::kLongestFind),
+                       true);
+        return;
+    }
     const ListingDocument& document = listing_.Document();
     Parsed<SearchPattern> pattern = Refusal{};
     if (bar_.HexBytes()) {

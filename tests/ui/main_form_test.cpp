@@ -840,6 +840,21 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
         QCOMPARE(dialogs_->warnings.size(), 1);
         QVERIFY(dialogs_->errors.isEmpty());
+
+        // A name that is no UTF-8, as a file manager writes its link: the bytes percent-encoded.
+        (void)files_->Write("bad\xFF\xFE.bin", "not UTF-8");
+        QVERIFY(drop({QUrl::fromEncoded(
+            "file://" + QByteArray::fromStdString(files_->Path().string()).toPercentEncoding("/") +
+            "/bad%FF%FE.bin")}));
+        QVERIFY(WaitForListingToEnd());
+        QVERIFY2(dialogs_->errors.isEmpty(), qPrintable(dialogs_->errors.join("; ")));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(kFirstCharacter),
+                 std::string("not UTF-8"));
+        QCOMPARE(state_->source.SourceFileName, std::string());
+        // Its folder is where the Open dialog starts next.
+        dialogs_->choice.reset();
+        form_->Open1Click();
+        QCOMPARE(dialogs_->folders.last(), QString::fromStdString(files_->Path().string()));
     }
 
     // The standard keys: Ctrl+O opens, F1 the help window (keys and the manual page), Ctrl+Q

@@ -194,6 +194,27 @@ private slots:
         QCOMPARE(form_->Memo1->Document().SelectedBytes().first, ByteOffset{14});
     }
 
+    // A text pasted into the field that is longer than it takes is refused with the limit, never
+    // found as the part of it that fits; one of the longest length is found.
+    void aPastedTextTooLongToFindIsRefused() {
+        ListInWindow(std::string(70000, 'Z'), "C");
+        form_->FindF1->trigger();
+        auto paste = [this](int count) {
+            QApplication::clipboard()->setText(QString(count, QLatin1Char('Z')));
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_Return);
+            QTRY_VERIFY(!form_->SearchControl->Searching());
+        };
+        paste(66000);
+        QCOMPARE(form_->FindBar1->Notice->text(),
+                 QStringLiteral("Over 65536 characters: too long to find"));
+        QVERIFY(!form_->Memo1->Document().HasSelection());
+        paste(TFindBar::kLongestFind);
+        QCOMPARE(form_->FindBar1->Notice->text(), QString());
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{0, 65536}));
+    }
+
     // A search that takes a while runs in steps: the window keeps handling events, shows the
     // progress, and Escape stops it, leaving the caret where it was.
     void longSearchShowsItsProgressAndEscapeStopsIt() {
