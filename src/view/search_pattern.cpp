@@ -19,7 +19,7 @@ bool Blank(char c) noexcept {
 }
 
 // Whether the character column shows the bytes of `form` as the character they stand for: the
-// listing writes control bytes, FD to FF and a lone A0 as "." (DisplayChar), and a character
+// listing writes bytes below 20, FD to FF and a lone A0 as "." (DisplayChar), and a character
 // that the column never shows is not found by it.
 bool ShownAsItself(const CharacterBytes& form, const LeadByteSet& leads) noexcept {
     if (form.length == 1) {
