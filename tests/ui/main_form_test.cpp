@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -308,6 +309,33 @@ private slots:
         QCOMPARE(values.back(), kBytes);
         QVERIFY(values.size() < std::size_t{2048});
         QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
+    }
+
+    // An empty file's bar is full as its listing ends, never Qt's busy bar of an empty range; the
+    // dialog's Cancel, which has the focus, shows its focus mark from the start.
+    void emptyFileShowsAFullBarAndCancelItsFocus() {
+        const std::string path = Write("empty.bin", "");
+        Start({path});
+        int maximum = -1;
+        int value = -1;
+        std::vector<bool> focusShown;
+        // The view is cleared as the run starts, and loaded as it ends.
+        connect(form_->Memo1, &TListingView::TextReplaced, [&] {
+            if (TProgressForm* dialog = form_->ProgressForm()) {
+                maximum = dialog->ProgressBar1->maximum();
+                value = dialog->ProgressBar1->value();
+                QStyleOptionButton option;
+                option.initFrom(dialog->CancelButton);
+                focusShown.push_back((option.state & QStyle::State_HasFocus) != 0 &&
+                                     (option.state & QStyle::State_KeyboardFocusChange) != 0);
+            }
+        });
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(maximum, 1);
+        QCOMPARE(value, 1);
+        QCOMPARE(focusShown.size(), std::size_t{2});
+        QVERIFY(focusShown.front());
     }
 
     // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
