@@ -29,7 +29,7 @@ int ToInt(std::size_t offset) noexcept {
 
 TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
@@ -121,14 +121,27 @@ void TListingView::UpdateScrollRange() {
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
     verticalScrollBar()->setPageStep(static_cast<int>(page));
     verticalScrollBar()->setSingleStep(1);
+    // Sideways: as far as the longest row a listing has, and its margin, reach.
+    const int width = layout_.XOfCell(kLongestRow) + layout_.Margin();
+    horizontalScrollBar()->setRange(0, std::max(width - viewport()->width(), 0));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(layout_.CellWidth());
+}
+
+void TListingView::SetHorizontalOffset(int pixels) {
+    if (pixels != xOffset_) {
+        xOffset_ = pixels;
+        viewport()->update();
+    }
 }
 
 QPoint TListingView::PointOf(TextPosition position) const {
-    return {layout_.XOfCell(position.cell), layout_.YOfRow(position.row, FirstVisibleRow())};
+    return {layout_.XOfCell(position.cell) - xOffset_,
+            layout_.YOfRow(position.row, FirstVisibleRow())};
 }
 
 TextPosition TListingView::PositionAt(QPoint point) const {
-    return document_.PositionAt(layout_, FirstVisibleRow(), point.x(), point.y());
+    return document_.PositionAt(layout_, FirstVisibleRow(), point.x() + xOffset_, point.y());
 }
 
 void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
@@ -158,6 +171,7 @@ void TListingView::SelectBytes(ByteRange range) {
     if (rows->first < top || rows->last >= top + layout_.FullRows(ClearHeight())) {
         CentreRow(rows->first);
     }
+    EnsureCaretColumnVisible();
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
@@ -169,6 +183,7 @@ bool TListingView::SelectByteDigits(ByteOffset offset) {
         return false;
     }
     CentreRow(*row);
+    EnsureCaretColumnVisible();
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
@@ -204,9 +219,22 @@ void TListingView::CopyOffset() {
 void TListingView::SelectionChanged(bool follow) {
     if (follow) {
         EnsureVisible(document_.Caret().row);
+        EnsureCaretColumnVisible();
     }
     viewport()->update();
     emit SelectionMoved();
+}
+
+void TListingView::EnsureCaretColumnVisible() {
+    const int x = layout_.XOfCell(document_.Caret().cell);
+    const int left = std::max(x - layout_.CellWidth() - layout_.Margin(), 0);
+    const int right = x + 2 * layout_.CellWidth();
+    QScrollBar* bar = horizontalScrollBar();
+    if (left < bar->value()) {
+        bar->setValue(left);
+    } else if (right > bar->value() + viewport()->width()) {
+        bar->setValue(right - viewport()->width());
+    }
 }
 
 void TListingView::ScrollToRow(std::size_t row) {
@@ -301,12 +329,17 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     if ((event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
-    // Dragging past the top or bottom edge scrolls the listing along.
+    // Dragging past an edge scrolls the listing along.
     const QPoint point = event->position().toPoint();
     if (point.y() < 0) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     } else if (point.y() > viewport()->height()) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    if (point.x() < 0) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (point.x() > viewport()->width()) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
     document_.MoveCaret(PositionAt(point), true);
     SelectionChanged(true);
@@ -326,7 +359,7 @@ void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint point = event->position().toPoint();
     if (document_.SelectWord(
-            document_.CellUnder(layout_, FirstVisibleRow(), point.x(), point.y()))) {
+            document_.CellUnder(layout_, FirstVisibleRow(), point.x() + xOffset_, point.y()))) {
         SelectionChanged(false);
         OfferSelection(QClipboard::Selection);
     }
@@ -406,7 +439,13 @@ void TListingView::AnnounceSelection() {
     announcedSelection_ = selected;
 }
 
-void TListingView::scrollContentsBy(int, int dy) {
+void TListingView::scrollContentsBy(int dx, int dy) {
+    if (dx != 0) {
+        SetHorizontalOffset(horizontalScrollBar()->value());
+    }
+    if (dy == 0) {
+        return;
+    }
     // Only moved rows: copy the pixels and paint the rows that come into sight.
     if (static_cast<std::size_t>(std::abs(dy)) < layout_.FullRows(viewport()->height())) {
         viewport()->scroll(0, dy * layout_.LineHeight());
@@ -440,6 +479,7 @@ void TListingView::focusOutEvent(QFocusEvent* event) {
 void TListingView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(paintFont_);
+    painter.translate(-xOffset_, 0);
     const QRect area = event->rect();
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
@@ -450,6 +490,7 @@ void TListingView::paintEvent(QPaintEvent* event) {
                                     PaintRow(painter, row, characters, marks,
                                              layout_.YOfRow(index, first));
                                 });
+    painter.resetTransform();
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));

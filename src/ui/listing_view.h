@@ -74,6 +74,11 @@ public:
     [[nodiscard]] TextPosition PositionAt(QPoint point) const;
     // Scrolls as little as brings `row` wholly into sight.
     void ScrollToRow(std::size_t row);
+    // How far the rows are scrolled sideways, in pixels: by the view's own horizontal scroll
+    // bar, which it shows where its rows are wider than it, or for the column header, whose
+    // columns stand over the listing's, by the listing's bar.
+    [[nodiscard]] int HorizontalOffset() const noexcept { return xOffset_; }
+    void SetHorizontalOffset(int pixels);
     // Opens the context menu at `globalPos`; the Menu key and Shift+F10 open it under the caret.
     void OpenContextMenu(QPoint globalPos);
     // Where a menu asked for from the keyboard opens: below the caret, in viewport coordinates.
@@ -115,6 +120,8 @@ private:
     // `follow`.
     void SelectionChanged(bool follow);
     void EnsureVisible(std::size_t row);
+    // Scrolls sideways as little as brings the caret, with a cell on either side, into sight.
+    void EnsureCaretColumnVisible();
     // Scrolls so that `row` stands in the middle of the rows in sight.
     void CentreRow(std::size_t row);
     // The height of the viewport that is not covered.
@@ -135,6 +142,7 @@ private:
     bool fitRowsToText_ = false;
     QFont paintFont_;
     int coveredBottom_ = 0;
+    int xOffset_ = 0;
     // Whether the document's rows changed under a paint and are fitted once it is over.
     bool refitPending_ = false;
 };

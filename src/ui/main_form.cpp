@@ -160,6 +160,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2 = new TListingView(Panel1);
     Memo2->setFont(font);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
     Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
@@ -170,6 +171,9 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo1->setFocus();
     Memo1->setAccessibleName(tr("Listing"));
     connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
+    // The header's columns stay over the rows' as the listing scrolls sideways.
+    connect(Memo1->horizontalScrollBar(), &QScrollBar::valueChanged, Memo2,
+            &TListingView::SetHorizontalOffset);
 
     // The bars lie over the bottom of the listing while they are open, so the listing keeps its
     // place; the status line under it is the one change to the window's layout.

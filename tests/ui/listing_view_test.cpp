@@ -312,13 +312,40 @@ private slots:
         QVERIFY(!view->Document().HasSelection());
     }
 
-    void wheelScrollsAndNoHorizontalBar() {
+    // The wheel scrolls the rows; a horizontal bar shows only where the rows are wider than the
+    // view, and the caret's steps, a click and a double-click keep their cells as it scrolls.
+    void wheelScrollsAndSidewaysOnlyWhereRowsAreWider() {
         auto view = MakeView(Rows(500));
-        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &wheel);
         QVERIFY(view->FirstVisibleRow() > 0);
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
+        QCOMPARE(view->HorizontalOffset(), 0);
+
+        view->resize(250, 300);
+        QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+        const int cell = view->Layout().CellWidth();
+        QCOMPARE(view->horizontalScrollBar()->maximum(), view->Layout().XOfCell(kLongestRow) +
+                                                             view->Layout().Margin() -
+                                                             view->viewport()->width());
+        // End: the caret at the row's end, in sight, a cell of room after it.
+        const std::size_t row = view->FirstVisibleRow();
+        view->SetSelection({row, 0}, {row, 0});
+        QTest::keyClick(view.get(), Qt::Key_End);
+        const int x = view->PointOf(view->Document().Caret()).x();
+        QVERIFY2(x >= 0 && x + cell <= view->viewport()->width(), qPrintable(QString::number(x)));
+        QVERIFY(view->HorizontalOffset() > 0);
+        QCOMPARE(view->HorizontalOffset(), view->horizontalScrollBar()->value());
+        // A click lands on the cell under the pointer, scrolled as it is.
+        const QPoint at = view->PointOf({row, kFirstCharacter + 3}) + QPoint(1, 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(view->Document().Caret(), (TextPosition{row, kFirstCharacter + 3}));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at + QPoint(cell, 0));
+        QCOMPARE(view->SelectedText(), QStringLiteral("E"));
+        // Home brings the offset back into sight.
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QCOMPARE(view->HorizontalOffset(), 0);
     }
 
     // A listing whose index says other rows than its file has: the rows painted are the file's,

@@ -885,6 +885,43 @@ private slots:
         QCOMPARE(dialogs_->folders.last(), QString::fromStdString(files_->Path().string()));
     }
 
+    // A window narrower than a row scrolls sideways: the caret stays in sight, and the header's
+    // columns stay over the rows' as the listing scrolls; Go to Offset brings its byte in sight.
+    void narrowWindowScrollsSidewaysUnderTheHeader() {
+        ListInWindow(std::string(4096, 'x'), "C");
+        form_->resize(300, 400);
+        QTRY_VERIFY(form_->Memo1->horizontalScrollBar()->isVisible());
+        QVERIFY(!form_->Memo2->horizontalScrollBar()->isVisible());
+        auto columnsAlign = [this] {
+            for (std::size_t cell : {std::size_t{11}, std::size_t{57}, kFirstCharacter}) {
+                const int header =
+                    form_->Memo2->viewport()->mapToGlobal(form_->Memo2->PointOf({0, cell})).x();
+                const int row =
+                    form_->Memo1->viewport()->mapToGlobal(form_->Memo1->PointOf({0, cell})).x();
+                if (header != row) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(columnsAlign());
+        QTest::keyClick(form_->Memo1, Qt::Key_End);
+        QVERIFY(form_->Memo1->HorizontalOffset() > 0);
+        QCOMPARE(form_->Memo2->HorizontalOffset(), form_->Memo1->HorizontalOffset());
+        QVERIFY(columnsAlign());
+        const int x = form_->Memo1->PointOf(form_->Memo1->Document().Caret()).x();
+        QVERIFY(x >= 0 && x < form_->Memo1->viewport()->width());
+        QTest::keyClick(form_->Memo1, Qt::Key_Home);
+        QCOMPARE(form_->Memo2->HorizontalOffset(), 0);
+        // Go to Offset selects the byte's digits, in sight.
+        form_->GoToOffsetG1Click();
+        form_->GoToBar1->OffsetText->setText(QStringLiteral("0x80F"));
+        QTest::keyClick(form_->GoToBar1->OffsetText, Qt::Key_Return);
+        const QPoint digits = form_->Memo1->PointOf(form_->Memo1->Document().Caret());
+        QVERIFY(digits.x() >= 0 && digits.x() < form_->Memo1->viewport()->width());
+        QVERIFY(columnsAlign());
+    }
+
     // The standard keys: Ctrl+O opens, F1 the help window (keys and the manual page), Ctrl+Q
     // quits as File > Exit does.
     void standardKeysOpenHelpAndQuit() {
