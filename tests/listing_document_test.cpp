@@ -91,7 +91,7 @@ TEST_F(Document, GoToOffsetSelectsTheDigitsOfItsByte) {
     EXPECT_EQ(document.SelectByteDigits(target.Value()), std::optional<std::size_t>(2));
     EXPECT_EQ(document.SelectedText(), u"82");
     EXPECT_EQ(document.StatusText(),
-              "Offset: 0x00000021 (33)    Selection: 0x00000021 - 0x00000021 (1 byte)");
+              "Offset: 0x00000021 (33)  Selection: 0x00000021 - 0x00000021 (1 byte)");
     EXPECT_EQ(document.GoToTarget("36").Reason(), "Past the end: the last offset is 0x00000023");
     EXPECT_EQ(document.ListingEnd(), 36u);
     EXPECT_FALSE(document.SelectByteDigits(36).has_value());
@@ -328,6 +328,41 @@ TEST(ListingDocument, AnEmptyOneAnswersNothing) {
     EXPECT_EQ(document.BytesAt(0, none), 0u);
     EXPECT_EQ(document.PositionOf({5, RowField::kHex}), (TextPosition{}));
     EXPECT_FALSE(document.PlaceOf({}).has_value());
+}
+
+// A listed empty file is no "Nothing is listed": Go to Offset says the file is empty; cleared,
+// nothing is listed again.
+TEST(ListingDocument, AListedEmptyFileIsSaidToBeEmpty) {
+    ListingDocument document;
+    EXPECT_FALSE(document.HasListing());
+    document.Load(test::ListingOf({}, LeadByteSet()));
+    EXPECT_TRUE(document.HasListing());
+    EXPECT_EQ(document.RowCount(), 0u);
+    EXPECT_EQ(document.GoToTarget("0").Reason(), "The file is empty");
+    EXPECT_FALSE(document.OffsetToCopy().has_value());
+    document.Clear();
+    EXPECT_FALSE(document.HasListing());
+    EXPECT_EQ(document.GoToTarget("0").Reason(), "Nothing is listed");
+}
+
+// Copy Offset copies an offset Go to Offset goes to: the caret's, and at the listing's end
+// (Ctrl+A, Ctrl+End) the last byte's, also in a file of one byte.
+TEST(ListingDocument, TheOffsetToCopyIsOneGoToOffsetTakes) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{37}}) {
+        SCOPED_TRACE(size);
+        ListingDocument document;
+        document.Load(test::ListingOf({Bytes(size, 0x41)}, LeadByteSet()));
+        EXPECT_EQ(document.OffsetToCopy(), std::optional<ByteOffset>(0));
+        document.SelectAll();
+        EXPECT_EQ(document.CaretOffset(), std::optional<ByteOffset>(size));
+        ASSERT_TRUE(document.OffsetToCopy().has_value());
+        EXPECT_EQ(*document.OffsetToCopy(), size - 1);
+        const Parsed<ByteOffset> back = document.GoToTarget(HexOffset(*document.OffsetToCopy()));
+        ASSERT_TRUE(back) << back.Reason();
+        EXPECT_EQ(back.Value(), size - 1);
+        document.Step(CaretStep::kEndOfText, 10, false);
+        EXPECT_EQ(document.OffsetToCopy(), std::optional<ByteOffset>(size - 1));
+    }
 }
 
 // A listing whose index says other rows than its file has is found out as rows are read: the

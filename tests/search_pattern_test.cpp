@@ -22,8 +22,8 @@ TEST(SearchPattern, HexBytesAndText) {
         {"4e45", 2, ""},
         {"  4E\t45  ", 2, ""},
         {"4E45 46", 3, ""},
-        {"4E4", 0, "Hex digits go in pairs: 4E 45 or 4E45"},
-        {"4 E", 0, "Hex digits go in pairs: 4E 45 or 4E45"},
+        {"4E4", 0, "Digits go in pairs: 4E 45"},
+        {"4 E", 0, "Digits go in pairs: 4E 45"},
         {"4G", 0, "Not a hex digit: G"},
         {"0x4E", 0, "Not a hex digit: x"},
         {"4E,45", 0, "Not a hex digit: ,"},
@@ -75,11 +75,11 @@ TEST(SearchPattern, TextIsFoundAsTheColumnShowsIt) {
         const char* refusal;
     };
     const Case cases[] = {
-        {U"ÿ", "Shown as \".\" in code page 1252: \xC3\xBF"},   // ÿ, byte FF
-        {U"ý", "Shown as \".\" in code page 1252: \xC3\xBD"},   // ý, byte FD
-        {U"a ", "Shown as \".\" in code page 1252: \xC2\xA0"},  // a lone A0
-        {U"été", ""},                                           // été, shown as itself
-        {U"€", ""},                                             // €, byte 80
+        {U"\u00FF", "Shown as \".\": \xC3\xBF"},   // ÿ, byte FF
+        {U"\u00FD", "Shown as \".\": \xC3\xBD"},   // ý, byte FD
+        {U"a\u00A0", "Shown as \".\": \xC2\xA0"},  // a lone A0
+        {U"\u00E9t\u00E9", ""},                    // été, shown as itself
+        {U"\u20AC", ""},                           // €, byte 80
     };
     for (const Case& c : cases) {
         const Parsed<SearchPattern> pattern = SearchPattern::FromText(c.text, latin, true);

@@ -15,7 +15,7 @@ namespace tarvil {
 TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     auto* caption = new QLabel(QStringLiteral("Find:"), this);
     FindText = new QLineEdit(this);
-    FindText->setMinimumWidth(80);
+    FindText->setMinimumWidth(64);
     FindText->setMaxLength(kLongestFind + 1);
     FindText->setAccessibleName(tr("Find"));
     caption->setBuddy(FindText);
@@ -31,6 +31,7 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
+    Notice->setMaximumWidth(Notice->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
     Progress = new QProgressBar(this);
     Progress->setRange(0, 100);
     Progress->setMaximumWidth(70);
@@ -39,13 +40,16 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     Progress->hide();
 
     AddToRow(caption);
+    // The notice has three times the field's share of the room left, up to what the longest
+    // notice takes, so that at the window's default width a whole notice fits beside a field
+    // of ten characters, and a wider window widens the field.
     AddToRow(FindText, 1);
     AddToRow(FindKind);
     AddToRow(MatchCase);
     AddToRow(PreviousButton);
     AddToRow(NextButton);
     AddToRow(Progress);
-    AddToRow(Notice, 1);
+    AddToRow(Notice, 3);
 
     FindText->installEventFilter(this);
     connect(PreviousButton, &QToolButton::clicked, this, [this] { emit FindRequested(false); });

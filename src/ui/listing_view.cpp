@@ -390,7 +390,7 @@ void TListingView::OpenContextMenu(QPoint globalPos) {
     QAction* hex = menu.addAction(tr("Copy as Hex(&H)"), this, &TListingView::CopyAsHex);
     hex->setEnabled(!document_.SelectedBytes().Empty());
     QAction* offset = menu.addAction(tr("Copy Offset(&O)"), this, &TListingView::CopyOffset);
-    offset->setEnabled(document_.CaretOffset().has_value());
+    offset->setEnabled(document_.OffsetToCopy().has_value());
     menu.addSeparator();
     QAction* all = menu.addAction(tr("Select All(&A)"), this, &TListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);

@@ -43,8 +43,7 @@ void SearchController::Start(bool forward) {
         return;
     }
     if (bar_.TooLong()) {
-        bar_.SetNotice(tr("Over %1 characters: too long to find").arg(TFindBar::kLongestFind),
-                       true);
+        bar_.SetNotice(tr("Too long: %1 at most").arg(TFindBar::kLongestFind), true);
         return;
     }
     const ListingDocument& document = listing_.Document();

@@ -109,7 +109,7 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
             ++end;
         }
         if ((end - i) % 2 != 0) {
-            return Refusal{"Hex digits go in pairs: 4E 45 or 4E45"};
+            return Refusal{"Digits go in pairs: 4E 45"};
         }
         for (; i < end; i += 2) {
             Form form;
@@ -153,8 +153,7 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
             unit.insert(unit.end(), dots.begin(), dots.end());
         }
         if (unit.empty()) {
-            return Refusal{"Shown as \".\" in code page " + std::to_string(decoder.CodePage()) +
-                           ": " + Utf8(c)};
+            return Refusal{"Shown as \".\": " + Utf8(c)};
         }
         // A unit's forms are compared in its one length; no code page here has a character
         // both as a single byte and as a pair.

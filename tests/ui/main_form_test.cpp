@@ -39,6 +39,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
 #include "ui/help_window.h"
 #include "ui/listing_view.h"
@@ -775,7 +776,7 @@ private slots:
         QCOMPARE(form_->Memo1->FirstVisibleRow(), top);
         // The status line says where the caret is.
         QCOMPARE(form_->StatusText(),
-                 QString::asprintf("Offset: 0x%08X (%d)    Selection: 0x%08X - 0x%08X (1 byte)",
+                 QString::asprintf("Offset: 0x%08X (%d)  Selection: 0x%08X - 0x%08X (1 byte)",
                                    offset, offset, offset, offset));
     }
 
@@ -801,12 +802,12 @@ private slots:
             {Qt::Key_End, Qt::NoModifier, "Offset: 0x00000010 (16)"},
             {Qt::Key_Left, Qt::NoModifier, "Offset: 0x0000000F (15)"},
             {Qt::Key_Left, Qt::ShiftModifier,
-             "Offset: 0x0000000E (14)    Selection: 0x0000000E - 0x0000000E (1 byte)"},
+             "Offset: 0x0000000E (14)  Selection: 0x0000000E - 0x0000000E (1 byte)"},
             {Qt::Key_Down, Qt::ShiftModifier,
-             "Offset: 0x00000012 (18)    Selection: 0x0000000F - 0x00000011 (3 bytes)"},
+             "Offset: 0x00000012 (18)  Selection: 0x0000000F - 0x00000011 (3 bytes)"},
             {Qt::Key_Right, Qt::NoModifier, "Offset: 0x00000012 (18)"},
             {Qt::Key_A, Qt::ControlModifier,
-             "Offset: 0x00000012 (18)    Selection: 0x00000000 - 0x00000011 (18 bytes)"},
+             "Offset: 0x00000012 (18)  Selection: 0x00000000 - 0x00000011 (18 bytes)"},
         };
         for (const Step& step : steps) {
             QTest::keyClick(form_->Memo1, step.key, step.modifiers);
@@ -817,8 +818,57 @@ private slots:
         const int half = form_->Memo1->Layout().CellWidth() / 2;
         QTest::mouseDClick(form_->Memo1->viewport(), Qt::LeftButton, {},
                            form_->Memo1->PointOf({0, HexColumn(3)}) + QPoint(half, 3));
-        QCOMPARE(form_->StatusText(), QStringLiteral("Offset: 0x00000004 (4)    Selection: "
+        QCOMPARE(form_->StatusText(), QStringLiteral("Offset: 0x00000004 (4)  Selection: "
                                                      "0x00000003 - 0x00000003 (1 byte)"));
+    }
+
+    // At the window's default size every notice of the bars, and the status line with the
+    // widest selection a listing can have, are shown whole: the numbers they give are not cut.
+    void noticesAndTheStatusLineFitTheDefaultWidth() {
+        Start({});
+        ShowAndActivate();
+        auto fits = [](const QLabel* label, const QString& text) {
+            const int needed = label->fontMetrics().horizontalAdvance(text);
+            return label->contentsRect().width() >= needed;
+        };
+        form_->FindF1Click();
+        const QStringList findNotices = {
+            "Not found",
+            "Continued from the start",
+            "Continued from the end",
+            "Stopped",
+            "Esc stops",
+            QString::fromUtf8("Not in code page 1252: \xE6\x97\xA5"),
+            "Digits go in pairs: 4E 45",
+            "Not a hex digit: G",
+            QString::fromUtf8("Shown as \".\": \xC3\xBF"),
+            "Too long: 65536 at most",
+        };
+        for (const QString& notice : findNotices) {
+            form_->FindBar1->SetNotice(notice, true);
+            QApplication::processEvents();
+            QVERIFY2(fits(form_->FindBar1->Notice, notice), qPrintable(notice));
+        }
+        form_->GoToOffsetG1Click();
+        const QStringList reasons = {
+            "Type an offset: 6699, 0x1A2B or $1A2B",
+            "Not an offset: type 6699, 0x1A2B or $1A2B",
+            "Offsets start at 0",
+            "Nothing is listed",
+            "The file is empty",
+            "Past the end: the last offset is 0x0000FFFF",
+        };
+        for (const QString& reason : reasons) {
+            form_->GoToBar1->Refuse(reason);
+            QApplication::processEvents();
+            QVERIFY2(fits(form_->GoToBar1->Reason, reason), qPrintable(reason));
+        }
+        const QString widest = QString::fromStdString(
+            StatusText(ByteOffset{0xFFFFFFFF}, ByteRange{0x10000000, 0xFFFFFFFF}));
+        auto* status = form_->StatusBar1->findChild<QLabel*>();
+        status->setText(widest);
+        QApplication::processEvents();
+        QVERIFY2(fits(status, widest), qPrintable(widest));
     }
 
     void droppedFileIsListedAsOpenWouldListIt() {

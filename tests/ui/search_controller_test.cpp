@@ -128,7 +128,7 @@ private slots:
             << "hello" << false << false << 2 << false << 40 << 45 << "HELLO"
             << "Continued from the end";
         QTest::newRow("odd hex digits") << "4E4" << true << false << 0 << true << -1 << 0 << ""
-                                        << "Hex digits go in pairs: 4E 45 or 4E45";
+                                        << "Digits go in pairs: 4E 45";
         QTest::newRow("not in the code page")
             << QString::fromUtf8("ü") << false << true << 0 << true << -1 << 0 << ""
             << QString::fromUtf8("Not in code page 932: ü");
@@ -208,7 +208,7 @@ private slots:
         };
         paste(66000);
         QCOMPARE(form_->FindBar1->Notice->text(),
-                 QStringLiteral("Over 65536 characters: too long to find"));
+                 QStringLiteral("Too long: 65536 at most"));
         QVERIFY(!form_->Memo1->Document().HasSelection());
         paste(TFindBar::kLongestFind);
         QCOMPARE(form_->FindBar1->Notice->text(), QString());
