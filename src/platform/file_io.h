@@ -101,6 +101,10 @@ private:
 void CreateFolders(const std::string& path);
 // Deletes a file, ignoring any failure.
 void DeleteFileQuietly(const std::string& path) noexcept;
+// Deletes a file; one that is not there counts as deleted (named apart from the Windows API
+// macro DeleteFile). Any other failure (a folder the
+// user may not write) throws OsError.
+void RemoveFile(const std::string& path);
 // Renames a file, replacing an existing file of the new name.
 void RenameFile(const std::string& from, const std::string& to);
 

@@ -418,7 +418,7 @@ void TMainForm::AddSendTo1Click() {
     if (AddSendTo1->isChecked()) {
         CreateSendToShortcut(path);
     } else {
-        platform::DeleteFileQuietly(path);
+        RemoveSendToShortcut(path);
     }
 }
 

@@ -62,11 +62,15 @@ e2e_screenshot 2-progress-again
 kill -0 "$E2E_APP" || e2e_fail "the viewer ended"
 e2e_wait_no_window '^In progress \.\.\.$' 120 || e2e_fail "the run did not end"
 e2e_wait_listing_shown "$win" 2-listed 60 || e2e_fail "the listing is not shown after the run"
-xdotool windowactivate --sync "$win" key ctrl+End
-# The last row's offset, in the status line and the X primary selection of a Shift+Home.
-xdotool key shift+Home
-held=$(e2e_wait_selection primary "$(printf ' %08X  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................' $((512 * 1024 * 1024 - 16)))") ||
-  e2e_fail "the last row is not the file's: '$held'"
+# The last row, in the X primary selection of a Shift+Home from the listing's end. On a loaded
+# machine the keys can reach the window before its focus is back from the dialog: asked again.
+last_row=$(printf ' %08X  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................' $((512 * 1024 * 1024 - 16)))
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$win" key ctrl+End shift+Home
+  held=$(e2e_wait_selection primary "$last_row") && { held=$last_row; break; }
+  [ "$attempt" -lt 3 ] || e2e_screenshot 2-last-row
+done
+[ "$held" = "$last_row" ] || e2e_fail "the last row is not the file's: '$held'"
 xdotool key ctrl+q
 e2e_finish
 

@@ -667,6 +667,20 @@ private slots:
         QVERIFY(!std::filesystem::exists(SendToShortcutPath(state_->SendToDir)));
     }
 
+    void failedRemovalIsReportedAndTheMarkStays() {
+        Start({});
+        form_->AddSendTo1->trigger();
+        QVERIFY(form_->AddSendTo1->isChecked());
+        const std::string shortcut = SendToShortcutPath(state_->SendToDir);
+        platform::InjectFault(platform::SysCall::Delete, platform::ErrorCondition::AccessDenied);
+        QMetaObject::invokeMethod(form_->AddSendTo1, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors[0].contains(QString::fromStdString("cannot delete " + shortcut)),
+                 qPrintable(dialogs_->errors[0]));
+        QVERIFY(form_->AddSendTo1->isChecked());  // the shortcut is still there
+        QVERIFY(std::filesystem::exists(shortcut));
+    }
+
     void withoutASendToFolderTheItemIsDisabled() {
         const QByteArray home = qgetenv("HOME");
         qunsetenv("XDG_DATA_HOME");
