@@ -171,6 +171,25 @@ TEST_F(Document, PaintedRowsAreMarkedAsSelected) {
     expect(match[0].selected, 0, 0);
     expect(match[0].highlighted, HexColumn(0), HexColumn(0) + 2);
 
+    // A match that ends on a lead byte, or begins on a trail, of a pair inside a row (row 2:
+    // 41 82 A0 42) marks the whole glyph in the character field, its own digits alone.
+    struct PairCase {
+        ByteRange bytes;
+        std::size_t begin;  // the character cells marked in row 2
+        std::size_t end;
+    };
+    for (const PairCase& c :
+         {PairCase{{32, 34}, 61, 64}, PairCase{{34, 36}, 62, 65}, PairCase{{33, 34}, 62, 64},
+          PairCase{{32, 33}, 61, 62}, PairCase{{33, 35}, 62, 64}}) {
+        SCOPED_TRACE(c.bytes.first);
+        ASSERT_TRUE(document.SelectMatch(c.bytes).has_value());
+        const std::vector<RowMarks> row2 = marks(2);
+        ASSERT_EQ(row2.size(), 1u);
+        expect(row2[0].selected, c.begin, c.end);
+        expect(row2[0].highlighted, HexColumn(static_cast<std::size_t>(c.bytes.first - 32)),
+               HexColumn(static_cast<std::size_t>(c.bytes.end - 1 - 32)) + 2);
+    }
+
     // Text: the cells between the ends, a row's line end included; nothing highlighted.
     document.Select({0, 70}, {1, 5});
     const std::vector<RowMarks> text = marks(0);

@@ -201,7 +201,7 @@ void ListingDocument::ForEachPaintedRow(std::size_t first, std::size_t count, Vi
                 if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
                     const RowByteCells cells =
                         CellsOfBytes(*bytes, row.size(), *match_, trailShownAbove);
-                    marks.selected = cells.characters;
+                    marks.selected = WholeCharacters(characters, cells.characters);
                     marks.highlighted = cells.hex;
                 }
                 trailShownAbove = CarriesNextTrail(row.size());
