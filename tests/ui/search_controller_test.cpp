@@ -212,9 +212,7 @@ private slots:
         form_->FindF1->trigger();
         QVERIFY(form_->FindBar1->isVisible());
         const int barTop =  // in the viewport's coordinates
-            view->viewport()
-                ->mapFromGlobal(form_->FindBar1->mapToGlobal(QPoint(0, 0)))
-                .y();
+            view->viewport()->mapFromGlobal(form_->FindBar1->mapToGlobal(QPoint(0, 0))).y();
         const int rowHeight = view->Layout().LineHeight();
         auto bottomOf = [&](std::size_t row) {
             return view->PointOf({row, 0}).y() + rowHeight;  // one past the row's last pixel
