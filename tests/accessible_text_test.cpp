@@ -60,9 +60,9 @@ ListingDocument DocumentOf(std::string text, int codePage = 1252) {
 
 TEST(AccessibleText, OffsetsAreTheRowsOwnPlaces) {
     // Three full rows and a tail row of three bytes.
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 51; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>('A' + i % 16));
+    std::vector<std::uint8_t> bytes(51);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>('A' + i % 16);
     }
     const std::string raw = test::FormattedListing({bytes}, LeadByteSet());
     const ListingDocument document = DocumentOf(raw);
@@ -191,7 +191,8 @@ TEST(AccessibleText, ALongTextIsOfferedAsAWindowAroundTheCaret) {
     EXPECT_GE(caret, 250u);
     EXPECT_LT(caret, 750u);
     EXPECT_EQ(text.PositionOf(caret), (TextPosition{50, 61}));
-    EXPECT_EQ(text.Text({0, text.Length()}), Reference(raw.substr(first * 79, 12 * 79)));
+    EXPECT_EQ(text.Text({0, text.Length()}),
+              Reference(raw.substr(first * 79, std::size_t{12} * 79)));
     // Within the middle half it stays; a row outside the window is clamped to its ends.
     EXPECT_FALSE(text.Follow(48));
     EXPECT_EQ(text.OffsetOf({2, 5}), 0u);
@@ -200,7 +201,7 @@ TEST(AccessibleText, ALongTextIsOfferedAsAWindowAroundTheCaret) {
     EXPECT_TRUE(text.Follow(99));
     EXPECT_EQ(text.PositionOf(text.Length()), (TextPosition{99, 77}));
     EXPECT_EQ(text.Text(text.UnitAt(text.Length() - 1, TextUnit::kRow)),
-              Reference(raw.substr(99 * 79)));
+              Reference(raw.substr(std::size_t{99} * 79)));
     EXPECT_TRUE(text.Follow(0));
     EXPECT_EQ(text.FirstRow(), 0u);
     text.Reset();
