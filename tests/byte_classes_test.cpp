@@ -129,18 +129,18 @@ TEST(Contrast, LuminanceAndRatioAsTheGuidelinesDefineThem) {
     EXPECT_NEAR(ContrastRatio({0x77, 0x77, 0x77}, {255, 255, 255}), 4.48, 0.01);
 }
 
-TEST(Contrast, ReadableShadeKeepsAReadableColourAndMovesAFaintOne) {
+TEST(Contrast, ReadableOnKeepsAReadableColourAndMovesAFaintOne) {
     const Rgb white{255, 255, 255};
     const Rgb black{0, 0, 0};
-    EXPECT_EQ(ReadableShade({0, 0, 200}, white), (Rgb{0, 0, 200}));
-    const Rgb yellowOnWhite = ReadableShade({255, 255, 0}, white);
-    EXPECT_GE(ContrastRatio(yellowOnWhite, white), kMinimumContrast);
+    EXPECT_EQ(ReadableOn({0, 0, 200}, white), (Rgb{0, 0, 200}));
+    const Rgb yellowOnWhite = ReadableOn({255, 255, 0}, white);
+    EXPECT_GE(ContrastRatio(yellowOnWhite, white), kReadableContrast);
     EXPECT_LT(RelativeLuminance(yellowOnWhite), RelativeLuminance({255, 255, 0}));
-    const Rgb navyOnBlack = ReadableShade({0, 0, 128}, black);
-    EXPECT_GE(ContrastRatio(navyOnBlack, black), kMinimumContrast);
+    const Rgb navyOnBlack = ReadableOn({0, 0, 128}, black);
+    EXPECT_GE(ContrastRatio(navyOnBlack, black), kReadableContrast);
     // A mid grey background: whichever end reaches the contrast.
     const Rgb grey{128, 128, 128};
-    EXPECT_GE(ContrastRatio(ReadableShade(grey, grey), grey), kMinimumContrast);
+    EXPECT_GE(ContrastRatio(ReadableOn(grey, grey), grey), kReadableContrast);
 }
 
 TEST(ByteClassColours, EveryClassKeepsTheContrastOnLightAndDarkThemes) {
@@ -165,7 +165,7 @@ TEST(ByteClassColours, EveryClassKeepsTheContrastOnLightAndDarkThemes) {
         const auto colours = ByteClassColours(theme.base, theme.text);
         for (std::size_t c = 0; c < kByteClassCount; ++c) {
             SCOPED_TRACE(c);
-            EXPECT_GE(ContrastRatio(colours[c], theme.base), kMinimumContrast);
+            EXPECT_GE(ContrastRatio(colours[c], theme.base), kReadableContrast);
         }
         // The coloured classes are told apart from the plain text and from each other.
         for (const ByteClass a : {ByteClass::kNul, ByteClass::kWhitespace, ByteClass::kControl,

@@ -176,7 +176,9 @@ TEST(FileRows, RowAndCountsOfAFile) {
               " 00000000  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 66  0123456789abcdef");
     EXPECT_EQ(text.Row(1), " 00000010  58 59 5A                                          XYZ");
     EXPECT_EQ(text.Row(2), "");
-    EXPECT_EQ(text.ByteSize(), 79U + 64U + 2U);
+    // Rows made when asked for have fixed places: each the longest row's room and its line end.
+    EXPECT_EQ(text.RowStart(1), 82U);
+    EXPECT_EQ(text.ByteSize(), 2U * 82U);
     EXPECT_EQ(source->FileSize(), 19U);
 }
 

@@ -176,10 +176,10 @@ TEST(ListingBytes, StatusText) {
         {0x1A2B, {}, "Offset: 0x00001A2B (6699)"},
         {0x10,
          {0x10, 0x11},
-         "Offset: 0x00000010 (16)    Selection: 0x00000010 - 0x00000010 (1 byte)"},
+         "Offset: 0x00000010 (16)  Selection: 0x00000010 - 0x00000010 (1 byte)"},
         {0x20,
          {0x10, 0x20},
-         "Offset: 0x00000020 (32)    Selection: 0x00000010 - 0x0000001F (16 bytes)"},
+         "Offset: 0x00000020 (32)  Selection: 0x00000010 - 0x0000001F (16 bytes)"},
         {0x7FFFFFFF, {}, "Offset: 0x7FFFFFFF (2147483647)"},
     };
     for (const Case& c : cases) {

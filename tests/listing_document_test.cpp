@@ -91,7 +91,7 @@ TEST_F(Document, GoToOffsetSelectsTheDigitsOfItsByte) {
     EXPECT_EQ(document.SelectByteDigits(target.Value()), std::optional<std::size_t>(2));
     EXPECT_EQ(document.SelectedText(), u"82");
     EXPECT_EQ(document.StatusText(),
-              "Offset: 0x00000021 (33)    Selection: 0x00000021 - 0x00000021 (1 byte)");
+              "Offset: 0x00000021 (33)  Selection: 0x00000021 - 0x00000021 (1 byte)");
     EXPECT_EQ(document.GoToTarget("36").Reason(), "Past the end: the last offset is 0x00000023");
     EXPECT_EQ(document.ListingEnd(), 36u);
     EXPECT_FALSE(document.SelectByteDigits(36).has_value());
@@ -170,6 +170,25 @@ TEST_F(Document, PaintedRowsAreMarkedAsSelected) {
     ASSERT_EQ(match.size(), 2u);
     expect(match[0].selected, 0, 0);
     expect(match[0].highlighted, HexColumn(0), HexColumn(0) + 2);
+
+    // A match that ends on a lead byte, or begins on a trail, of a pair inside a row (row 2:
+    // 41 82 A0 42) marks the whole glyph in the character field, its own digits alone.
+    struct PairCase {
+        ByteRange bytes;
+        std::size_t begin;  // the character cells marked in row 2
+        std::size_t end;
+    };
+    for (const PairCase& c :
+         {PairCase{{32, 34}, 61, 64}, PairCase{{34, 36}, 62, 65}, PairCase{{33, 34}, 62, 64},
+          PairCase{{32, 33}, 61, 62}, PairCase{{33, 35}, 62, 64}}) {
+        SCOPED_TRACE(c.bytes.first);
+        ASSERT_TRUE(document.SelectMatch(c.bytes).has_value());
+        const std::vector<RowMarks> row2 = marks(2);
+        ASSERT_EQ(row2.size(), 1u);
+        expect(row2[0].selected, c.begin, c.end);
+        expect(row2[0].highlighted, HexColumn(static_cast<std::size_t>(c.bytes.first - 32)),
+               HexColumn(static_cast<std::size_t>(c.bytes.end - 1 - 32)) + 2);
+    }
 
     // Text: the cells between the ends, a row's line end included; nothing highlighted.
     document.Select({0, 70}, {1, 5});
@@ -328,6 +347,41 @@ TEST(ListingDocument, AnEmptyOneAnswersNothing) {
     EXPECT_EQ(document.BytesAt(0, none), 0u);
     EXPECT_EQ(document.PositionOf({5, RowField::kHex}), (TextPosition{}));
     EXPECT_FALSE(document.PlaceOf({}).has_value());
+}
+
+// A listed empty file is no "Nothing is listed": Go to Offset says the file is empty; cleared,
+// nothing is listed again.
+TEST(ListingDocument, AListedEmptyFileIsSaidToBeEmpty) {
+    ListingDocument document;
+    EXPECT_FALSE(document.HasListing());
+    document.Load(test::ListingOf({}, LeadByteSet()));
+    EXPECT_TRUE(document.HasListing());
+    EXPECT_EQ(document.RowCount(), 0u);
+    EXPECT_EQ(document.GoToTarget("0").Reason(), "The file is empty");
+    EXPECT_FALSE(document.OffsetToCopy().has_value());
+    document.Clear();
+    EXPECT_FALSE(document.HasListing());
+    EXPECT_EQ(document.GoToTarget("0").Reason(), "Nothing is listed");
+}
+
+// Copy Offset copies an offset Go to Offset goes to: the caret's, and at the listing's end
+// (Ctrl+A, Ctrl+End) the last byte's, also in a file of one byte.
+TEST(ListingDocument, TheOffsetToCopyIsOneGoToOffsetTakes) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{37}}) {
+        SCOPED_TRACE(size);
+        ListingDocument document;
+        document.Load(test::ListingOf({Bytes(size, 0x41)}, LeadByteSet()));
+        EXPECT_EQ(document.OffsetToCopy(), std::optional<ByteOffset>(0));
+        document.SelectAll();
+        EXPECT_EQ(document.CaretOffset(), std::optional<ByteOffset>(size));
+        ASSERT_TRUE(document.OffsetToCopy().has_value());
+        EXPECT_EQ(*document.OffsetToCopy(), size - 1);
+        const Parsed<ByteOffset> back = document.GoToTarget(HexOffset(*document.OffsetToCopy()));
+        ASSERT_TRUE(back) << back.Reason();
+        EXPECT_EQ(back.Value(), size - 1);
+        document.Step(CaretStep::kEndOfText, 10, false);
+        EXPECT_EQ(document.OffsetToCopy(), std::optional<ByteOffset>(size - 1));
+    }
 }
 
 // A listing whose index says other rows than its file has is found out as rows are read: the

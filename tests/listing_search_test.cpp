@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formatted_listing.h"
+#include "listing/row_formatter.h"
 #include "view/listing_text.h"
 #include "view_listing.h"
 
@@ -174,8 +175,59 @@ std::optional<ByteRange> SlowSearch(const Bytes& file, const Bytes& pattern, boo
     return ByteRange{at, at + pattern.size()};
 }
 
+// A character of a file as the listing's column shows it: where it starts, its bytes, and the
+// character drawn, worked out from the file's start as the formatter pairs and writes them.
+struct ShownCharacter {
+    std::size_t at;
+    std::size_t length;
+    char32_t c;
+};
+
+std::vector<ShownCharacter> ShownCharacters(const Bytes& file, const LeadByteSet& leads,
+                                            const CodePageDecoder& decoder) {
+    std::vector<ShownCharacter> shown;
+    for (std::size_t i = 0; i < file.size();) {
+        if (leads.Contains(file[i]) && i + 1 < file.size()) {
+            const std::uint8_t lead = DisplayChar(file[i], true);
+            const std::uint8_t trail = DisplayTrailChar(file[i + 1], leads.TrailsUpToFE());
+            shown.push_back({i, 2, decoder.Pair(lead, trail)});
+            i += 2;
+        } else {
+            shown.push_back({i, 1, decoder.Single(DisplayChar(file[i], false))});
+            i += 1;
+        }
+    }
+    return shown;
+}
+
+// Where a slow search over those characters finds `text`, from `from` on (back: before it).
+std::optional<ByteRange> SlowTextSearch(const std::vector<ShownCharacter>& shown,
+                                        const std::u32string& text, ByteOffset from, bool forward) {
+    std::vector<ByteRange> found;
+    for (std::size_t k = 0; k + text.size() <= shown.size(); ++k) {
+        bool same = true;
+        for (std::size_t j = 0; j < text.size() && same; ++j) {
+            same = shown[k + j].c == text[j];
+        }
+        if (same) {
+            const ShownCharacter& last = shown[k + text.size() - 1];
+            found.push_back({shown[k].at, last.at + last.length});
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    auto it = std::lower_bound(found.begin(), found.end(), from,
+                               [](const ByteRange& r, ByteOffset f) { return r.first < f; });
+    if (forward) {
+        return it != found.end() ? *it : found.front();
+    }
+    return it != found.begin() ? *(it - 1) : found.back();
+}
+
 // Random Shift-JIS-like files, in blocks of random sizes (short ones in the middle too), against
-// the slow search: patterns taken from the file, as text and as hex, from random places.
+// the slow search: patterns taken from the file, as hex and as the text the column shows, from
+// random places. Among the values, bytes shown as "." (00, A0, FF) beside "." itself.
 TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
     const LeadByteSet leads = LeadBytesOf(932);
     const CodePageDecoder decoder(932);
@@ -190,8 +242,9 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             Bytes block(size);
             for (auto& v : block) {
                 // Few byte values, so patterns recur; lead bytes among them.
-                static const std::uint8_t kValues[] = {0x41, 0x61, 0x82, 0xA0, 0x93, 0x2E};
-                v = kValues[random() % 6];
+                static const std::uint8_t kValues[] = {0x41, 0x61, 0x82, 0xA0,
+                                                       0x93, 0x2E, 0x00, 0xFF};
+                v = kValues[random() % 8];
             }
             file.insert(file.end(), block.begin(), block.end());
             blocks.push_back(std::move(block));
@@ -217,30 +270,25 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
                                              forward ? ListingSearch::Direction::kForward
                                                      : ListingSearch::Direction::kBackward)),
                       SlowSearch(file, pattern, false, leads, from, forward));
-            // The same bytes as text, where they are whole characters.
+            // The same bytes as text, as the column shows them, where they are whole characters.
+            const std::vector<ShownCharacter> shown = ShownCharacters(file, leads, decoder);
             std::u32string characters;
-            bool whole = true;
-            for (std::size_t i = 0; i < pattern.size() && whole;) {
-                if (leads.Contains(pattern[i])) {
-                    if (i + 1 >= pattern.size()) {
-                        whole = false;
-                        break;
-                    }
-                    const char32_t c = decoder.Pair(pattern[i], pattern[i + 1]);
-                    whole = c != CodePageDecoder::kReplacement;
-                    characters += c;
-                    i += 2;
-                } else {
-                    whole = decoder.Single(pattern[i]) != CodePageDecoder::kReplacement;
-                    characters += decoder.Single(pattern[i]);
-                    i += 1;
+            bool whole = at + length <= file.size();
+            for (const ShownCharacter& c : shown) {
+                if (c.at < at || c.at >= at + length || !whole) {
+                    continue;
                 }
+                whole = c.at + c.length <= at + length && c.c != CodePageDecoder::kReplacement;
+                characters += c.c;
             }
+            whole = whole && !characters.empty() &&
+                    std::any_of(shown.begin(), shown.end(),
+                                [&](const ShownCharacter& c) { return c.at == at; });
             if (whole) {
                 EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Text(characters, decoder, true), from,
                                                  forward ? ListingSearch::Direction::kForward
                                                          : ListingSearch::Direction::kBackward)),
-                          SlowSearch(file, pattern, true, leads, from, forward));
+                          SlowTextSearch(shown, characters, from, forward));
             }
         }
     }

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +227,70 @@ TEST(ListingText, RowsReadAgainAfterTheirMemoryWentAreTheSame) {
     EXPECT_EQ(text.Row(1), rows[1]);
     EXPECT_EQ(text.Row(rows.size() - 1), rows.back());
 }
+
+#ifdef __linux__
+// The resident size, in bytes, of this process's mapping that holds `address`, as the kernel
+// counts it in /proc/self/smaps: pages of the system's file cache count only while they are
+// mapped into the process, which is what letting them go undoes.
+std::size_t ResidentBytesOfMappingAt(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long start = 0;
+        unsigned long long end = 0;
+        char dash = 0;
+        std::istringstream fields(line);
+        if (fields >> std::hex >> start >> dash >> end && dash == '-') {
+            inside = start <= at && at < end;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            return std::stoull(line.substr(4)) * 1024;
+        }
+    }
+    ADD_FAILURE() << "no mapping holds the rows";
+    return 0;
+}
+
+// However far a walk or a person goes through a mapped listing, only the last eight stretches
+// of 2 MiB it read stay in the process's memory.
+TEST(ListingText, OnlyTheStretchesReadLastStayInMemory) {
+    constexpr std::size_t kRows = 1'000'000;  // 79 MB: 37 stretches
+    // Eight stretches, and the few pages beside a stretch that the kernel maps along with a page
+    // read near its edge (fault-around, 64 KiB by default, of the next stretch or the last one).
+    constexpr std::size_t kKept = (std::size_t{8} << 21) + (std::size_t{1} << 20);
+    std::string listing;
+    listing.reserve(kRows * 79);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        char text[96];
+        std::snprintf(text, sizeof text, " %08zX  %s  ................\r\n", row * 16,
+                      "00 11 22 33 44 55 66 77  88 99 AA BB CC DD EE FF");
+        listing += text;
+    }
+    ASSERT_GT(listing.size(), std::size_t{32} << 21);
+    test::ScratchFolder folder;
+    ListingText text;
+    text.LoadFromFile(folder.Write("transfer", listing));  // found by reading it all
+    const char* mapping = text.Row(0).data();
+    EXPECT_LE(ResidentBytesOfMappingAt(mapping), kKept) << "after finding the rows";
+
+    std::size_t rows = 0;
+    text.ForEachRow(0, kRows, [&](std::string_view) { ++rows; });
+    EXPECT_EQ(rows, kRows);
+    EXPECT_LE(ResidentBytesOfMappingAt(mapping), kKept) << "after a walk over every row";
+
+    // Jumps back and forth, as a person with the scroll bar goes, each to another stretch.
+    for (std::size_t jump = 0; jump < 200; ++jump) {
+        const std::size_t row = (jump * 7919 * 4099) % kRows;
+        char expected[12];
+        std::snprintf(expected, sizeof expected, " %08zX", row * 16);
+        ASSERT_EQ(text.Row(row).substr(0, 9), expected);
+    }
+    EXPECT_LE(ResidentBytesOfMappingAt(mapping), kKept) << "after jumps";
+    // Rows still read back whole where their memory went.
+    EXPECT_EQ(text.Row(0), listing.substr(0, 77));
+}
+#endif
 
 // Rows from a source of another kind, each valid only during its visit, are visited in order
 // however many are asked for, in one call to the source.

@@ -119,5 +119,51 @@ TEST_F(SendToFile, FailedWriteLeavesNothingBehind) {
     }
 }
 
+TEST_F(SendToFile, RemovesTheEntryAndTakesAMissingOneAsRemoved) {
+    CreateSendToShortcut(path);
+    RemoveSendToShortcut(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NO_THROW(RemoveSendToShortcut(path));  // another copy of the program took it out
+}
+
+TEST_F(SendToFile, FailedRemovalThrowsAndLeavesTheEntry) {
+    CreateSendToShortcut(path);
+    platform::InjectFault(platform::SysCall::Delete, platform::ErrorCondition::AccessDenied);
+    try {
+        RemoveSendToShortcut(path);
+        ADD_FAILURE() << "a failed removal passed unnoticed";
+    } catch (const platform::OsError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "cannot delete " + path + ": " + test::Reason(platform::ErrorCondition::AccessDenied));
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+#ifndef _WIN32
+// A folder's write permission decides deletion on POSIX only.
+TEST_F(SendToFile, ReadOnlyFolderKeepsTheEntryAndSaysSo) {
+    CreateSendToShortcut(path);
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                 std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    test::GiveToNobody(folder.Path());
+    test::RunAsOrdinaryUser([&] {
+        try {
+            RemoveSendToShortcut(path);
+            ADD_FAILURE() << "an entry in a read-only folder was said to be removed";
+        } catch (const platform::OsError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot delete " + path + ": " +
+                          test::Reason(platform::ErrorCondition::AccessDenied));
+        }
+    });
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+#endif
+
 }  // namespace
 }  // namespace tarvil

@@ -57,6 +57,13 @@ public:
         }
         return size;
     }
+    [[nodiscard]] std::size_t RowStart(std::size_t row) const noexcept override {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < row && i < rows_.size(); ++i) {
+            start += rows_[i].size() + 2;
+        }
+        return start;
+    }
     [[nodiscard]] std::size_t IndexBytes() const noexcept override { return 0; }
 
     mutable std::size_t calls = 0;

@@ -141,19 +141,7 @@ WindowSettings LoadWindowSettingsFile(const std::string& path) {
     if (!platform::FileExists(path)) {
         return {};
     }
-    platform::File file = platform::File::OpenForReading(path);
-    std::string content;
-    char buffer[4096];
-    while (content.size() < kMaxSettingsFileBytes) {
-        const std::size_t want = std::min(sizeof buffer, kMaxSettingsFileBytes - content.size());
-        const std::size_t got = file.Read(buffer, want);
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, got);
-    }
-    file.Close();
-    return ReadWindowSettings(content);
+    return ReadWindowSettings(platform::ReadFileStart(path, kMaxSettingsFileBytes));
 }
 
 void SaveWindowSettingsFile(const std::string& path, const WindowSettings& settings) {

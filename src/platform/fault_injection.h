@@ -10,7 +10,7 @@
 
 namespace tarvil::platform {
 
-enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map };
+enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map, Delete };
 
 // Makes the call fail with this system's code of `condition` once, after `passFirst` calls of it
 // have gone through.

@@ -3,6 +3,8 @@
 
 #include "platform/file_io.h"
 
+#include <algorithm>
+
 #include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
@@ -128,6 +130,21 @@ void ReplaceFileContents(const std::string& path, std::string_view content) {
     FileReplacement replacement(path);
     replacement.Output().WriteAll(content.data(), content.size());
     replacement.Commit();
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t most) {
+    File file = File::OpenForReading(path);
+    std::string content;
+    char buffer[4096];
+    while (content.size() < most) {
+        const std::size_t got = file.Read(buffer, std::min(sizeof buffer, most - content.size()));
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, got);
+    }
+    file.Close();
+    return content;
 }
 
 void CopyFileInto(const std::string& source, File& target) {

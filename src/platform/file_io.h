@@ -138,6 +138,9 @@ private:
 void CreateFolders(const std::string& path);
 // Deletes a file, ignoring any failure.
 void DeleteFileQuietly(const std::string& path) noexcept;
+// Deletes a file; one that is not there counts as deleted. Any other failure (a folder the user
+// may not write) throws OsError. (Not named DeleteFile, which Windows' headers make a macro.)
+void RemoveFile(const std::string& path);
 // Renames a file, replacing an existing file of the new name.
 void RenameFile(const std::string& from, const std::string& to);
 
@@ -208,5 +211,8 @@ void CopyFileInto(const std::string& source, File& target);
 // Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
 // Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);
+// The first `most` bytes of the file at `path` (all of a shorter one), so that a file that never
+// ends (a link to /proc/self/pagemap) cannot take all the memory. Throws OsError.
+[[nodiscard]] std::string ReadFileStart(const std::string& path, std::size_t most);
 
 }  // namespace tarvil::platform

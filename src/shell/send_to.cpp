@@ -27,4 +27,8 @@ void CreateSendToShortcut(const std::string& path) {
                                 {program, "", WorkingDirectoryOf(program), kShortcutDescription});
 }
 
+void RemoveSendToShortcut(const std::string& path) {
+    platform::RemoveFile(path);
+}
+
 }  // namespace tarvil

@@ -23,4 +23,8 @@ inline constexpr const char* kShortcutDescription = "ShortCut to Tarvil.exe";
 // that name is replaced. Throws when it cannot be written.
 void CreateSendToShortcut(const std::string& path);
 
+// Deletes the shortcut at `path`; one that is gone already counts as deleted. Throws when it
+// stays (a folder the user may not write), so the failure is reported as a failed write is.
+void RemoveSendToShortcut(const std::string& path);
+
 }  // namespace tarvil

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/environment.h"
 #include "shell/version_info.h"
@@ -22,6 +23,16 @@ namespace {
 // The labels keep the margin the icon has from the panel's edges; a text longer than the room
 // left wraps rather than run into the frame.
 constexpr int kPanelMargin = 16;
+// The box's own size, which it keeps while its texts fit; the panel and the button keep their
+// distances from its edges when it grows.
+constexpr int kBoxWidth = 246;
+constexpr int kBoxHeight = 155;
+constexpr int kPanelRightGap = kBoxWidth - 8 - 233;
+constexpr int kButtonRightGap = kBoxWidth - 181;
+
+// The x at which each label starts: beside the icon, or below it for the copyright line.
+constexpr int kNameX = 72;
+constexpr int kCopyrightX = kPanelMargin;
 
 // Sizes `label` to its text at (x, y) within the margins of its panel; a label that must stay
 // above the panel's bottom margin (`keepAboveBottom`) moves up as far as its text needs.
@@ -51,7 +62,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     const AboutTexts placeholders = PlaceholderAboutTexts();
     setWindowTitle(QString::fromStdString(placeholders.caption));
-    setFixedSize(246, 155);
+    setFixedSize(kBoxWidth, kBoxHeight);
     setModal(true);
     QFont font = this->font();
     font.setPixelSize(12);
@@ -75,6 +86,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(181, 128, 60, 20);
     OKButton->setDefault(true);
+    FitWidth();
     connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
 
     FormCreate();
@@ -93,9 +105,30 @@ void TAboutBox::FormCreate() {
 }
 
 void TAboutBox::PlaceLabels() {
-    PlaceLabel(ProductName, 72, 16);
-    PlaceLabel(Version, 72, 40);
-    PlaceLabel(Copyright, kPanelMargin, 88, /*keepAboveBottom=*/true);
+    FitWidth();
+    PlaceLabel(ProductName, kNameX, 16);
+    PlaceLabel(Version, kNameX, 40);
+    PlaceLabel(Copyright, kCopyrightX, 88, /*keepAboveBottom=*/true);
+}
+
+void TAboutBox::FitWidth() {
+    // A line longer than the room widens the box so that it stays one line (a copyright line
+    // broken in two reads badly), as far as the screen allows; only beyond that does it wrap.
+    int panelWidth = 233;
+    for (const auto& [label, x] : {std::pair{ProductName, kNameX}, std::pair{Version, kNameX},
+                                   std::pair{Copyright, kCopyrightX}}) {
+        label->setWordWrap(false);  // measured as one line
+        panelWidth = std::max(panelWidth, x + label->sizeHint().width() + kPanelMargin);
+    }
+    int width = 8 + panelWidth + kPanelRightGap;
+    if (const QScreen* screen = this->screen(); screen != nullptr) {
+        width = std::min(width, std::max(kBoxWidth, screen->availableGeometry().width() * 3 / 4));
+    }
+    setFixedSize(width, kBoxHeight);
+    Panel1->resize(width - 8 - kPanelRightGap, Panel1->height());
+    if (OKButton != nullptr) {
+        OKButton->move(width - kButtonRightGap, OKButton->y());
+    }
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -21,7 +21,7 @@ public:
     QLabel* ProductName;
     QLabel* Version;
     QLabel* Copyright;
-    QPushButton* OKButton;
+    QPushButton* OKButton = nullptr;
 
     void FormCreate();
 
@@ -31,6 +31,8 @@ protected:
 
 private:
     void PlaceLabels();
+    // Widens the box (from its own 246 px) to the longest of its lines.
+    void FitWidth();
 };
 
 }  // namespace tarvil

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ui/listing_accessible.h"
 #include "ui/program_icon.h"
 #include "ui/user_dialogs.h"
 
@@ -16,6 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // application id) and show its icon.
     setDesktopFileName(QStringLiteral("org.tarvil.Tarvil"));
     setWindowIcon(ProgramIcon());
+    InstallListingAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

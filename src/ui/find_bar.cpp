@@ -15,32 +15,41 @@ namespace tarvil {
 TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     auto* caption = new QLabel(QStringLiteral("Find:"), this);
     FindText = new QLineEdit(this);
-    FindText->setMinimumWidth(80);
+    FindText->setMinimumWidth(64);
+    FindText->setMaxLength(kLongestFind + 1);
+    FindText->setAccessibleName(tr("Find"));
     caption->setBuddy(FindText);
     FindKind = new QComboBox(this);
     FindKind->addItem(QStringLiteral("Text"));
     FindKind->addItem(QStringLiteral("Hex bytes"));
+    FindKind->setAccessibleName(tr("Find as"));
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    PreviousButton =
-        MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
-    NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
+    PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous"),
+                                QStringLiteral("Find Previous (Shift+F3)"));
+    NextButton =
+        MakeButton(this, QStyle::SP_ArrowDown, tr("Find Next"), QStringLiteral("Find Next (F3)"));
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
+    Notice->setMaximumWidth(Notice->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
     Progress = new QProgressBar(this);
     Progress->setRange(0, 100);
     Progress->setMaximumWidth(70);
     Progress->setTextVisible(true);
+    Progress->setAccessibleName(tr("Search progress"));
     Progress->hide();
 
     AddToRow(caption);
+    // The notice has three times the field's share of the room left, up to what the longest
+    // notice takes, so that at the window's default width a whole notice fits beside a field
+    // of ten characters, and a wider window widens the field.
     AddToRow(FindText, 1);
     AddToRow(FindKind);
     AddToRow(MatchCase);
     AddToRow(PreviousButton);
     AddToRow(NextButton);
     AddToRow(Progress);
-    AddToRow(Notice, 1);
+    AddToRow(Notice, 3);
 
     FindText->installEventFilter(this);
     connect(PreviousButton, &QToolButton::clicked, this, [this] { emit FindRequested(false); });
@@ -55,6 +64,10 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
 
 bool TFindBar::HexBytes() const {
     return FindKind->currentIndex() == 1;
+}
+
+bool TFindBar::TooLong() const {
+    return FindText->text().size() > kLongestFind;
 }
 
 void TFindBar::Open() {

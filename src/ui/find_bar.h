@@ -19,6 +19,10 @@ class TFindBar : public TOverlayBar {
     Q_OBJECT
 
 public:
+    // The longest text the field finds. It holds one character more, so that a longer text
+    // pasted into it is seen to be cut short and refused, never found as the shorter text.
+    static constexpr int kLongestFind = 65536;
+
     explicit TFindBar(QWidget* parent = nullptr);
 
     QLineEdit* FindText;
@@ -31,6 +35,8 @@ public:
 
     // Whether the field holds hex bytes rather than text.
     [[nodiscard]] bool HexBytes() const;
+    // Whether the field holds more than kLongestFind characters (and perhaps was cut short).
+    [[nodiscard]] bool TooLong() const;
     // Shows the bar, the focus in its field with its text selected.
     void Open();
     // A notice beside the field; a refusal is drawn in the colour of errors.

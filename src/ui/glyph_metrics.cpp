@@ -11,10 +11,6 @@
 
 namespace tarvil {
 
-bool Printable(char32_t c) noexcept {
-    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
-}
-
 GlyphMetrics MeasureGlyphs(const QFont& font, const std::vector<char32_t>& characters) {
     GlyphMetrics metrics;
     const QFontMetricsF fontMetrics(font);

@@ -4,10 +4,9 @@
 
 #include <QFont>
 
-namespace tarvil {
+#include "view/row_characters.h"  // Printable
 
-// Whether the listing view draws a glyph for `c`: control characters of either set stay blank.
-[[nodiscard]] bool Printable(char32_t c) noexcept;
+namespace tarvil {
 
 // How a font fills the listing's cells, one cell per byte of a row.
 struct GlyphMetrics {

@@ -13,6 +13,7 @@ TGoToBar::TGoToBar(QWidget* parent) : TOverlayBar(parent) {
     OffsetText->setMinimumWidth(80);
     OffsetText->setMaximumWidth(160);
     OffsetText->setPlaceholderText(QStringLiteral("0x1A2B, $1A2B or 6699"));
+    OffsetText->setAccessibleName(tr("Go to offset"));
     caption->setBuddy(OffsetText);
     Reason = new TElidedLabel(this);
     Reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

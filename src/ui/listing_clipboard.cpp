@@ -108,7 +108,7 @@ void CopyAsHex(const ListingDocument& document, QWidget* parent) {
 }
 
 void CopyOffset(const ListingDocument& document) {
-    if (const std::optional<ByteOffset> offset = document.CaretOffset()) {
+    if (const std::optional<ByteOffset> offset = document.OffsetToCopy()) {
         QApplication::clipboard()->setText(QString::fromStdString(HexOffset(*offset)),
                                            QClipboard::Clipboard);
     }

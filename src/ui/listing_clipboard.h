@@ -56,7 +56,8 @@ void OfferSelection(const ListingDocument& document, QClipboard::Mode mode);
 // The selected bytes to the clipboard as hex pairs separated by spaces ("48 65 6C"), made when
 // pasted; more than kLargestHexCopy bytes get a warning over `parent` instead.
 void CopyAsHex(const ListingDocument& document, QWidget* parent);
-// The caret's offset to the clipboard, as "0x" and eight hex digits.
+// The offset Go to Offset goes back to (ListingDocument::OffsetToCopy) to the clipboard, as "0x"
+// and eight hex digits.
 void CopyOffset(const ListingDocument& document);
 
 }  // namespace tarvil

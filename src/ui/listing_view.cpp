@@ -1,5 +1,6 @@
 #include "ui/listing_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "listing/row_layout.h"
@@ -19,14 +21,24 @@
 
 namespace tarvil {
 
+namespace {
+
+// An offset of the accessible text as the accessibility interfaces take it.
+int ToInt(std::size_t offset) noexcept {
+    return static_cast<int>(std::min<std::size_t>(offset, INT_MAX));
+}
+
+}  // namespace
+
 TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     classColours_ = ByteClassColoursOf(palette());
+    connect(this, &TListingView::SelectionMoved, this, &TListingView::AnnounceSelection);
     UpdateMetrics();
 }
 
@@ -81,6 +93,9 @@ void TListingView::Clear() {
 
 void TListingView::Replaced(bool fromTop) {
     layout_.SetOffsetGap(document_.Text().OffsetDigits() - kOffsetDigits);
+    accessibleText_.Reset();
+    announcedCaret_.reset();
+    announcedSelection_.reset();
     if (fromTop) {
         firstRow_ = 0;
     }
@@ -140,6 +155,11 @@ void TListingView::UpdateScrollRange() {
     verticalScrollBar()->setPageStep(
         static_cast<int>(std::max<std::size_t>(page / rowsPerStep_, 1)));
     verticalScrollBar()->setSingleStep(1);
+    // Sideways: as far as the longest row a listing has, and its margin, reach.
+    const int width = layout_.XOfCell(kLongestRow) + layout_.Margin();
+    horizontalScrollBar()->setRange(0, std::max(width - viewport()->width(), 0));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(layout_.CellWidth());
     movingScrollBar_ = false;
     SyncScrollBar();
 }
@@ -176,18 +196,31 @@ void TListingView::MoveRows(std::size_t from, std::size_t to) {
     }
 }
 
+void TListingView::SetHorizontalOffset(int pixels) {
+    if (pixels != xOffset_) {
+        xOffset_ = pixels;
+        viewport()->update();
+    }
+}
+
 QPoint TListingView::PointOf(TextPosition position) const {
-    return {layout_.XOfCell(position.cell), layout_.YOfRow(position.row, FirstVisibleRow())};
+    return {layout_.XOfCell(position.cell) - xOffset_,
+            layout_.YOfRow(position.row, FirstVisibleRow())};
 }
 
 TextPosition TListingView::PositionAt(QPoint point) const {
-    return document_.PositionAt(layout_, FirstVisibleRow(), point.x(), point.y());
+    return document_.PositionAt(layout_, FirstVisibleRow(), point.x() + xOffset_, point.y());
 }
 
 void TListingView::SetSelection(TextPosition anchor, TextPosition caret) {
     document_.Select(anchor, caret);
     viewport()->update();
     emit SelectionMoved();
+}
+
+void TListingView::MoveCaret(TextPosition to, bool extend) {
+    document_.MoveCaret(to, extend);
+    SelectionChanged(true);
 }
 
 void TListingView::SelectAll() {
@@ -206,6 +239,7 @@ void TListingView::SelectBytes(ByteRange range) {
     if (rows->first < top || rows->last >= top + layout_.FullRows(ClearHeight())) {
         CentreRow(rows->first);
     }
+    EnsureCaretColumnVisible();
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
@@ -217,6 +251,7 @@ bool TListingView::SelectByteDigits(ByteOffset offset) {
         return false;
     }
     CentreRow(*row);
+    EnsureCaretColumnVisible();
     viewport()->update();
     emit SelectionMoved();
     OfferSelection(QClipboard::Selection);
@@ -252,9 +287,26 @@ void TListingView::CopyOffset() {
 void TListingView::SelectionChanged(bool follow) {
     if (follow) {
         EnsureVisible(document_.Caret().row);
+        EnsureCaretColumnVisible();
     }
     viewport()->update();
     emit SelectionMoved();
+}
+
+void TListingView::EnsureCaretColumnVisible() {
+    const int x = layout_.XOfCell(document_.Caret().cell);
+    const int left = std::max(x - layout_.CellWidth() - layout_.Margin(), 0);
+    const int right = x + 2 * layout_.CellWidth();
+    QScrollBar* bar = horizontalScrollBar();
+    if (left < bar->value()) {
+        bar->setValue(left);
+    } else if (right > bar->value() + viewport()->width()) {
+        bar->setValue(right - viewport()->width());
+    }
+}
+
+void TListingView::ScrollToRow(std::size_t row) {
+    EnsureVisible(row);
 }
 
 void TListingView::EnsureVisible(std::size_t row) {
@@ -272,6 +324,13 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        EnsureVisible(document_.Caret().row);
+        OpenContextMenu(viewport()->mapToGlobal(CaretMenuPoint()));
         return;
     }
     const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
@@ -338,12 +397,17 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     if ((event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
-    // Dragging past the top or bottom edge scrolls the listing along.
+    // Dragging past an edge scrolls the listing along.
     const QPoint point = event->position().toPoint();
     if (point.y() < 0) {
         ScrollTo(firstRow_ > 0 ? firstRow_ - 1 : 0);
     } else if (point.y() > viewport()->height()) {
         ScrollTo(firstRow_ + 1);
+    }
+    if (point.x() < 0) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (point.x() > viewport()->width()) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
     document_.MoveCaret(PositionAt(point), true);
     SelectionChanged(true);
@@ -363,31 +427,92 @@ void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint point = event->position().toPoint();
     if (document_.SelectWord(
-            document_.CellUnder(layout_, FirstVisibleRow(), point.x(), point.y()))) {
+            document_.CellUnder(layout_, FirstVisibleRow(), point.x() + xOffset_, point.y()))) {
         SelectionChanged(false);
         OfferSelection(QClipboard::Selection);
     }
 }
 
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(document_.HasSelection());
-    QAction* hex = menu.addAction(QStringLiteral("Copy as Hex"), this, &TListingView::CopyAsHex);
-    hex->setEnabled(!document_.SelectedBytes().Empty());
-    QAction* offset =
-        menu.addAction(QStringLiteral("Copy Offset"), this, &TListingView::CopyOffset);
-    offset->setEnabled(document_.CaretOffset().has_value());
-    menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
-    all->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        EnsureVisible(document_.Caret().row);
+        OpenContextMenu(viewport()->mapToGlobal(CaretMenuPoint()));
+    } else {
+        OpenContextMenu(event->globalPos());
+    }
 }
 
-void TListingView::scrollContentsBy(int, int) {
-    if (movingScrollBar_) {
-        return;  // the view moved first, and the bar follows
+QPoint TListingView::CaretMenuPoint() const {
+    const QPoint caret = PointOf(document_.Caret()) + QPoint(0, layout_.LineHeight());
+    const QRect room = viewport()->rect();
+    return {std::clamp(caret.x(), room.left(), room.right()),
+            std::clamp(caret.y(), room.top(), room.bottom())};
+}
+
+void TListingView::OpenContextMenu(QPoint globalPos) {
+    // Access keys in the style of the main menu's items.
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("Copy(&C)"), this, &TListingView::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(document_.HasSelection());
+    QAction* hex = menu.addAction(tr("Copy as Hex(&H)"), this, &TListingView::CopyAsHex);
+    hex->setEnabled(!document_.SelectedBytes().Empty());
+    QAction* offset = menu.addAction(tr("Copy Offset(&O)"), this, &TListingView::CopyOffset);
+    offset->setEnabled(document_.OffsetToCopy().has_value());
+    menu.addSeparator();
+    QAction* all = menu.addAction(tr("Select All(&A)"), this, &TListingView::SelectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(globalPos);
+}
+
+QString TListingView::RowsInSight() const {
+    const std::size_t first = FirstVisibleRow();
+    const std::size_t rows = layout_.FullRows(ClearHeight());
+    if (first >= document_.RowCount()) {
+        return {};
+    }
+    const std::size_t last = std::min(first + rows, document_.RowCount()) - 1;
+    const OffsetRange lastRow =
+        accessibleText_.UnitAt(accessibleText_.OffsetOf({last, 0}), TextUnit::kRow);
+    QString text =
+        FromUtf16(accessibleText_.Text({accessibleText_.OffsetOf({first, 0}), lastRow.end}));
+    text.remove(QChar(AccessibleText::kSecondCell));
+    text.remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void TListingView::AnnounceSelection() {
+    // The window follows the caret also while no one listens, so that it is in place when
+    // assistive technology starts.
+    const bool moved = accessibleText_.Follow(document_.Caret().row);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const std::size_t caret = accessibleText_.CaretOffset();
+    const std::optional<OffsetRange> selected = accessibleText_.Selection();
+    if (moved || selected != announcedSelection_) {
+        QAccessibleTextSelectionEvent event(this, selected ? ToInt(selected->begin) : -1,
+                                            selected ? ToInt(selected->end) : -1);
+        event.setCursorPosition(ToInt(caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (moved || caret != announcedCaret_) {
+        QAccessibleTextCursorEvent event(this, ToInt(caret));
+        QAccessible::updateAccessibility(&event);
+    }
+    announcedCaret_ = caret;
+    announcedSelection_ = selected;
+}
+
+void TListingView::scrollContentsBy(int dx, int dy) {
+    if (dx != 0) {
+        SetHorizontalOffset(horizontalScrollBar()->value());
+    }
+    if (dy == 0 || movingScrollBar_) {
+        return;  // sideways only, or the view moved first and the bar follows
     }
     // The bar was moved (dragged, clicked, the wheel): the rows follow it, its last step being
     // the last first row.
@@ -441,6 +566,7 @@ void TListingView::focusOutEvent(QFocusEvent* event) {
 void TListingView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(paintFont_);
+    painter.translate(-xOffset_, 0);
     const QRect area = event->rect();
     const std::size_t first = FirstVisibleRow();
     const std::size_t from = layout_.RowAt(area.top(), first);
@@ -454,6 +580,7 @@ void TListingView::paintEvent(QPaintEvent* event) {
     if (asciiGlyphs_) {
         asciiGlyphs_->Draw(painter);
     }
+    painter.resetTransform();
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));

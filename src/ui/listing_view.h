@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractScrollArea>
@@ -11,6 +12,7 @@
 #include "listing/row_index.h"
 #include "ui/byte_class_colours.h"
 #include "ui/glyph_batch.h"
+#include "view/accessible_text.h"
 #include "view/listing_document.h"
 #include "view/view_layout.h"
 
@@ -50,6 +52,9 @@ public:
     [[nodiscard]] std::size_t FirstVisibleRow() const noexcept;
 
     void SetSelection(TextPosition anchor, TextPosition caret);
+    // The caret to `to` (clamped), the anchor following unless the selection extends; the caret
+    // scrolled into sight.
+    void MoveCaret(TextPosition to, bool extend);
     void SelectAll();
     // Selects the bytes of `range` as a match (ListingDocument::SelectMatch), scrolled into
     // sight, to the middle of the view when they were out of it.
@@ -80,6 +85,24 @@ public:
     // The point of a cell's top-left corner, in viewport coordinates.
     [[nodiscard]] QPoint PointOf(TextPosition position) const;
     [[nodiscard]] TextPosition PositionAt(QPoint point) const;
+    // Scrolls as little as brings `row` wholly into sight.
+    void ScrollToRow(std::size_t row);
+    // How far the rows are scrolled sideways, in pixels: by the view's own horizontal scroll
+    // bar, which it shows where its rows are wider than it, or for the column header, whose
+    // columns stand over the listing's, by the listing's bar.
+    [[nodiscard]] int HorizontalOffset() const noexcept { return xOffset_; }
+    void SetHorizontalOffset(int pixels);
+    // Opens the context menu at `globalPos`; the Menu key and Shift+F10 open it under the caret.
+    void OpenContextMenu(QPoint globalPos);
+    // Where a menu asked for from the keyboard opens: below the caret, in viewport coordinates.
+    [[nodiscard]] QPoint CaretMenuPoint() const;
+
+    // The text as assistive technology reads it (TListingAccessible), and the rows in sight as
+    // text, rows joined by "\n".
+    [[nodiscard]] const AccessibleText& AccessibleContent() const noexcept {
+        return accessibleText_;
+    }
+    [[nodiscard]] QString RowsInSight() const;
 
 signals:
     // The caret or the selection moved.
@@ -119,14 +142,22 @@ private:
     // `follow`.
     void SelectionChanged(bool follow);
     void EnsureVisible(std::size_t row);
+    // Scrolls sideways as little as brings the caret, with a cell on either side, into sight.
+    void EnsureCaretColumnVisible();
     // Scrolls so that `row` stands in the middle of the rows in sight.
     void CentreRow(std::size_t row);
     // The height of the viewport that is not covered.
     [[nodiscard]] int ClearHeight() const noexcept;
     void PaintRow(QPainter& painter, std::size_t index, std::string_view row,
                   const RowCharacters& characters, RowMarks marks, int y);
+    // Tells assistive technology where the caret and the selection went, when they moved.
+    void AnnounceSelection();
 
     ListingDocument document_;
+    AccessibleText accessibleText_{document_};
+    // What assistive technology was last told: the caret's offset and the selection.
+    std::optional<std::size_t> announcedCaret_;
+    std::optional<OffsetRange> announcedSelection_;
     ViewLayout layout_{8, 16, 2};
     int ascent_ = 12;
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
@@ -143,6 +174,7 @@ private:
     std::size_t lastFirstRow_ = 0;
     std::size_t rowsPerStep_ = 1;
     bool movingScrollBar_ = false;
+    int xOffset_ = 0;
     // Whether the document's rows changed under a paint and are fitted once it is over.
     bool refitPending_ = false;
 };

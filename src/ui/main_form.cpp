@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "files/source_intake.h"
 #include "files/view_options.h"
@@ -36,11 +38,13 @@
 #include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "ui/help_window.h"
 #include "ui/inspector_dock.h"
 #include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
+#include "ui/recent_files_menu.h"
 #include "ui/search_controller.h"
 #include "ui/user_dialogs.h"
 
@@ -85,6 +89,16 @@ bool TooLargeToList(const std::string& path) {
     }
 }
 
+// The path of a local file's link as the file system's bytes. A file manager writes the bytes of
+// a name that is no UTF-8 percent-encoded, which QUrl's decoded path would turn into U+FFFD.
+std::string LocalPath(const QUrl& url) {
+    if (url.host().isEmpty() || url.host() == QLatin1String("localhost")) {
+        return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            .toStdString();
+    }
+    return QFile::encodeName(url.toLocalFile()).toStdString();  // a share: //host/path
+}
+
 // Whether a drop of these links can be taken: files of this system, and not a lone folder.
 bool DroppableFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
@@ -95,7 +109,9 @@ bool DroppableFiles(const QMimeData* data) {
             return false;
         }
     }
-    return data->urls().size() > 1 || !QFileInfo(data->urls().front().toLocalFile()).isDir();
+    std::error_code ignored;
+    return data->urls().size() > 1 ||
+           !std::filesystem::is_directory(LocalPath(data->urls().front()), ignored);
 }
 
 }  // namespace
@@ -113,12 +129,20 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
     Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
                               ReportingErrors(this, &TMainForm::Open1Click));
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenRecentR1 = new TRecentFilesMenu(this);
+    FileF1->addMenu(OpenRecentR1);
+    connect(OpenRecentR1, &TRecentFilesMenu::OpenRequested, this,
+            ReportingErrors([this](const std::string& path) { TakeFile(path); }));
+    // The list may have grown in another window of the program.
+    connect(FileF1, &QMenu::aboutToShow, OpenRecentR1, &TRecentFilesMenu::Reload);
     AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
                                    ReportingErrors(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
     ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
                                ReportingErrors(this, &TMainForm::ExitX1Click));
+    ExitX1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
     FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
                                  ReportingErrors(this, &TMainForm::FindF1Click));
@@ -135,6 +159,9 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     AddViewMenu();
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
+    KeysAndHelpK1 = HelpH1->addAction(tr("Keys and Help(&K)..."), this,
+                                      ReportingErrors(this, &TMainForm::KeysAndHelpK1Click));
+    KeysAndHelpK1->setShortcut(QKeySequence(Qt::Key_F1));
     AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
                                 ReportingErrors(this, &TMainForm::AboutA1Click));
 
@@ -148,19 +175,25 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2 = new TListingView(Panel1);
     Memo2->setFont(font);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
     ShowHeader(kOffsetDigits);
+    Memo2->setAccessibleName(tr("Column header"));
 
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
     Memo1->setFocus();
+    Memo1->setAccessibleName(tr("Listing"));
     connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
     Memo1->SetColourByteClasses(ColourByteClassesB1->isChecked());
     // The inspector follows the caret, and reads anew when the listing is replaced.
     connect(Memo1, &TListingView::SelectionMoved, this,
             ReportingErrors([this] { InspectorDock1->Inspect(Memo1->Document()); }));
     InspectorDock1->Inspect(Memo1->Document());
+    // The header's columns stay over the rows' as the listing scrolls sideways.
+    connect(Memo1->horizontalScrollBar(), &QScrollBar::valueChanged, Memo2,
+            &TListingView::SetHorizontalOffset);
 
     // The bars lie over the bottom of the listing while they are open, so the listing keeps its
     // place; the status line under it is the one change to the window's layout.
@@ -404,6 +437,7 @@ void TMainForm::FormCreate() {
     RunReportingErrors([this] { LookUpSendTo(); });
     RunReportingErrors([this] { LoadWindowSettings(); });
     RunReportingErrors([this] { LoadViewOptions(); });
+    RunReportingErrors([this] { LookUpRecentFiles(); });
     DisarmTimer1();
     RunReportingErrors([this] { TakeCommandLine(); });
     state_.ListingRows = std::make_unique<RowList>();
@@ -449,6 +483,10 @@ void TMainForm::LoadWindowSettings() {
         RunReportingErrors([&] { PlaceOnScreen(stored.value_or(WindowSettings())); });
     });
     stored = LoadWindowSettingsFile(state_.IniFileName);
+}
+
+void TMainForm::LookUpRecentFiles() {
+    OpenRecentR1->SetFileName(platform::SettingsFolder() + "recent-files");
 }
 
 void TMainForm::PlaceOnScreen(const WindowSettings& stored) {
@@ -534,7 +572,9 @@ void TMainForm::StartListing() {
     SearchControl->Stop();
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
+    Memo1->setAccessibleName(tr("Listing - %1").arg(path));
     openFolder_ = QFileInfo(path).absolutePath();
+    OpenRecentR1->Note(state_.source.SourceFileName);
     readNotice_->hide();
     ShowHeader(kOffsetDigits);
     if (TooLargeToList(state_.source.ListedName())) {
@@ -578,6 +618,15 @@ void TMainForm::ExitX1Click() {
     close();
 }
 
+void TMainForm::KeysAndHelpK1Click() {
+    if (HelpWindow_ == nullptr) {
+        HelpWindow_ = new THelpWindow(this);
+    }
+    HelpWindow_->show();
+    HelpWindow_->raise();
+    HelpWindow_->activateWindow();
+}
+
 void TMainForm::AboutA1Click() {
     TAboutBox box(this);
     ShowModal(box, AboutBox_);
@@ -591,7 +640,7 @@ void TMainForm::AddSendTo1Click() {
     if (AddSendTo1->isChecked()) {
         CreateSendToShortcut(path);
     } else {
-        platform::DeleteFileQuietly(path);
+        RemoveSendToShortcut(path);
     }
 }
 
@@ -703,7 +752,7 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
         UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
         return;
     }
-    TakeFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+    TakeFile(LocalPath(urls.front()));
 }
 
 void TMainForm::FormDestroy() {

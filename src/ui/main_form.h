@@ -24,6 +24,8 @@ class TProgressForm;
 class TAboutBox;
 class TFindBar;
 class TGoToBar;
+class THelpWindow;
+class TRecentFilesMenu;
 class SearchController;
 class TInspectorDock;
 struct ViewOptions;
@@ -78,6 +80,8 @@ public:
     QAction* InspectorI1;
     QAction* ColourByteClassesB1;
     TInspectorDock* InspectorDock1;
+    TRecentFilesMenu* OpenRecentR1;
+    QAction* KeysAndHelpK1;
 
     void FormCreate();
     void ExitX1Click();
@@ -92,6 +96,7 @@ public:
     void FindNextN1Click();
     void FindPreviousP1Click();
     void GoToOffsetG1Click();
+    void KeysAndHelpK1Click();
 
     // The status line's text: the caret's offset and the selection.
     [[nodiscard]] QString StatusText() const;
@@ -120,6 +125,8 @@ public:
     [[nodiscard]] ProgramState& State() noexcept { return state_; }
     // The About box on screen, null when none is.
     [[nodiscard]] TAboutBox* AboutBox() const noexcept { return AboutBox_; }
+    // The help window, null until F1 first opened it.
+    [[nodiscard]] THelpWindow* HelpWindow() const noexcept { return HelpWindow_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -135,6 +142,8 @@ private:
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
+    // Reads the recent files' list, kept beside the settings file.
+    void LookUpRecentFiles();
     // Sizes the window as `stored` says and places it on a screen. A size that is missing or
     // would make the window unusable (below MinimumUsableSize, larger than its screen's
     // available area) gets the default instead: 400 high, and 502 wide or as wide as a whole row
@@ -178,6 +187,7 @@ private:
     QString openFolder_;
     TProgressForm* ProgressForm_ = nullptr;
     TAboutBox* AboutBox_ = nullptr;
+    THelpWindow* HelpWindow_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line

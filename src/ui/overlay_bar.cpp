@@ -5,11 +5,23 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "view/readable_colour.h"
+
 namespace tarvil {
 
 namespace {
 
-const QColor kErrorColour(0xC0, 0x10, 0x10);
+// The red of errors, darker on a light bar and lighter on a dark one as far as it takes to be
+// read there (WCAG's 4.5:1).
+QColor ErrorColour(const QPalette& palette) {
+    const QColor background = palette.color(QPalette::Window);
+    const Rgb shown =
+        ReadableOn({0xC0, 0x10, 0x10}, {background.red(), background.green(), background.blue()});
+    return {shown.red, shown.green, shown.blue};
+}
+
+// Which of a bar's labels shows a refusal, so that its colour follows a new palette.
+constexpr const char* kRefusal = "tarvilRefusal";
 
 }  // namespace
 
@@ -18,7 +30,8 @@ TOverlayBar::TOverlayBar(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, QStringLiteral("Close (Esc)"));
+    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, tr("Close"),
+                             QStringLiteral("Close (Esc)"));
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 2, 2, 2);
     row_->setSpacing(4);
@@ -27,9 +40,10 @@ TOverlayBar::TOverlayBar(QWidget* parent) : QFrame(parent) {
 }
 
 QToolButton* TOverlayBar::MakeButton(QWidget* parent, QStyle::StandardPixmap icon,
-                                     const QString& tip) {
+                                     const QString& name, const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
+    button->setAccessibleName(name);
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -41,12 +55,29 @@ void TOverlayBar::AddToRow(QWidget* widget, int stretch) {
 }
 
 void TOverlayBar::ShowNotice(QLabel* label, const QString& text, bool refusal) const {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     refusal ? kErrorColour : this->palette().color(QPalette::WindowText));
-    label->setPalette(palette);
+    label->setProperty(kRefusal, refusal);
+    ColourNotice(label);
     label->setText(text);
     label->setToolTip(text);
+}
+
+void TOverlayBar::ColourNotice(QLabel* label) const {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, label->property(kRefusal).toBool()
+                                               ? ErrorColour(this->palette())
+                                               : this->palette().color(QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+void TOverlayBar::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (QLabel* label : findChildren<QLabel*>()) {
+            if (label->property(kRefusal).isValid()) {
+                ColourNotice(label);
+            }
+        }
+    }
 }
 
 void TOverlayBar::keyPressEvent(QKeyEvent* event) {

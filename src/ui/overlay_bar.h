@@ -18,10 +18,12 @@ class TOverlayBar : public QFrame {
 public:
     QToolButton* CloseButton;
 
-    // A flat button without focus, with a standard icon and a tooltip, as the bars have them.
+    // A flat button without focus, with a standard icon, the name a screen reader says for it,
+    // and a tooltip, as the bars have them.
     [[nodiscard]] static QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon,
-                                                 const QString& tip);
-    // Shows `text` in `label`, in the colour of errors when it is a refusal.
+                                                 const QString& name, const QString& tip);
+    // Shows `text` in `label`, in the colour of errors when it is a refusal: a red taken from
+    // the palette's background, readable on it (4.5:1), also after the palette changes.
     void ShowNotice(QLabel* label, const QString& text, bool refusal) const;
 
 signals:
@@ -34,8 +36,11 @@ protected:
     void AddToRow(QWidget* widget, int stretch = 0);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void ColourNotice(QLabel* label) const;
+
     QHBoxLayout* row_;
 };
 

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "listing/listing_run.h"
 #include "platform/scope_exit.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
+#include "ui/x11_window.h"
 
 namespace tarvil {
 
@@ -39,7 +41,13 @@ public:
         form_.Label1->repaint();
     }
     void SetProgressMax(std::uint32_t max) override {
-        form_.ProgressBar1->setMaximum(static_cast<int>(max));
+        // An empty file is read at once: a full bar, not Qt's busy bar of a range of nothing.
+        if (max == 0) {
+            form_.ProgressBar1->setRange(0, 1);
+            form_.ProgressBar1->setValue(1);
+        } else {
+            form_.ProgressBar1->setMaximum(static_cast<int>(max));
+        }
         progressMax_ = max;
         progressStep_ = std::max<std::uint32_t>(max / kProgressSteps, 1);
         shownPosition_ = 0;
@@ -49,7 +57,10 @@ public:
         // Each value handed to the bar costs more than a block's formatting (the bar makes its
         // percentage text and sends an accessibility event), so a position is handed on once it
         // has moved by a 1/1024 of the whole, finer than the bar's pixels, and at the end. The
-        // bar repaints itself at once whenever the change is visible.
+        // bar repaints itself at once whenever the change is visible. An empty file's stays full.
+        if (progressMax_ == 0) {
+            return;
+        }
         if (position >= shownPosition_ && position - shownPosition_ < progressStep_ &&
             position < progressMax_) {
             return;
@@ -122,12 +133,35 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
+    ProgressBar1->setAccessibleName(tr("Bytes read"));
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, ReportingErrors(this, &TProgressForm::Timer1Timer));
 
     CancelButton->setFocus();
+    watch_ = std::make_unique<TX11WindowWatch>(this, [this] { RemakeWindow(); });
     FormCreate();
+}
+
+TProgressForm::~TProgressForm() = default;
+
+void TProgressForm::RemakeWindow() {
+    if (finishing_ || remaking_) {
+        return;
+    }
+    // From the event loop, not from inside the dispatch of the window's own destruction.
+    remaking_ = true;
+    QTimer::singleShot(0, this, [this] {
+        remaking_ = false;
+        QWindow* window = windowHandle();
+        if (finishing_ || window == nullptr) {
+            return;
+        }
+        window->destroy();
+        window->create();
+        AskForMoveOnlyFrame(this);
+        window->setVisible(true);
+    });
 }
 
 void TProgressForm::FormCreate() {
@@ -171,6 +205,19 @@ void TProgressForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TProgressForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // A manager that offers to minimise the dialog anyway (openbox does, taking the main window
+    // with it): it is shown again at once, and the program with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !finishing_) {
+        QTimer::singleShot(0, this, [this] {
+            if (!finishing_ && isMinimized()) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            }
+        });
+    }
+}
+
 void TProgressForm::closeEvent(QCloseEvent* event) {
     // The frame offers no close box; a close asked for by the window manager is refused.
     if (!finishing_) {
@@ -181,6 +228,11 @@ void TProgressForm::closeEvent(QCloseEvent* event) {
 }
 
 void TProgressForm::showEvent(QShowEvent* event) {
+    // Made, not yet shown: the manager reads the frame's hints as it maps the window.
+    AskForMoveOnlyFrame(this);
+    // Cancel has the focus and the keyboard presses it, so its focus mark shows from the start,
+    // not only once a key has moved the focus.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QDialog::showEvent(event);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -42,6 +42,10 @@ void SearchController::Start(bool forward) {
         bar_.Open();
         return;
     }
+    if (bar_.TooLong()) {
+        bar_.SetNotice(tr("Too long: %1 at most").arg(TFindBar::kLongestFind), true);
+        return;
+    }
     const ListingDocument& document = listing_.Document();
     Parsed<SearchPattern> pattern = Refusal{};
     if (bar_.HexBytes()) {

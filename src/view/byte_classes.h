@@ -7,6 +7,7 @@
 
 #include "listing/code_page.h"
 #include "listing/row_layout.h"
+#include "view/readable_colour.h"
 #include "view/row_characters.h"
 
 namespace tarvil {
@@ -44,33 +45,11 @@ struct RowCellClasses {
 [[nodiscard]] RowCellClasses ClassifyRowCells(const CodePageDecoder& decoder, std::string_view row,
                                               const RowCharacters& characters) noexcept;
 
-// A colour of the screen, 8 bits a channel.
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The relative luminance of a colour (0 for black to 1 for white) and the contrast ratio of two
-// colours (1 to 21), as the Web Content Accessibility Guidelines define them.
-[[nodiscard]] double RelativeLuminance(Rgb colour) noexcept;
-[[nodiscard]] double ContrastRatio(Rgb a, Rgb b) noexcept;
-
-// The minimum contrast of a class's colour against the background it is drawn on.
-inline constexpr double kMinimumContrast = 4.5;
-
-// `wanted`, moved toward black on a light background and toward white on a dark one (whichever
-// gives the greater contrast can reach it) in small steps, until it keeps `minimum` contrast
-// against `background`; `wanted` itself when it already does. Black or white where nothing
-// between reaches it.
-[[nodiscard]] Rgb ReadableShade(Rgb wanted, Rgb background, double minimum = kMinimumContrast);
-
 // The colour of each class (indexed by ByteClass) drawn on `background`, the plain text being
 // `text`: NUL dimmed toward the background, the others in hues of their own (whitespace green,
 // other controls magenta, characters beyond ASCII blue, bytes that are no character orange-red),
-// printable ASCII and kPlain in the text's own colour; each shaded by ReadableShade to keep
-// kMinimumContrast against the background, on light and dark themes alike.
+// printable ASCII and kPlain in the text's own colour; each made readable by ReadableOn to keep
+// kReadableContrast against the background, on light and dark themes alike.
 [[nodiscard]] std::array<Rgb, kByteClassCount> ByteClassColours(Rgb background, Rgb text);
 
 }  // namespace tarvil

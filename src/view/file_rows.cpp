@@ -98,13 +98,6 @@ std::size_t FileRows::OffsetDigits() const noexcept {
     return std::max(digits, kOffsetDigits);
 }
 
-std::size_t FileRows::ByteSize() const noexcept {
-    const std::size_t full = static_cast<std::size_t>(size_ / kRowBytes);
-    const std::size_t tail = static_cast<std::size_t>(size_ % kRowBytes);
-    return full * (kFullRowLength + kRowEnd.size()) +
-           (tail > 0 ? TailRowLength(tail) + kRowEnd.size() : 0);
-}
-
 void FileRows::VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const {
     if (first >= rowCount_ || count == 0) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,9 +41,14 @@ public:
     [[nodiscard]] std::size_t RowCount() const noexcept override { return rowCount_; }
     // Throws OsError when the file cannot be read.
     void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const override;
-    // The size the rows would have as a listing's text, counting every full row as one without
-    // a carried byte: the text itself is never made.
-    [[nodiscard]] std::size_t ByteSize() const noexcept override;
+    // The rows' text is never made, so its places are fixed ones: every row is given the room of
+    // the longest row there is and its line end (kRowSpan), the room a shorter row leaves going
+    // to its line end. ByteSize is where the row after the last would start.
+    static constexpr std::size_t kRowSpan = kLongestCharacterRow + kRowEnd.size();
+    [[nodiscard]] std::size_t ByteSize() const noexcept override { return RowStart(rowCount_); }
+    [[nodiscard]] std::size_t RowStart(std::size_t row) const noexcept override {
+        return std::min(row, rowCount_) * kRowSpan;
+    }
     [[nodiscard]] std::size_t IndexBytes() const noexcept override { return index_->MemoryBytes(); }
 
     [[nodiscard]] std::optional<FileBytes> ReadBytes(std::uint64_t offset,

@@ -1,83 +1,76 @@
 #include "view/go_to_offset.h"
 
 #include <cstdint>
-#include <optional>
+#include <limits>
 
-#include "text/str_to_int.h"
+#include "text/hex_digits.h"
 #include "text/trim_blanks.h"
 
 namespace tarvil {
 
 namespace {
 
-// An offset of more than 32 bits in the same forms (6699, +6699, 0x1A2B, x1A2B, $1A2B), for a
-// file larger than 4 GiB; nullopt for anything else, or past 64 bits.
-std::optional<ByteOffset> WideOffset(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
+struct TypedOffset {
+    bool negative = false;
+    bool zero = true;
+    std::uint64_t magnitude = 0;  // at most the largest 64-bit value, however long the digits
+};
+
+// StrToInt's spellings, in 64 bits that saturate rather than wrap.
+std::optional<TypedOffset> ReadTypedOffset(std::string_view text) {
+    TypedOffset typed;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        typed.negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    unsigned base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
+    bool hex = false;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        hex = true;
         text.remove_prefix(2);
-        base = 16;
     } else if (!text.empty() &&
                (text.front() == '$' || text.front() == 'x' || text.front() == 'X')) {
+        hex = true;
         text.remove_prefix(1);
-        base = 16;
     }
     if (text.empty()) {
         return std::nullopt;
     }
-    ByteOffset value = 0;
+    const std::uint64_t base = hex ? 16 : 10;
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
     for (const char c : text) {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
+        const int digit = hex ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0) {
             return std::nullopt;
         }
-        if (value > (UINT64_MAX - digit) / base) {
-            return std::nullopt;
-        }
-        value = value * base + digit;
+        const auto d = static_cast<std::uint64_t>(digit);
+        typed.magnitude = typed.magnitude > (kMost - d) / base ? kMost : typed.magnitude * base + d;
+        typed.zero = typed.zero && digit == 0;
     }
-    return value;
+    return typed;
 }
 
 }  // namespace
 
-Parsed<ByteOffset> ParseGoToOffset(std::string_view text, ByteOffset end) {
+Parsed<ByteOffset> ParseGoToOffset(std::string_view text, std::optional<ByteOffset> listingEnd) {
     const std::string_view trimmed = TrimBlanks(text);
-    const std::optional<std::int32_t> value = StrToInt(trimmed);
-    if (end > ByteOffset{1} << 32) {
-        // Past 4 GiB an offset takes more than 32 bits.
-        if (const std::optional<ByteOffset> wide = WideOffset(trimmed)) {
-            if (*wide >= end) {
-                return Refusal{"Past the end: the last offset is " + HexOffset(end - 1)};
-            }
-            return *wide;
-        }
-    }
-    if (!value) {
+    const std::optional<TypedOffset> typed = ReadTypedOffset(trimmed);
+    if (!typed) {
         return Refusal{trimmed.empty() ? "Type an offset: 6699, 0x1A2B or $1A2B"
                                        : "Not an offset: type 6699, 0x1A2B or $1A2B"};
     }
-    if (trimmed.front() == '-' && *value != 0) {
+    if (typed->negative && !typed->zero) {
         return Refusal{"Offsets start at 0"};
     }
-    // Hexadecimal covers all 32 bits: $FFFFFFFF is the offset 4294967295, not -1.
-    const ByteOffset offset = static_cast<std::uint32_t>(*value);
-    if (end == 0) {
+    if (!listingEnd) {
         return Refusal{"Nothing is listed"};
     }
-    if (offset >= end) {
-        return Refusal{"Past the end: the last offset is " + HexOffset(end - 1)};
+    if (*listingEnd == 0) {
+        return Refusal{"The file is empty"};
     }
-    return offset;
+    if (typed->magnitude >= *listingEnd) {
+        return Refusal{"Past the end: the last offset is " + HexOffset(*listingEnd - 1)};
+    }
+    return typed->magnitude;
 }
 
 }  // namespace tarvil

@@ -232,9 +232,8 @@ std::string StatusText(std::optional<ByteOffset> caret, ByteRange selected) {
     std::string text = "Offset: " + HexOffset(*caret) + " (" + std::to_string(*caret) + ")";
     if (!selected.Empty()) {
         const ByteOffset length = selected.Length();
-        text += "    Selection: " + HexOffset(selected.first) + " - " +
-                HexOffset(selected.end - 1) + " (" + std::to_string(length) +
-                (length == 1 ? " byte)" : " bytes)");
+        text += "  Selection: " + HexOffset(selected.first) + " - " + HexOffset(selected.end - 1) +
+                " (" + std::to_string(length) + (length == 1 ? " byte)" : " bytes)");
     }
     return text;
 }

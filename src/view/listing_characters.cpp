@@ -22,6 +22,13 @@ bool RowStartsWithTrail(const ListingText& text, std::size_t index, const LeadBy
         index, [&text](std::size_t i) { return text.Row(i); }, leads);
 }
 
+CellRange WholeCharacters(const RowCharacters& characters, CellRange cells) noexcept {
+    if (cells.begin >= cells.end || cells.begin >= characters.Size()) {
+        return cells;
+    }
+    return {characters.Start(cells.begin), characters.Next(cells.end - 1)};
+}
+
 CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept {
     if (cell >= characters.Size()) {
         return {characters.Size(), characters.Size()};

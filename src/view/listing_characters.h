@@ -41,6 +41,11 @@ struct CellRange {
     std::size_t end = 0;
 };
 
+// `cells` grown to whole characters: a range that begins on the second cell of a pair or ends
+// after its first cell takes in the whole pair, so that a mark never covers half a glyph (a hex
+// match ending on a lead byte). An empty range stays as it is.
+[[nodiscard]] CellRange WholeCharacters(const RowCharacters& characters, CellRange cells) noexcept;
+
 // What a double-click on a cell selects: the two digits of the byte under it in the hex field,
 // the offset's eight digits, or the character under it; an empty range on a blank between them.
 [[nodiscard]] CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept;

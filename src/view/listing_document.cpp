@@ -21,6 +21,7 @@ ListingDocument::ListingDocument() : decoder_(std::make_shared<CodePageDecoder>(
 
 void ListingDocument::Load(ListingText text) {
     text_ = std::move(text);
+    listed_ = true;
     selection_.Reset();
     match_.reset();
     fittedRows_ = text_.RowCount();
@@ -28,6 +29,7 @@ void ListingDocument::Load(ListingText text) {
 
 void ListingDocument::Clear() {
     Load(ListingText());
+    listed_ = false;
 }
 
 void ListingDocument::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
@@ -119,6 +121,15 @@ std::optional<ByteOffset> ListingDocument::CaretOffset() const {
     return OffsetAtPosition(text_, selection_.Caret());
 }
 
+std::optional<ByteOffset> ListingDocument::OffsetToCopy() const {
+    const std::optional<ByteOffset> caret = CaretOffset();
+    const ByteOffset end = ListingEnd();
+    if (caret && end > 0 && *caret >= end) {
+        return end - 1;
+    }
+    return caret;
+}
+
 ByteRange ListingDocument::SelectedBytes() const {
     if (match_) {
         return *match_;
@@ -162,7 +173,7 @@ ByteOffset ListingDocument::ListingEnd() const {
 }
 
 Parsed<ByteOffset> ListingDocument::GoToTarget(std::string_view typed) const {
-    return ParseGoToOffset(typed, ListingEnd());
+    return ParseGoToOffset(typed, listed_ ? std::optional<ByteOffset>(ListingEnd()) : std::nullopt);
 }
 
 ByteOffset ListingDocument::SearchStart(ListingSearch::Direction direction) const {

@@ -72,7 +72,10 @@ public:
 
     // Replaces the rows; the selection goes back to the start.
     void Load(ListingText text);
+    // No rows, and nothing listed.
     void Clear();
+    // Whether rows were loaded (an empty file's none among them) since the last Clear.
+    [[nodiscard]] bool HasListing() const noexcept { return listed_; }
     [[nodiscard]] const ListingText& Text() const noexcept { return text_; }
     [[nodiscard]] std::size_t RowCount() const noexcept { return text_.RowCount(); }
 
@@ -124,6 +127,9 @@ public:
 
     // The offset of the byte the caret stands at; nullopt where no listing row is.
     [[nodiscard]] std::optional<ByteOffset> CaretOffset() const;
+    // What Copy Offset copies, an offset Go to Offset goes to: the caret's, or at the end of the
+    // listing (after Ctrl+A or Ctrl+End), the last byte's; nullopt where no listing row is.
+    [[nodiscard]] std::optional<ByteOffset> OffsetToCopy() const;
     // The bytes selected: a match's, or those that the selected text touches.
     [[nodiscard]] ByteRange SelectedBytes() const;
     // The rows the selection touches (0 without one).
@@ -140,7 +146,8 @@ public:
     // The offset just past the last listed byte: the listed file's size.
     [[nodiscard]] ByteOffset ListingEnd() const;
 
-    // Where Go to Offset goes for the typed text (ParseGoToOffset against the listing's end).
+    // Where Go to Offset goes for the typed text (ParseGoToOffset against the listing's end, or
+    // against nothing listed).
     [[nodiscard]] Parsed<ByteOffset> GoToTarget(std::string_view typed) const;
     // Where a search starts: from the caret, or one byte past the start of the selection (or
     // the match), so that the next match may overlap it; backward, from the selection's start.
@@ -176,6 +183,7 @@ private:
     std::shared_ptr<const CodePageDecoder> decoder_;
     TextSelection selection_;
     std::optional<ByteRange> match_;
+    bool listed_ = false;
     // The rows the selection was fitted to.
     std::size_t fittedRows_ = 0;
 };
@@ -193,7 +201,7 @@ void ListingDocument::ForEachPaintedRow(std::size_t first, std::size_t count, Vi
                 if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
                     const RowByteCells cells = CellsOfBytes(WithWholeOffset(*bytes, index),
                                                             row.size(), *match_, trailShownAbove);
-                    marks.selected = cells.characters;
+                    marks.selected = WholeCharacters(characters, cells.characters);
                     marks.highlighted = cells.hex;
                 }
                 trailShownAbove = CarriesNextTrail(row.size());

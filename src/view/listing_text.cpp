@@ -26,6 +26,9 @@ public:
     [[nodiscard]] std::size_t RowCount() const noexcept final { return index_.RowCount(); }
     void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const final;
     [[nodiscard]] std::size_t ByteSize() const noexcept final { return text_.size(); }
+    [[nodiscard]] std::size_t RowStart(std::size_t row) const noexcept final {
+        return index_.RowStart(row);
+    }
     [[nodiscard]] std::size_t IndexBytes() const noexcept final { return index_.MemoryBytes(); }
 
     // Takes `index` from outside, to be checked against the text as rows are read.

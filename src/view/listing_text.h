@@ -56,6 +56,9 @@ public:
     virtual void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const = 0;
     // The size of the rows' text in bytes, line ends included.
     [[nodiscard]] virtual std::size_t ByteSize() const noexcept = 0;
+    // Where row `row` starts in that text, known without reading a row (so a visit may ask);
+    // RowCount() and beyond give ByteSize().
+    [[nodiscard]] virtual std::size_t RowStart(std::size_t row) const noexcept = 0;
     // The memory that finding the rows takes, in bytes.
     [[nodiscard]] virtual std::size_t IndexBytes() const noexcept = 0;
     // The digits the rows' offsets are shown in: kOffsetDigits, or more for a file whose last
@@ -91,7 +94,7 @@ public:
 // the text kept as loaded, a mapped file or an owned string, with a RowIndex of where its rows
 // start. A row is found without reading the rows before it, and only the rows asked for are read.
 // Copies are cheap and share the rows, so a clipboard offer can outlive the view's next load. The
-// rest of the view reaches the rows only through RowCount, Row and ForEachRow.
+// rest of the view reaches the rows only through RowCount, RowStart, Row and ForEachRow.
 class ListingText {
 public:
     ListingText() = default;
@@ -113,6 +116,11 @@ public:
     }
     [[nodiscard]] std::size_t ByteSize() const noexcept {
         return source_ ? source_->ByteSize() : 0;
+    }
+    // Where row `index` starts in the text, line ends counted, found without reading a row
+    // (RowStart of the source); RowCount() and beyond give ByteSize().
+    [[nodiscard]] std::size_t RowStart(std::size_t index) const noexcept {
+        return source_ ? source_->RowStart(index) : 0;
     }
     // Row `index` without its line end; valid until the next call on the text.
     [[nodiscard]] std::string_view Row(std::size_t index) const;

@@ -90,6 +90,11 @@ template <class RowAt>
     return trail;
 }
 
+// Whether the view draws `c`: not the C0 and C1 controls and DEL, whose cells it leaves blank.
+[[nodiscard]] constexpr bool Printable(char32_t c) noexcept {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
 // Calls visit(codePoint, cell, cells) for each character of `characters` (a row of `row`'s text)
 // whose first cell lies in [from, to). A pair is decoded from its two cells; a pair whose lead
 // the listing shows as "." gives two dots, one per cell, since its trail alone is no character.

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "listing/row_formatter.h"
 #include "platform/simd.h"
 #include "text/hex_digits.h"
 #include "text/unicode.h"
@@ -15,6 +16,33 @@ namespace {
 
 bool Blank(char c) noexcept {
     return c == ' ' || c == '\t';
+}
+
+// Whether the character column shows the bytes of `form` as the character they stand for: the
+// listing writes bytes below 20, FD to FF and a lone A0 as "." (DisplayChar), and a character
+// that the column never shows is not found by it.
+bool ShownAsItself(const CharacterBytes& form, const LeadByteSet& leads) noexcept {
+    if (form.length == 1) {
+        return DisplayChar(form.bytes[0], false) == form.bytes[0];
+    }
+    return DisplayChar(form.bytes[0], true) == form.bytes[0] &&
+           DisplayTrailChar(form.bytes[1], leads.TrailsUpToFE()) == form.bytes[1];
+}
+
+// The bytes that the column shows as ".", besides "." itself: a byte alone as DisplayChar
+// writes it, a lead byte as it writes it with its trail (GBK's FE A1 shows as "..").
+std::vector<CharacterBytes> BytesShownAsDots(const LeadByteSet& leads) {
+    std::vector<CharacterBytes> dots;
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (byte != '.' && DisplayChar(byte, leads.Contains(byte)) == '.') {
+            CharacterBytes form;
+            form.bytes[0] = byte;
+            form.length = 1;
+            dots.push_back(form);
+        }
+    }
+    return dots;
 }
 
 }  // namespace
@@ -81,7 +109,7 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
             ++end;
         }
         if ((end - i) % 2 != 0) {
-            return Refusal{"Hex digits go in pairs: 4E 45 or 4E45"};
+            return Refusal{"Digits go in pairs: 4E 45"};
         }
         for (; i < end; i += 2) {
             Form form;
@@ -102,8 +130,10 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
     if (text.empty()) {
         return Refusal{};
     }
-    // Every byte and pair of the code page that shows a character: the inverse of the tables
-    // the view draws with, so what is found is what the listing shows as the text.
+    // Every byte and pair of the code page that the column shows as the character: the inverse
+    // of the tables the view draws with, less what the listing writes as ".", which "." finds,
+    // so what is found is what the listing shows as the text.
+    const LeadByteSet& leads = decoder.LeadBytes();
     std::vector<Unit> units;
     for (char32_t c : text) {
         Unit unit;
@@ -116,6 +146,14 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
         if (unit.empty()) {
             return Refusal{"Not in code page " + std::to_string(decoder.CodePage()) + ": " +
                            Utf8(c)};
+        }
+        std::erase_if(unit, [&leads](const Form& f) { return !ShownAsItself(f, leads); });
+        if (c == U'.') {
+            const std::vector<Form> dots = BytesShownAsDots(leads);
+            unit.insert(unit.end(), dots.begin(), dots.end());
+        }
+        if (unit.empty()) {
+            return Refusal{"Shown as \".\": " + Utf8(c)};
         }
         // A unit's forms are compared in its one length; no code page here has a character
         // both as a single byte and as a pair.

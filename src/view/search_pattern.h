@@ -20,10 +20,12 @@ public:
     // Hex bytes as pairs of digits, in either case, with or without blanks between the pairs:
     // "4E 45", "4e45". Anything else is refused with the reason; no digits, with none.
     [[nodiscard]] static Parsed<SearchPattern> FromHex(std::string_view text);
-    // Text, each character as every byte string that the code page shows as it (a character
-    // may have more than one, as some of Shift-JIS's have: CodePageDecoder::BytesOf); ASCII
-    // letters in either case unless `matchCase`. Refused with the reason when a character is
-    // not in the code page; empty text, with none.
+    // Text, each character as every byte string that the listing's character column shows as
+    // it (a character may have more than one, as some of Shift-JIS's have:
+    // CodePageDecoder::BytesOf); "." as every byte the column shows as "." (bytes below 20, FD to
+    // FF, a lone A0); ASCII letters in either case unless `matchCase`. Refused with the reason
+    // when a character is not in the code page, or is one the column never shows (1252's "ÿ",
+    // whose byte FF it shows as "."); empty text, with none.
     [[nodiscard]] static Parsed<SearchPattern> FromText(std::u32string_view text,
                                                         const CodePageDecoder& decoder,
                                                         bool matchCase);

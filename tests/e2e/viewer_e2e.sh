@@ -75,8 +75,12 @@ done
 cell=$((w / 10))
 [ "$cell" -ge 4 ] && [ "$cell" -le 20 ] || e2e_fail "ten selected cells are drawn $w pixels wide"
 row_middle=$((y + h / 2))
-xdotool mousemove --window "$win" $((x + 11 * cell + cell / 2)) "$row_middle" click --repeat 2 --delay 60 1
-held=$(e2e_wait_selection primary '48') || e2e_fail "a double-click on 48 selected '$held'"
+# The double-click itself offers the pair: the selection is there before the button comes up
+# again (the release after it offers it too, so a full click would not tell).
+xdotool mousemove --window "$win" $((x + 11 * cell + cell / 2)) "$row_middle" \
+  mousedown 1 sleep 0.06 mouseup 1 sleep 0.06 mousedown 1
+held=$(e2e_wait_selection primary '48') || e2e_fail "a double-click on 48 offered '$held'"
+xdotool mouseup 1
 xdotool mousemove --window "$win" $((x + 61 * cell + cell / 2)) "$row_middle" click --repeat 2 --delay 60 1
 held=$(e2e_wait_selection primary 'H') || e2e_fail "a double-click on H selected '$held'"
 # A drag from the first character to the fifth.

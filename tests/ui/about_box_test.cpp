@@ -23,7 +23,13 @@ private slots:
         QCOMPARE(box.Copyright->text(), QStringLiteral("Copyright (C) 2026 Tarvil developers"));
         QCOMPARE(box.OKButton->text(), QStringLiteral("OK"));
         QVERIFY(box.OKButton->isDefault());
-        QCOMPARE(box.size(), QSize(246, 155));
+        // The box's own size, widened where a line needs it: the copyright line stays whole.
+        QCOMPARE(box.height(), 155);
+        QVERIFY(box.width() >= 246);
+        QVERIFY(!box.Copyright->wordWrap());
+        QCOMPARE(box.Copyright->height(), box.Copyright->sizeHint().height());
+        QCOMPARE(box.Panel1->geometry().right() + 5, box.width() - 1);
+        QCOMPARE(box.OKButton->geometry().right() + 5, box.width() - 1);
         QVERIFY(!box.ProgramIcon->pixmap().isNull());
         // Every label shows its whole text, wrapped where it is longer than the room, and keeps
         // the margin the icon has from the panel's edges.

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 #include "../formatted_listing.h"
 #include "../test_support.h"
 #include "fake_dialogs.h"
@@ -310,13 +312,40 @@ private slots:
         QVERIFY(!view->Document().HasSelection());
     }
 
-    void wheelScrollsAndNoHorizontalBar() {
+    // The wheel scrolls the rows; a horizontal bar shows only where the rows are wider than the
+    // view, and the caret's steps, a click and a double-click keep their cells as it scrolls.
+    void wheelScrollsAndSidewaysOnlyWhereRowsAreWider() {
         auto view = MakeView(Rows(500));
-        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &wheel);
         QVERIFY(view->FirstVisibleRow() > 0);
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
+        QCOMPARE(view->HorizontalOffset(), 0);
+
+        view->resize(250, 300);
+        QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+        const int cell = view->Layout().CellWidth();
+        QCOMPARE(view->horizontalScrollBar()->maximum(), view->Layout().XOfCell(kLongestRow) +
+                                                             view->Layout().Margin() -
+                                                             view->viewport()->width());
+        // End: the caret at the row's end, in sight, a cell of room after it.
+        const std::size_t row = view->FirstVisibleRow();
+        view->SetSelection({row, 0}, {row, 0});
+        QTest::keyClick(view.get(), Qt::Key_End);
+        const int x = view->PointOf(view->Document().Caret()).x();
+        QVERIFY2(x >= 0 && x + cell <= view->viewport()->width(), qPrintable(QString::number(x)));
+        QVERIFY(view->HorizontalOffset() > 0);
+        QCOMPARE(view->HorizontalOffset(), view->horizontalScrollBar()->value());
+        // A click lands on the cell under the pointer, scrolled as it is.
+        const QPoint at = view->PointOf({row, kFirstCharacter + 3}) + QPoint(1, 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(view->Document().Caret(), (TextPosition{row, kFirstCharacter + 3}));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at + QPoint(cell, 0));
+        QCOMPARE(view->SelectedText(), QStringLiteral("E"));
+        // Home brings the offset back into sight.
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QCOMPARE(view->HorizontalOffset(), 0);
     }
 
     // A listing whose index says other rows than its file has: the rows painted are the file's,
@@ -370,26 +399,74 @@ private slots:
         QCOMPARE(backgroundAt(HexColumn(8)), base);                             // 2C
     }
 
-    // The view's context menu: Copy, Copy as Hex, Copy Offset and Select All.
+    // The view's context menu: Copy, Copy as Hex, Copy Offset and Select All, with access keys
+    // as the main menu's items have them.
     void contextMenuCopiesHexAndOffset() {
         auto view = JapaneseView();
         view->SelectBytes({14, 17});  // "lあ"
-        QCOMPARE(ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex")),
-                 (QStringList{"Copy", "Copy as Hex", "Copy Offset", "-", "Select All"}));
+        QCOMPARE(
+            ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex(&H)")),
+            (QStringList{"Copy(&C)", "Copy as Hex(&H)", "Copy Offset(&O)", "-", "Select All(&A)"}));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0"));
-        ChooseFromMenu(view.get(), QStringLiteral("Copy Offset"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy Offset(&O)"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x0000000E"));
-        ChooseFromMenu(view.get(), QStringLiteral("Copy"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy(&C)"));
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("lあ"));
         // Bytes selected as text, across the two fields of a row: the bytes they touch.
         view->SetSelection({0, HexColumn(14) + 1}, {1, kFirstCharacter + 5});
-        ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex"));
+        ChooseFromMenu(view.get(), QStringLiteral("Copy as Hex(&H)"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6C 82 A0 2E 2E 2E 2E"));
         // With nothing selected, only the offset can be copied.
         view->SetSelection({2, 0}, {2, 0});
         QCOMPARE(ChooseFromMenu(view.get(), QString()),
-                 (QStringList{"Copy (disabled)", "Copy as Hex (disabled)", "Copy Offset", "-",
-                              "Select All"}));
+                 (QStringList{"Copy(&C) (disabled)", "Copy as Hex(&H) (disabled)",
+                              "Copy Offset(&O)", "-", "Select All(&A)"}));
+    }
+
+    // The Menu key and Shift+F10 (and a menu the system asks for from the keyboard) open the
+    // context menu under the caret, scrolled into sight; the mouse opens it at the pointer.
+    void keyboardOpensTheContextMenuAtTheCaret() {
+        auto view = MakeView(Rows(200));
+        view->move(40, 30);
+        QTest::qWait(50);
+        // Where the menu opened, closed again at once.
+        auto menuAt = [](const std::function<void()>& open) {
+            QPoint at(-1, -1);
+            QTimer::singleShot(50, [&at] {
+                if (QWidget* menu = QApplication::activePopupWidget()) {
+                    at = menu->pos();
+                    menu->close();
+                }
+            });
+            open();
+            return at;
+        };
+        view->SetSelection({3, HexColumn(2)}, {3, HexColumn(2)});
+        const QPoint caret = view->viewport()->mapToGlobal(view->PointOf({3, HexColumn(2)}) +
+                                                           QPoint(0, view->Layout().LineHeight()));
+        QCOMPARE(menuAt([&] { QTest::keyClick(view.get(), Qt::Key_F10, Qt::ShiftModifier); }),
+                 caret);
+        QCOMPARE(menuAt([&] { QTest::keyClick(view.get(), Qt::Key_Menu); }), caret);
+        const QPoint pointer = view->viewport()->mapToGlobal(QPoint(300, 150));
+        QCOMPARE(menuAt([&] {
+                     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(300, 150),
+                                             pointer);
+                     QApplication::sendEvent(view->viewport(), &event);
+                 }),
+                 caret);
+        QCOMPARE(menuAt([&] {
+                     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 150), pointer);
+                     QApplication::sendEvent(view->viewport(), &event);
+                 }),
+                 pointer);
+        // A caret scrolled out of sight is brought back before the menu opens under it.
+        view->SetSelection({150, 20}, {150, 20});
+        view->verticalScrollBar()->setValue(0);
+        const QPoint opened =
+            menuAt([&] { QTest::keyClick(view.get(), Qt::Key_F10, Qt::ShiftModifier); });
+        QVERIFY(view->FirstVisibleRow() > 100);
+        QCOMPARE(opened, view->viewport()->mapToGlobal(view->PointOf({150, 20}) +
+                                                       QPoint(0, view->Layout().LineHeight())));
     }
 
     // Copy as Hex of more than 64 MiB is refused with a warning, and the clipboard kept. (A

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -39,11 +40,14 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "ui/help_window.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
 #include "ui/progress_form.h"
+#include "ui/recent_files_menu.h"
 
 using namespace tarvil;
 
@@ -106,12 +110,14 @@ private slots:
         QVERIFY(!form_->Timer1->isActive());
         QCOMPARE(form_->FileF1->title(), QStringLiteral("File(&F)"));
         QCOMPARE(form_->HelpH1->title(), QStringLiteral("Help(&H)"));
+        // The design's items, with the standard keys, and Open Recent.
         QStringList items;
         for (QAction* a : form_->FileF1->actions()) {
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : (a->text() + " " + a->shortcut().toString()).trimmed());
         }
-        QCOMPARE(items,
-                 (QStringList{"Open(&O)...", "Add ShortCut to SendTo(&S)", "-", "Exit(&X)"}));
+        QCOMPARE(items, (QStringList{"Open(&O)... Ctrl+O", "Open Recent(&R)",
+                                     "Add ShortCut to SendTo(&S)", "-", "Exit(&X) Ctrl+Q"}));
         QCOMPARE(form_->AboutA1->text(), QStringLiteral("About Tarvil(&A)..."));
         QVERIFY(form_->AddSendTo1->isCheckable());
         QCOMPARE(form_->Memo2->Document().Text().RowCount(), std::size_t{2});
@@ -308,6 +314,33 @@ private slots:
         QCOMPARE(values.back(), kBytes);
         QVERIFY(values.size() < std::size_t{2048});
         QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
+    }
+
+    // An empty file's bar is full as its listing ends, never Qt's busy bar of an empty range; the
+    // dialog's Cancel, which has the focus, shows its focus mark from the start.
+    void emptyFileShowsAFullBarAndCancelItsFocus() {
+        const std::string path = Write("empty.bin", "");
+        Start({path});
+        int maximum = -1;
+        int value = -1;
+        std::vector<bool> focusShown;
+        // The view is cleared as the run starts, and loaded as it ends.
+        connect(form_->Memo1, &TListingView::TextReplaced, [&] {
+            if (TProgressForm* dialog = form_->ProgressForm()) {
+                maximum = dialog->ProgressBar1->maximum();
+                value = dialog->ProgressBar1->value();
+                QStyleOptionButton option;
+                option.initFrom(dialog->CancelButton);
+                focusShown.push_back((option.state & QStyle::State_HasFocus) != 0 &&
+                                     (option.state & QStyle::State_KeyboardFocusChange) != 0);
+            }
+        });
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(maximum, 1);
+        QCOMPARE(value, 1);
+        QCOMPARE(focusShown.size(), std::size_t{2});
+        QVERIFY(focusShown.front());
     }
 
     // Cancel is pressed with the mouse, or from the keyboard while it has the focus: Space,
@@ -682,6 +715,20 @@ private slots:
         QVERIFY(!std::filesystem::exists(SendToShortcutPath(state_->SendToDir)));
     }
 
+    void failedRemovalIsReportedAndTheMarkStays() {
+        Start({});
+        form_->AddSendTo1->trigger();
+        QVERIFY(form_->AddSendTo1->isChecked());
+        const std::string shortcut = SendToShortcutPath(state_->SendToDir);
+        platform::InjectFault(platform::SysCall::Delete, platform::ErrorCondition::AccessDenied);
+        QMetaObject::invokeMethod(form_->AddSendTo1, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(dialogs_->errors.size(), 1);
+        QVERIFY2(dialogs_->errors[0].contains(QString::fromStdString("cannot delete " + shortcut)),
+                 qPrintable(dialogs_->errors[0]));
+        QVERIFY(form_->AddSendTo1->isChecked());  // the shortcut is still there
+        QVERIFY(std::filesystem::exists(shortcut));
+    }
+
     void withoutASendToFolderTheItemIsDisabled() {
         const QByteArray home = qgetenv("HOME");
         qunsetenv("XDG_DATA_HOME");
@@ -731,8 +778,11 @@ private slots:
         QCOMPARE(items,
                  (QStringList{"Find(&F)... Ctrl+F", "Find Next(&N) F3",
                               "Find Previous(&P) Shift+F3", "-", "Go to Offset(&G)... Ctrl+G"}));
-        QCOMPARE(form_->HelpH1->actions().size(), 1);
-        QVERIFY(form_->Open1->shortcut().isEmpty());
+        items.clear();
+        for (QAction* a : form_->HelpH1->actions()) {
+            items << a->text() + " " + a->shortcut().toString();
+        }
+        QCOMPARE(items, (QStringList{"Keys and Help(&K)... F1", "About Tarvil(&A)... "}));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         QVERIFY(form_->StatusBar1->isVisible());
@@ -788,7 +838,7 @@ private slots:
         QCOMPARE(form_->Memo1->FirstVisibleRow(), top);
         // The status line says where the caret is.
         QCOMPARE(form_->StatusText(),
-                 QString::asprintf("Offset: 0x%08X (%d)    Selection: 0x%08X - 0x%08X (1 byte)",
+                 QString::asprintf("Offset: 0x%08X (%d)  Selection: 0x%08X - 0x%08X (1 byte)",
                                    offset, offset, offset, offset));
     }
 
@@ -814,12 +864,12 @@ private slots:
             {Qt::Key_End, Qt::NoModifier, "Offset: 0x00000010 (16)"},
             {Qt::Key_Left, Qt::NoModifier, "Offset: 0x0000000F (15)"},
             {Qt::Key_Left, Qt::ShiftModifier,
-             "Offset: 0x0000000E (14)    Selection: 0x0000000E - 0x0000000E (1 byte)"},
+             "Offset: 0x0000000E (14)  Selection: 0x0000000E - 0x0000000E (1 byte)"},
             {Qt::Key_Down, Qt::ShiftModifier,
-             "Offset: 0x00000012 (18)    Selection: 0x0000000F - 0x00000011 (3 bytes)"},
+             "Offset: 0x00000012 (18)  Selection: 0x0000000F - 0x00000011 (3 bytes)"},
             {Qt::Key_Right, Qt::NoModifier, "Offset: 0x00000012 (18)"},
             {Qt::Key_A, Qt::ControlModifier,
-             "Offset: 0x00000012 (18)    Selection: 0x00000000 - 0x00000011 (18 bytes)"},
+             "Offset: 0x00000012 (18)  Selection: 0x00000000 - 0x00000011 (18 bytes)"},
         };
         for (const Step& step : steps) {
             QTest::keyClick(form_->Memo1, step.key, step.modifiers);
@@ -830,8 +880,57 @@ private slots:
         const int half = form_->Memo1->Layout().CellWidth() / 2;
         QTest::mouseDClick(form_->Memo1->viewport(), Qt::LeftButton, {},
                            form_->Memo1->PointOf({0, HexColumn(3)}) + QPoint(half, 3));
-        QCOMPARE(form_->StatusText(), QStringLiteral("Offset: 0x00000004 (4)    Selection: "
+        QCOMPARE(form_->StatusText(), QStringLiteral("Offset: 0x00000004 (4)  Selection: "
                                                      "0x00000003 - 0x00000003 (1 byte)"));
+    }
+
+    // At the window's default size every notice of the bars, and the status line with the
+    // widest selection a listing can have, are shown whole: the numbers they give are not cut.
+    void noticesAndTheStatusLineFitTheDefaultWidth() {
+        Start({});
+        ShowAndActivate();
+        auto fits = [](const QLabel* label, const QString& text) {
+            const int needed = label->fontMetrics().horizontalAdvance(text);
+            return label->contentsRect().width() >= needed;
+        };
+        form_->FindF1Click();
+        const QStringList findNotices = {
+            "Not found",
+            "Continued from the start",
+            "Continued from the end",
+            "Stopped",
+            "Esc stops",
+            QString::fromUtf8("Not in code page 1252: \xE6\x97\xA5"),
+            "Digits go in pairs: 4E 45",
+            "Not a hex digit: G",
+            QString::fromUtf8("Shown as \".\": \xC3\xBF"),
+            "Too long: 65536 at most",
+        };
+        for (const QString& notice : findNotices) {
+            form_->FindBar1->SetNotice(notice, true);
+            QApplication::processEvents();
+            QVERIFY2(fits(form_->FindBar1->Notice, notice), qPrintable(notice));
+        }
+        form_->GoToOffsetG1Click();
+        const QStringList reasons = {
+            "Type an offset: 6699, 0x1A2B or $1A2B",
+            "Not an offset: type 6699, 0x1A2B or $1A2B",
+            "Offsets start at 0",
+            "Nothing is listed",
+            "The file is empty",
+            "Past the end: the last offset is 0x0000FFFF",
+        };
+        for (const QString& reason : reasons) {
+            form_->GoToBar1->Refuse(reason);
+            QApplication::processEvents();
+            QVERIFY2(fits(form_->GoToBar1->Reason, reason), qPrintable(reason));
+        }
+        const QString widest = QString::fromStdString(
+            StatusText(ByteOffset{0xFFFFFFFF}, ByteRange{0x10000000, 0xFFFFFFFF}));
+        auto* status = form_->StatusBar1->findChild<QLabel*>();
+        status->setText(widest);
+        QApplication::processEvents();
+        QVERIFY2(fits(status, widest), qPrintable(widest));
     }
 
     void droppedFileIsListedAsOpenWouldListIt() {
@@ -881,6 +980,151 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + second));
         QCOMPARE(dialogs_->warnings.size(), 1);
         QVERIFY(dialogs_->errors.isEmpty());
+
+        // A name that is no UTF-8, as a file manager writes its link: the bytes percent-encoded.
+        (void)files_->Write("bad\xFF\xFE.bin", "not UTF-8");
+        QVERIFY(drop({QUrl::fromEncoded(
+            "file://" + QByteArray::fromStdString(files_->Path().string()).toPercentEncoding("/") +
+            "/bad%FF%FE.bin")}));
+        QVERIFY(WaitForListingToEnd());
+        QVERIFY2(dialogs_->errors.isEmpty(), qPrintable(dialogs_->errors.join("; ")));
+        QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(kFirstCharacter),
+                 std::string("not UTF-8"));
+        QCOMPARE(state_->source.SourceFileName, std::string());
+        // Its folder is where the Open dialog starts next.
+        dialogs_->choice.reset();
+        form_->Open1Click();
+        QCOMPARE(dialogs_->folders.last(), QString::fromStdString(files_->Path().string()));
+    }
+
+    // A window narrower than a row scrolls sideways: the caret stays in sight, and the header's
+    // columns stay over the rows' as the listing scrolls; Go to Offset brings its byte in sight.
+    void narrowWindowScrollsSidewaysUnderTheHeader() {
+        ListInWindow(std::string(4096, 'x'), "C");
+        form_->resize(300, 400);
+        QTRY_VERIFY(form_->Memo1->horizontalScrollBar()->isVisible());
+        QVERIFY(!form_->Memo2->horizontalScrollBar()->isVisible());
+        auto columnsAlign = [this] {
+            for (std::size_t cell : {std::size_t{11}, std::size_t{57}, kFirstCharacter}) {
+                const int header =
+                    form_->Memo2->viewport()->mapToGlobal(form_->Memo2->PointOf({0, cell})).x();
+                const int row =
+                    form_->Memo1->viewport()->mapToGlobal(form_->Memo1->PointOf({0, cell})).x();
+                if (header != row) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(columnsAlign());
+        QTest::keyClick(form_->Memo1, Qt::Key_End);
+        QVERIFY(form_->Memo1->HorizontalOffset() > 0);
+        QCOMPARE(form_->Memo2->HorizontalOffset(), form_->Memo1->HorizontalOffset());
+        QVERIFY(columnsAlign());
+        const int x = form_->Memo1->PointOf(form_->Memo1->Document().Caret()).x();
+        QVERIFY(x >= 0 && x < form_->Memo1->viewport()->width());
+        QTest::keyClick(form_->Memo1, Qt::Key_Home);
+        QCOMPARE(form_->Memo2->HorizontalOffset(), 0);
+        // Go to Offset selects the byte's digits, in sight.
+        form_->GoToOffsetG1Click();
+        form_->GoToBar1->OffsetText->setText(QStringLiteral("0x80F"));
+        QTest::keyClick(form_->GoToBar1->OffsetText, Qt::Key_Return);
+        const QPoint digits = form_->Memo1->PointOf(form_->Memo1->Document().Caret());
+        QVERIFY(digits.x() >= 0 && digits.x() < form_->Memo1->viewport()->width());
+        QVERIFY(columnsAlign());
+    }
+
+    // The standard keys: Ctrl+O opens, F1 the help window (keys and the manual page), Ctrl+Q
+    // quits as File > Exit does.
+    void standardKeysOpenHelpAndQuit() {
+        Start({});
+        ShowAndActivate();
+        PressOnWindow(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs_->chooserCalls, 1);
+        PressOnWindow(Qt::Key_F1);
+        THelpWindow* help = form_->HelpWindow();
+        QVERIFY(help != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Tarvil Help"));
+        QVERIFY(!help->isModal());
+        for (const char* text : {"Ctrl+O", "Shift+F10", "Ctrl+G", "man tarvil"}) {
+            QVERIFY2(help->Keys->text().contains(QLatin1String(text)), text);
+        }
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([help] { return !help->isVisible(); }, 2000));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        PressOnWindow(Qt::Key_F1);
+        QCOMPARE(form_->HelpWindow(), help);  // the same window again
+        QVERIFY(QTest::qWaitFor([help] { return help->isVisible(); }, 2000));
+        help->CloseButton->click();
+        QVERIFY(!help->isVisible());
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        PressOnWindow(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([this] { return !form_->isVisible(); }, 2000));
+    }
+
+    // File > Open Recent: the files listed, newest first, kept in a file of their own beside
+    // TARVIL.INI (never in it); one chosen is listed again, one that is gone is reported and
+    // taken off; Clear List empties it.
+    void openRecentListsTheFilesListedLast() {
+        Start({});
+        ShowAndActivate();
+        QVERIFY(!form_->OpenRecentR1->menuAction()->isEnabled());
+        const std::string a = Write("a.bin", "first");
+        const std::string b = Write("b & c.bin", "second");
+        const std::string d = Write("d.bin", "third");
+        for (const std::string& path : {a, b, d, a}) {
+            dialogs_->choice = path;
+            form_->Open1Click();
+            QVERIFY(WaitForListingToEnd());
+        }
+        auto shown = [this] {
+            form_->OpenRecentR1->Reload();
+            QStringList items;
+            for (QAction* item : form_->OpenRecentR1->actions()) {
+                items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            }
+            return items;
+        };
+        const QString folder = QString::fromStdString(files_->Path().string());
+        QCOMPARE(shown(), (QStringList{folder + "/a.bin(&1)", folder + "/d.bin(&2)",
+                                       folder + "/b && c.bin(&3)", "-", "Clear List(&C)"}));
+        QVERIFY(form_->OpenRecentR1->menuAction()->isEnabled());
+        const std::string kept = (files_->Path() / "config" / "tarvil" / "recent-files").string();
+        QCOMPARE(test::ReadFile(kept), a + "\n" + d + "\n" + b + "\n");
+
+        // Chosen: listed as File > Open lists it.
+        form_->OpenRecentR1->actions()[1]->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->windowTitle(), QString::fromStdString("Tarvil - " + d));
+        QCOMPARE(shown().first(), folder + "/d.bin(&1)");
+
+        // Gone: reported, and off the list (and its file).
+        std::filesystem::remove(b);
+        form_->OpenRecentR1->actions()[2]->trigger();
+        QCOMPARE(dialogs_->warnings,
+                 QStringList{QString::fromStdString(b) +
+                             " is not there any more; it has been taken off the list."});
+        QVERIFY(!form_->Timer1->isActive());
+        QCOMPARE(shown(), (QStringList{folder + "/d.bin(&1)", folder + "/a.bin(&2)", "-",
+                                       "Clear List(&C)"}));
+        QCOMPARE(test::ReadFile(kept), d + "\n" + a + "\n");
+
+        // The settings file keeps the window alone.
+        Destroy();
+        const std::string ini = test::ReadFile(files_->Path() / "config" / "tarvil" / "TARVIL.INI");
+        QVERIFY(ini.find("a.bin") == std::string::npos);
+        QVERIFY(ini.find("HEIGHT") != std::string::npos);
+
+        // Read again at the next start; Clear List empties it.
+        Start({});
+        QCOMPARE(shown().size(), 4);
+        form_->OpenRecentR1->ClearList->trigger();
+        QCOMPARE(shown(), QStringList{"Clear List(&C)"});
+        QVERIFY(!form_->OpenRecentR1->menuAction()->isEnabled());
+        QCOMPARE(test::ReadFile(kept), std::string());
     }
 
     void exitClosesTheWindow() {

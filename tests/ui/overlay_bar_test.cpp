@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "view/readable_colour.h"
 
 using namespace tarvil;
 
@@ -23,6 +24,10 @@ const QColor kErrorColour(0xC0, 0x10, 0x10);
 
 QColor TextColour(const QLabel* label) {
     return label->palette().color(QPalette::WindowText);
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    return ContrastRatio({a.red(), a.green(), a.blue()}, {b.red(), b.green(), b.blue()});
 }
 
 // Shows `bar` as a window of its own, active, so that its field takes the focus.
@@ -39,6 +44,35 @@ class OverlayBarTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // "Not found" and every refusal in a red taken from the bar's palette, readable on it (4.5:1)
+    // whether the palette is light or dark, also when the palette changes under it.
+    void refusalsAreReadableOnLightAndDarkPalettes() {
+        TFindBar bar;
+        QVERIFY(ShowActive(bar));
+        QPalette dark = bar.palette();
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QPalette light = bar.palette();
+        light.setColor(QPalette::Window, QColor(0xF6, 0xF5, 0xF4));
+        light.setColor(QPalette::WindowText, Qt::black);
+        for (const QPalette& palette : {light, dark}) {
+            bar.setPalette(palette);
+            bar.SetNotice(QStringLiteral("Not found"), true);
+            const QColor shown = TextColour(bar.Notice);
+            const QColor background = bar.palette().color(QPalette::Window);
+            QVERIFY2(Contrast(shown, background) >= 4.5, qPrintable(shown.name()));
+            QVERIFY(shown.red() > shown.green() && shown.red() > shown.blue());
+        }
+        // Shown on the dark palette, then the desktop turns light: the red follows.
+        bar.setPalette(light);
+        QVERIFY(Contrast(TextColour(bar.Notice), light.color(QPalette::Window)) >= 4.5);
+        QCOMPARE(TextColour(bar.Notice), kErrorColour);
+        // A notice that is no refusal keeps the palette's own text colour.
+        bar.SetNotice(QStringLiteral("Continued from the start"));
+        bar.setPalette(dark);
+        QCOMPARE(TextColour(bar.Notice), QColor(Qt::white));
+    }
+
     void findBarAsksForMatchesAndToClose() {
         TFindBar bar;
         QVERIFY(ShowActive(bar));

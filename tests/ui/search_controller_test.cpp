@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdio>
 
 #include "fake_dialogs.h"
 #include "form_fixture.h"
@@ -128,7 +131,7 @@ private slots:
             << "hello" << false << false << 2 << false << 40 << 45 << "HELLO"
             << "Continued from the end";
         QTest::newRow("odd hex digits") << "4E4" << true << false << 0 << true << -1 << 0 << ""
-                                        << "Hex digits go in pairs: 4E 45 or 4E45";
+                                        << "Digits go in pairs: 4E 45";
         QTest::newRow("not in the code page")
             << QString::fromUtf8("ü") << false << true << 0 << true << -1 << 0 << ""
             << QString::fromUtf8("Not in code page 932: ü");
@@ -192,6 +195,67 @@ private slots:
         PressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
         QTRY_VERIFY(!form_->SearchControl->Searching());
         QCOMPARE(form_->Memo1->Document().SelectedBytes().first, ByteOffset{14});
+    }
+
+    // A match on the last row wholly above the find bar is found where it is; one on the first
+    // row the bar covers (partly or wholly) is scrolled into sight above the bar, every pixel of
+    // its row clear of it.
+    void aMatchUnderTheFindBarIsScrolledAboveIt() {
+        std::string content;
+        for (int row = 0; row < 300; ++row) {
+            char text[17];
+            std::snprintf(text, sizeof text, "R%03d............", row);
+            content += text;
+        }
+        ListInWindow(content, "C");
+        TListingView* view = form_->Memo1;
+        form_->FindF1->trigger();
+        QVERIFY(form_->FindBar1->isVisible());
+        const int barTop =  // in the viewport's coordinates
+            view->viewport()->mapFromGlobal(form_->FindBar1->mapToGlobal(QPoint(0, 0))).y();
+        const int rowHeight = view->Layout().LineHeight();
+        auto bottomOf = [&](std::size_t row) {
+            return view->PointOf({row, 0}).y() + rowHeight;  // one past the row's last pixel
+        };
+        std::size_t firstCovered = 0;
+        while (bottomOf(firstCovered) <= barTop) {
+            ++firstCovered;
+        }
+        QVERIFY(firstCovered > 2);
+        for (const std::size_t row : {firstCovered - 1, firstCovered}) {
+            const QString context =
+                QStringLiteral("row %1 (the first covered is %2)").arg(row).arg(firstCovered);
+            view->verticalScrollBar()->setValue(0);
+            PutCaretAt(0);
+            QCOMPARE(view->FirstVisibleRow(), std::size_t{0});
+            Find(QStringLiteral("R%1").arg(row, 3, 10, QChar('0')), false, true, true);
+            QCOMPARE(view->Document().SelectedBytes().first, ByteOffset{row * 16});
+            QVERIFY2(view->PointOf({row, 0}).y() >= 0, qPrintable(context));
+            QVERIFY2(bottomOf(row) <= barTop, qPrintable(context));
+            if (row < firstCovered) {
+                QVERIFY2(view->FirstVisibleRow() == 0, qPrintable(context));  // not moved
+            }
+        }
+    }
+
+    // A text pasted into the field that is longer than it takes is refused with the limit, never
+    // found as the part of it that fits; one of the longest length is found.
+    void aPastedTextTooLongToFindIsRefused() {
+        ListInWindow(std::string(70000, 'Z'), "C");
+        form_->FindF1->trigger();
+        auto paste = [this](int count) {
+            QApplication::clipboard()->setText(QString(count, QLatin1Char('Z')));
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(form_->FindBar1->FindText, Qt::Key_Return);
+            QTRY_VERIFY(!form_->SearchControl->Searching());
+        };
+        paste(66000);
+        QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Too long: 65536 at most"));
+        QVERIFY(!form_->Memo1->Document().HasSelection());
+        paste(TFindBar::kLongestFind);
+        QCOMPARE(form_->FindBar1->Notice->text(), QString());
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{0, 65536}));
     }
 
     // A search that takes a while runs in steps: the window keeps handling events, shows the

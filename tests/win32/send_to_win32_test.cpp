@@ -171,5 +171,19 @@ TEST_F(SendToShortcut, FailedSaveThrowsAndWritesNothing) {
     EXPECT_TRUE(folder.Entries().empty());
 }
 
+TEST_F(SendToShortcut, RemovalTakesItOutOrSaysWhyNot) {
+    const std::string path = SendToShortcutPath(folder.Path().string());
+    CreateSendToShortcut(path);
+    RemoveSendToShortcut(path);
+    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_NO_THROW(RemoveSendToShortcut(path));  // gone already: nothing to do
+    // A shortcut the system will not delete (read-only) stays, and the failure is raised.
+    CreateSendToShortcut(path);
+    test::MakeReadOnly(path);
+    EXPECT_THROW(RemoveSendToShortcut(path), platform::OsError);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    SetFileAttributesW(std::filesystem::path(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 }  // namespace tarvil

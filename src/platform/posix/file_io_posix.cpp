@@ -397,6 +397,12 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     }
 }
 
+void RemoveFile(const std::string& path) {
+    if (Injected(SysCall::Delete) || (::unlink(path.c_str()) != 0 && errno != ENOENT)) {
+        ThrowLastError("delete", path);
+    }
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(SysCall::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
         ThrowLastError("rename " + QuotedPath(from) + " to", to);

@@ -354,6 +354,14 @@ void DeleteFileQuietly(const std::string& path) noexcept {
     }
 }
 
+void RemoveFile(const std::string& path) {
+    if (Injected(SysCall::Delete) ||
+        (!DeleteFileW(SystemPath(path).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+         GetLastError() != ERROR_PATH_NOT_FOUND)) {
+        ThrowLastError("delete", path);
+    }
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(SysCall::Rename) ||
         !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
