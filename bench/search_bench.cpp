@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_list.h"
@@ -67,10 +68,10 @@ const ListingText& Listing(const std::string& kind, int codePage) {
 }
 
 void Scan(benchmark::State& state, const ListingText& text, int codePage,
-          const SearchPattern& pattern) {
-    const LeadByteSet leads = LeadBytesOf(codePage);
+          const SearchPatterns& patterns) {
+    const CharacterSet& set = *character_sets::FromCodePage(codePage);
     for (auto _ : state) {
-        ListingSearch search(text, leads, pattern, 0, ListingSearch::Direction::kForward);
+        ListingSearch search(text, set, patterns, 0, ListingSearch::Direction::kForward);
         while (!search.Step()) {
         }
         if (search.Match()) {
@@ -86,7 +87,8 @@ SearchPattern HexPattern(const char* hex) {
 }
 
 SearchPattern TextPattern(std::u32string_view text, int codePage, bool matchCase) {
-    return SearchPattern::FromText(text, CodePageDecoder(codePage), matchCase).Value();
+    return SearchPattern::FromText(text, *character_sets::FromCodePage(codePage), matchCase)
+        .Value();
 }
 
 void BM_FindHexBytes_Random(benchmark::State& s) {
@@ -103,26 +105,22 @@ void BM_FindTextIgnoringCase_ShiftJis(benchmark::State& s) {
     Scan(s, Listing("japanese", 932), 932, TextPattern(U"Tarvil-Hex-Viewer", 932, false));
 }
 
-// The find bar's text made into a pattern: each character looked up in the decoder's inverse
-// tables, with the tables made first (the first search in a run) and made already.
+// The find bar's text made into a pattern: each character looked up in the set's inverse
+// tables, with the tables made first (the first search in a run: this benchmark runs first and
+// once) and made already.
 void BM_CompileText_FirstSearch(benchmark::State& state) {
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto decoder = std::make_unique<CodePageDecoder>(932);
-        state.ResumeTiming();
         benchmark::DoNotOptimize(SearchPattern::FromText(
-            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", *decoder, false));
-        state.PauseTiming();
-        decoder.reset();
-        state.ResumeTiming();
+            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", set, false));
     }
 }
 void BM_CompileText(benchmark::State& state) {
-    const CodePageDecoder decoder(932);
-    benchmark::DoNotOptimize(SearchPattern::FromText(U"x", decoder, false));
+    const CharacterSet& set = *character_sets::FromCodePage(932);
+    benchmark::DoNotOptimize(SearchPattern::FromText(U"x", set, false));
     for (auto _ : state) {
         benchmark::DoNotOptimize(SearchPattern::FromText(
-            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", decoder, false));
+            U"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", set, false));
     }
 }
 
@@ -136,11 +134,11 @@ void BM_RowOfOffset(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BM_CompileText_FirstSearch)->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(BM_FindHexBytes_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindTextIgnoringCase_Random)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindJapaneseText_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindTextIgnoringCase_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CompileText_FirstSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowOfOffset)->Unit(benchmark::kMicrosecond);
 

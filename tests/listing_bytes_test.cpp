@@ -50,7 +50,7 @@ TEST(ListingBytes, RowsAreFoundByOffsetAlsoAfterAShortBlock) {
 class PairAcrossRows : public ::testing::Test {
 protected:
     const LeadByteSet leads = LeadBytesOf(932);
-    const CodePageDecoder decoder{932};
+    const CharacterSet& decoder = *character_sets::FromCodePage(932);
     const ListingText text = test::ListingOf({test::PairAcrossRowsBytes()}, leads);
 };
 

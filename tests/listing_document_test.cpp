@@ -36,7 +36,7 @@ std::optional<ByteRange> RunToEnd(ListingSearch search, bool* wrapped = nullptr)
 class Document : public ::testing::Test {
 protected:
     Document() {
-        document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+        document.SetCharacterSet(*character_sets::FromCodePage(932));
         document.Load(test::ListingOf({test::PairAcrossRowsBytes()}, LeadBytesOf(932)));
     }
 
@@ -125,7 +125,7 @@ TEST_F(Document, WhereASearchStarts) {
     // From a match of "B", the next is the one after it; backward, none is before it, so the
     // search goes on from the end.
     ASSERT_TRUE(document.SelectMatch({17, 18}).has_value());
-    const CodePageDecoder& decoder = document.Decoder();
+    const CharacterSet& decoder = document.Set();
     EXPECT_EQ(RunToEnd(document.Search(SearchPattern::FromText(U"B", decoder, true).Value(),
                                        ListingSearch::Direction::kForward)),
               (ByteRange{18, 19}));
@@ -185,13 +185,13 @@ TEST_F(Document, PaintedRowsAreMarkedAsSelected) {
 TEST_F(Document, AnotherDecoderMovesTheCaretOntoItsCharacters) {
     document.Select({2, 63}, {2, 63});
     EXPECT_EQ(document.Caret(), (TextPosition{2, 62}));  // inside あ: before it
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(1252));
+    document.SetCharacterSet(*character_sets::FromCodePage(1252));
     document.Select({2, 63}, {2, 63});
     EXPECT_EQ(document.Caret(), (TextPosition{2, 63}));  // each byte a character of its own
     EXPECT_EQ(document.SelectedText(), u"");
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+    document.SetCharacterSet(*character_sets::FromCodePage(932));
     EXPECT_EQ(document.Caret(), (TextPosition{2, 62}));
-    EXPECT_EQ(document.Decoder().CodePage(), 932);
+    EXPECT_EQ(document.Set().CodePage(), 932);
 }
 
 TEST_F(Document, BytesAtAnOffset) {
@@ -223,7 +223,7 @@ TEST_F(Document, EveryPositionHasAPlaceThatLeadsBackToItsByte) {
         for (std::size_t cell = 0; cell <= length; ++cell) {
             SCOPED_TRACE(::testing::Message() << row << ":" << cell);
             // Where the caret can stand: at a character's start.
-            const TextPosition position = ClampToCharacter(text, document.LeadBytes(), {row, cell});
+            const TextPosition position = ClampToCharacter(text, document.Set(), {row, cell});
             const std::optional<BytePlace> place = document.PlaceOf(position);
             ASSERT_TRUE(place.has_value());
             const TextPosition back = document.PositionOf(*place);
@@ -250,7 +250,7 @@ TEST_F(Document, EveryPositionHasAPlaceThatLeadsBackToItsByte) {
 // row 0 is 77 characters) but the same offsets: the selection stays on the same bytes.
 TEST_F(Document, ASelectionKeepsItsBytesOverAReload) {
     auto reload = [this](int codePage) {
-        document.SetDecoder(std::make_shared<const CodePageDecoder>(codePage));
+        document.SetCharacterSet(*character_sets::FromCodePage(codePage));
         document.Load(test::ListingOf({test::PairAcrossRowsBytes()}, LeadBytesOf(codePage)));
     };
     struct Case {
@@ -306,7 +306,7 @@ TEST_F(Document, ALaterCopyKeepsTheRowsOfItsTime) {
 
 TEST(ListingDocument, AnEmptyOneAnswersNothing) {
     ListingDocument document;
-    EXPECT_EQ(document.Decoder().CodePage(), 1252);
+    EXPECT_EQ(document.Set().CodePage(), 1252);
     const ViewLayout layout(6, 13, 2);
     EXPECT_EQ(document.PositionAt(layout, 0, 40, 40), (TextPosition{}));
     EXPECT_EQ(document.CellUnder(layout, 0, 40, 40), (TextPosition{}));
@@ -373,7 +373,7 @@ TEST(ListingDocument, RowsFromAnotherSourceGiveTheSameAnswers) {
     ListingDocument fromText;
     ListingDocument fromSource;
     for (ListingDocument* document : {&fromText, &fromSource}) {
-        document->SetDecoder(std::make_shared<const CodePageDecoder>(932));
+        document->SetCharacterSet(*character_sets::FromCodePage(932));
     }
     fromText.Load(test::ListingOf({bytes}, leads));
     fromSource.Load(ListingText(made));
@@ -386,7 +386,7 @@ TEST(ListingDocument, RowsFromAnotherSourceGiveTheSameAnswers) {
     EXPECT_EQ(fromSource.SelectedText(), fromText.SelectedText());
     EXPECT_EQ(fromSource.SelectedHexLater()(), fromText.SelectedHexLater()());
     EXPECT_EQ(fromSource.StatusText(), fromText.StatusText());
-    const Parsed<SearchPattern> pattern = SearchPattern::FromText(U"XYZ", fromText.Decoder(), true);
+    const Parsed<SearchPattern> pattern = SearchPattern::FromText(U"XYZ", fromText.Set(), true);
     ASSERT_TRUE(pattern);
     EXPECT_EQ(RunToEnd(fromSource.Search(pattern.Value(), ListingSearch::Direction::kForward)),
               RunToEnd(fromText.Search(pattern.Value(), ListingSearch::Direction::kForward)));

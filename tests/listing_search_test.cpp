@@ -38,8 +38,8 @@ SearchPattern Hex(std::string_view text) {
     return std::move(pattern).Value();
 }
 
-SearchPattern Text(std::u32string_view text, const CodePageDecoder& decoder, bool matchCase) {
-    Parsed<SearchPattern> pattern = SearchPattern::FromText(text, decoder, matchCase);
+SearchPattern Text(std::u32string_view text, const CharacterSet& set, bool matchCase) {
+    Parsed<SearchPattern> pattern = SearchPattern::FromText(text, set, matchCase);
     EXPECT_TRUE(pattern) << pattern.Reason();
     return std::move(pattern).Value();
 }
@@ -66,14 +66,14 @@ protected:
 
     std::optional<ByteRange> FindText(std::u32string_view what, ByteOffset from, bool forward,
                                       bool matchCase, bool* wrapped = nullptr) {
-        return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
+        return RunToEnd(ListingSearch(text, set, Text(what, set, matchCase), from,
                                       forward ? ListingSearch::Direction::kForward
                                               : ListingSearch::Direction::kBackward),
                         wrapped);
     }
 
     const LeadByteSet leads = LeadBytesOf(932);
-    const CodePageDecoder decoder{932};
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     ListingText text;
 };
 
@@ -120,10 +120,10 @@ TEST_F(Searches, TheUsualOnes) {
         for (char32_t ch : c.what) {
             utf8 += static_cast<char>(ch);
         }
-        const SearchPattern pattern = c.hex ? Hex(utf8) : Text(c.what, decoder, c.matchCase);
+        const SearchPattern pattern = c.hex ? Hex(utf8) : Text(c.what, set, c.matchCase);
         bool wrapped = false;
         const std::optional<ByteRange> found =
-            RunToEnd(ListingSearch(text, leads, pattern, c.from,
+            RunToEnd(ListingSearch(text, set, pattern, c.from,
                                    c.forward ? ListingSearch::Direction::kForward
                                              : ListingSearch::Direction::kBackward),
                      &wrapped);
@@ -135,10 +135,10 @@ TEST_F(Searches, TheUsualOnes) {
 }
 
 TEST_F(Searches, AnEmptyListingHasNoMatch) {
-    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
+    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), set, Hex("00"), 0,
                                         ListingSearch::Direction::kForward))
                      .has_value());
-    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
+    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), set, Hex("00"), 0,
                                         ListingSearch::Direction::kBackward))
                      .has_value());
 }
@@ -179,6 +179,7 @@ std::optional<ByteRange> SlowSearch(const Bytes& file, const Bytes& pattern, boo
 TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
     const LeadByteSet leads = LeadBytesOf(932);
     const CodePageDecoder decoder(932);
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     std::mt19937 random(11);
     for (int round = 0; round < 60; ++round) {
         Bytes file;
@@ -213,7 +214,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             const bool forward = random() % 2 == 0;
             SCOPED_TRACE(::testing::Message() << "round " << round << " pattern " << hex << " from "
                                               << from << (forward ? " on" : " back"));
-            EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Hex(hex), from,
+            EXPECT_EQ(RunToEnd(ListingSearch(text, set, Hex(hex), from,
                                              forward ? ListingSearch::Direction::kForward
                                                      : ListingSearch::Direction::kBackward)),
                       SlowSearch(file, pattern, false, leads, from, forward));
@@ -237,7 +238,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
                 }
             }
             if (whole) {
-                EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Text(characters, decoder, true), from,
+                EXPECT_EQ(RunToEnd(ListingSearch(text, set, Text(characters, set, true), from,
                                                  forward ? ListingSearch::Direction::kForward
                                                          : ListingSearch::Direction::kBackward)),
                           SlowSearch(file, pattern, true, leads, from, forward));
@@ -249,6 +250,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
 // A match that spans the steps' stretches of rows, and a long pattern that spans several rows.
 TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     const LeadByteSet none;
+    const CharacterSet& set = *character_sets::FromCodePage(1252);
     Bytes file(ListingSearch::kRowsPerStep * 16 * 3, 0x00);
     const std::size_t at = ListingSearch::kRowsPerStep * 16 * 2 - 3;
     for (std::size_t i = 0; i < 40; ++i) {
@@ -268,7 +270,7 @@ TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward);
         ListingSearch search(
-            text, none, Hex(hex), forward ? 0 : file.size(),
+            text, set, Hex(hex), forward ? 0 : file.size(),
             forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
         int steps = 0;
         double progress = 0;
@@ -285,13 +287,13 @@ TEST(ListingSearch, MatchesAcrossStepsAndRows) {
 
 TEST(ListingSearch, IgnoresTheCaseOfAsciiLettersOnly) {
     const LeadByteSet leads = LeadBytesOf(1252);
-    const CodePageDecoder decoder(1252);
+    const CharacterSet& set = *character_sets::FromCodePage(1252);
     // "Ärger ärger ÄRGER": only the ASCII letters' case is ignored.
     const Bytes file = {0xC4, 'r', 'g', 'e',  'r', ' ', 0xE4, 'r', 'g',
                         'e',  'r', ' ', 0xC4, 'R', 'G', 'E',  'R'};
     const ListingText text = test::ListingOf({file}, leads);
     auto find = [&](std::u32string_view what, bool matchCase, ByteOffset from) {
-        return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
+        return RunToEnd(ListingSearch(text, set, Text(what, set, matchCase), from,
                                       ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(U"\u00C4rger", false, 1), (ByteRange{12, 17}));
@@ -305,11 +307,12 @@ TEST(ListingSearch, FindsEveryFormOfACharacter) {
     // Shift-JIS shows Ⅰ (U+2160) for both 87 54 and FA 4A.
     const LeadByteSet leads = LeadBytesOf(932);
     const CodePageDecoder decoder(932);
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     ASSERT_EQ(decoder.Pair(0x87, 0x54), U'\u2160');
     ASSERT_EQ(decoder.Pair(0xFA, 0x4A), U'\u2160');
     const ListingText text = test::ListingOf({{0x41, 0xFA, 0x4A, 0x41, 0x87, 0x54}}, leads);
     auto find = [&](ByteOffset from) {
-        return RunToEnd(ListingSearch(text, leads, Text(U"\u2160", decoder, true), from,
+        return RunToEnd(ListingSearch(text, set, Text(U"\u2160", set, true), from,
                                       ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(0), (ByteRange{1, 3}));

@@ -34,8 +34,8 @@ TEST(SearchPattern, HexBytesAndText) {
         EXPECT_EQ(pattern ? pattern.Value().MaxLength() : 0, c.length);
         EXPECT_EQ(pattern.Reason(), c.refusal);
     }
-    const CodePageDecoder sjis(932);
-    const CodePageDecoder latin(1252);
+    const CharacterSet& sjis = *character_sets::FromCodePage(932);
+    const CharacterSet& latin = *character_sets::FromCodePage(1252);
     EXPECT_EQ(SearchPattern::FromText(U"日本語", sjis, true).Value().MaxLength(), 6u);
     EXPECT_TRUE(SearchPattern::FromText(U"日本語", sjis, true).Value().AtCharacters());
     EXPECT_FALSE(SearchPattern::FromText(U"Tarvil", latin, true).Value().AtCharacters());

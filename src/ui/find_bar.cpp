@@ -21,6 +21,10 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     FindKind->addItem(QStringLiteral("Text"));
     FindKind->addItem(QStringLiteral("Hex bytes"));
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
+    AllSets = new QCheckBox(tr("All sets"), this);
+    AllSets->setToolTip(
+        tr("Find the text in UTF-8, UTF-16 LE, UTF-16 BE and the locale's code "
+           "page as well as in the set in use"));
     PreviousButton =
         MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
     NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
@@ -37,6 +41,7 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     AddToRow(FindText, 1);
     AddToRow(FindKind);
     AddToRow(MatchCase);
+    AddToRow(AllSets);
     AddToRow(PreviousButton);
     AddToRow(NextButton);
     AddToRow(Progress);
@@ -45,9 +50,10 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     FindText->installEventFilter(this);
     connect(PreviousButton, &QToolButton::clicked, this, [this] { emit FindRequested(false); });
     connect(NextButton, &QToolButton::clicked, this, [this] { emit FindRequested(true); });
-    // Case means nothing to hex bytes.
+    // Case and character sets mean nothing to hex bytes.
     connect(FindKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
         MatchCase->setEnabled(kind == 0);
+        AllSets->setEnabled(kind == 0);
         SetNotice({});
     });
     connect(FindText, &QLineEdit::textEdited, this, [this] { SetNotice({}); });

@@ -12,7 +12,8 @@ class QToolButton;
 namespace tarvil {
 
 // The find bar over the bottom of the listing: one field, what it holds ("Text" or "Hex
-// bytes"), "Match case", buttons for the previous and the next match, a notice (not found, gone
+// bytes"), "Match case", "All sets" (the text in every common set at once), buttons for the
+// previous and the next match, a notice (not found, gone
 // on from the other end, why the field is refused) and, while a long search runs, its progress.
 // Enter asks for the next match, Shift+Enter for the previous; Escape asks to close the bar.
 class TFindBar : public TOverlayBar {
@@ -24,6 +25,7 @@ public:
     QLineEdit* FindText;
     QComboBox* FindKind;
     QCheckBox* MatchCase;
+    QCheckBox* AllSets;
     QToolButton* PreviousButton;
     QToolButton* NextButton;
     QLabel* Notice;

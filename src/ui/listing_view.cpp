@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "listing/row_layout.h"
+#include "listing/shown_text.h"
 #include "ui/glyph_metrics.h"
 #include "ui/listing_clipboard.h"
 
@@ -26,8 +27,8 @@ TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     UpdateMetrics();
 }
 
-void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
-    document_.SetDecoder(std::move(decoder));
+void TListingView::SetCharacterSet(const CharacterSet& set) {
+    document_.SetCharacterSet(set);
     UpdateMetrics();
 }
 
@@ -53,6 +54,22 @@ void TListingView::SetText(std::string text) {
     Replaced(false);
 }
 
+void TListingView::ShowListing(ListingText text) {
+    document_.Load(std::move(text));
+    Replaced(true);
+}
+
+void TListingView::RestorePlaces(const BytePlaces& places, std::optional<ByteOffset> topOffset) {
+    document_.Restore(places);
+    if (topOffset) {
+        if (const std::optional<std::size_t> row = document_.RowOfByte(*topOffset)) {
+            verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(*row, INT32_MAX)));
+        }
+    }
+    viewport()->update();
+    emit SelectionMoved();
+}
+
 void TListingView::Clear() {
     document_.Clear();
     Replaced(false);
@@ -73,10 +90,18 @@ std::size_t TListingView::FirstVisibleRow() const noexcept {
 }
 
 void TListingView::UpdateMetrics() {
-    // A row is as high as the glyphs it may show: every character of the code page, or, for the
-    // column header, the characters of its own text.
+    // A row is as high as the glyphs it may show: every character of the set, or, for the
+    // column header, the characters of its own text. Measuring the sets of all of Unicode takes
+    // a while, so a listing's is done once for its font and set.
+    if (!fitRowsToText_) {
+        if (metricsSet_ == &document_.Set() && metricsFont_ == font().key()) {
+            return;
+        }
+        metricsSet_ = &document_.Set();
+        metricsFont_ = font().key();
+    }
     const GlyphMetrics metrics = MeasureGlyphs(
-        font(), fitRowsToText_ ? document_.CharactersShown() : document_.Decoder().Characters());
+        font(), fitRowsToText_ ? document_.CharactersShown() : CharactersOfSet(document_.Set()));
     layout_ = ViewLayout(metrics.cellWidth, std::max(metrics.above + metrics.below, 1), 2);
     ascent_ = metrics.above;
     asciiFitsCells_ = metrics.asciiFitsCells;
@@ -421,30 +446,40 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
             run.clear();
         }
     };
-    DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
-              [&](char32_t c, std::size_t cell, int cells) {
-                  const bool selected = cell >= selBegin && cell < selEnd;
-                  if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                      if (!run.isEmpty() && selected != runSelected) {
-                          flush();
-                      }
-                      if (run.isEmpty()) {
-                          runStart = cell;
-                          runSelected = selected;
-                      }
-                      run.append(QChar(static_cast<char16_t>(c)));
-                  } else {
-                      flush();
-                      if (Printable(c)) {
-                          const QString glyph = QString::fromUcs4(&c, 1);
-                          const qreal room =
-                              cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                          painter.setPen(selected ? highlighted : normal);
-                          painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
-                                           glyph);
-                      }
-                  }
-              });
+    // A code page's character is centred over all its cells, as ever; every other set's glyph
+    // over the cells it fills from its first.
+    const bool codePage = document_.Set().IsCodePage();
+    characters.ForEachCharacter(
+        0, row.size(), [&](char32_t c, std::size_t cell, std::size_t cells) {
+            c = ShownCodePoint(c);
+            const bool selected = cell >= selBegin && cell < selEnd;
+            const std::size_t box =
+                codePage ? cells
+                         : std::min(cells, static_cast<std::size_t>(CharacterSet::GlyphCells(c)));
+            if (c < 0x7F && box == 1 && asciiFitsCells_) {
+                if (!run.isEmpty() && selected != runSelected) {
+                    flush();
+                }
+                if (run.isEmpty()) {
+                    runStart = cell;
+                    runSelected = selected;
+                }
+                // A narrow character's blank cells are blanks of the run.
+                run.append(QChar(static_cast<char16_t>(c)));
+                for (std::size_t k = 1; k < cells; ++k) {
+                    run.append(QLatin1Char(' '));
+                }
+            } else {
+                flush();
+                if (Printable(c)) {
+                    const QString glyph = QString::fromUcs4(&c, 1);
+                    const qreal room = static_cast<qreal>(box) * layout_.CellWidth() -
+                                       metrics.horizontalAdvance(glyph);
+                    painter.setPen(selected ? highlighted : normal);
+                    painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
+                }
+            }
+        });
     flush();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
 
+#include "view/listing_document.h"
+
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -14,6 +18,7 @@ class QUrl;
 
 namespace tarvil {
 
+class CharacterSet;
 struct ProgramState;
 struct WindowSettings;
 struct WindowSize;
@@ -24,8 +29,8 @@ class TFindBar;
 class TGoToBar;
 class SearchController;
 
-// The main window: the hex listing under its fixed two-line column header, the File, Search and
-// Help menus, the status line under the listing, and the start-up and shutdown of the program.
+// The main window: the hex listing under its fixed two-line column header, the File, Search, View
+// and Help menus, the status line under the listing, and the start-up and shutdown of the program.
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
 // screen and the asking handler returned. Find is SearchControl's, which searches in steps so
 // that the window stays alive and Escape stops it.
@@ -60,6 +65,10 @@ public:
     QAction* FindNextN1;
     QAction* FindPreviousP1;
     QAction* GoToOffsetG1;
+    QMenu* ViewV1;
+    // View > Character Set: the locale's default, then the sets by kind, one of them checked.
+    QMenu* CharacterSetC1;
+    QActionGroup* CharacterSets1;
     QStatusBar* StatusBar1;
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
@@ -78,9 +87,16 @@ public:
     void FindNextN1Click();
     void FindPreviousP1Click();
     void GoToOffsetG1Click();
+    // A set chosen from View > Character Set: `choice` is kLocaleDefaultChoice or a set's name.
+    // The choice is kept for the next start, and a file listed is listed again in the set, its
+    // caret, selection and top row on the same bytes (a cancelled or failed listing gives back
+    // the listing as it was, in its set).
+    void CharacterSetChosen(const QString& choice);
 
     // The status line's text: the caret's offset and the selection.
     [[nodiscard]] QString StatusText() const;
+    // The name of the character set in use, as the status line shows it.
+    [[nodiscard]] QString CharacterSetText() const;
     // Lists the files dropped onto the window as File > Open lists a chosen one; more than one
     // gets the warning of too many parameters.
     void DropFiles(const QList<QUrl>& urls);
@@ -103,7 +119,18 @@ private:
     explicit TMainForm(ProgramState& state);
 
     // The start-up and shutdown steps, in their places.
-    void TakeCodePage();
+    void TakeCharacterSet();
+    // The set of a choice as its file keeps it: the locale's default for it, for none and for a
+    // name no set has.
+    [[nodiscard]] static const CharacterSet& SetOfChoice(const std::string& choice);
+    // Shows the views in the set of state_.characterSet, with its font and its name in the
+    // status line, and checks the item of `checked` (a choice) where it is that set's, else the
+    // locale's default.
+    void ShowCharacterSet(const std::string& checked);
+    // The choice in use from now on, kept in its file.
+    void KeepCharacterSetChoice(const std::string& choice);
+    // After the listing of a new set: the places kept, or, when none came, what was shown.
+    void FinishCharacterSetSwitch(bool listed);
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
@@ -143,7 +170,21 @@ private:
     TAboutBox* AboutBox_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
-    QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
+    QLabel* fontNotice_ = nullptr;        // the missing font's notice in the status line
+    QLabel* characterSetText_ = nullptr;  // the set in use, in the status line
+    // The path of the file last listed in full, as given: what a new set lists again.
+    std::string listedPath_;
+    // A new set's listing under way, and what it is to give back.
+    struct CharacterSetSwitch {
+        std::string choice;
+        std::string previousChoice;
+        const CharacterSet* previousSet;
+        ListingText previousText;
+        BytePlaces places;
+        std::optional<ByteOffset> topOffset;
+        std::string path;
+    };
+    std::optional<CharacterSetSwitch> switching_;
 };
 
 }  // namespace tarvil

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing/row_layout.h"
+#include "listing/shown_text.h"
 #include "text/unicode.h"
 
 namespace tarvil {
@@ -20,6 +21,69 @@ bool RowStartsWithTrail(const ListingText& text, std::size_t index, const LeadBy
     }
     return StartsWithTrail(
         index, [&text](std::size_t i) { return text.Row(i); }, leads);
+}
+
+std::size_t RowCarryIn(const ListingText& text, std::size_t index, const CharacterSet& set) {
+    return CarryInOf(
+        index, [&text](std::size_t i) { return text.Row(i); }, set);
+}
+
+RowCharacters CharactersOfRow(const ListingText& text, std::size_t index, const CharacterSet& set) {
+    // The rows around first: a row read stays valid only until the text's next read.
+    const std::size_t carry = RowCarryIn(text, index, set);
+    std::string next;
+    if (!set.IsCodePage() && index + 1 < text.RowCount()) {
+        next = text.Row(index + 1);
+    }
+    return RowCharacters(set, text.Row(index), next, carry);
+}
+
+std::vector<char32_t> CharactersOfSet(const CharacterSet& set) {
+    std::vector<char32_t> characters;
+    auto take = [&](std::initializer_list<std::uint8_t> bytes) {
+        const std::uint8_t* data = std::data(bytes);
+        const Character c = set.Decode(data, bytes.size(), true);
+        if (c.length == bytes.size()) {
+            characters.push_back(ShownCodePoint(c.codePoint));
+        }
+    };
+    switch (set.Kind()) {
+        case CharacterSetKind::kSingleByte:
+        case CharacterSetKind::kDoubleByte:
+            characters = CodePageDecoder(set.CodePage()).Characters();
+            break;
+        case CharacterSetKind::kEbcdic:
+            for (unsigned b = 0; b < 256; ++b) {
+                take({static_cast<std::uint8_t>(b)});
+            }
+            break;
+        case CharacterSetKind::kEucJp:
+            for (unsigned b = 0; b < 0x80; ++b) {
+                take({static_cast<std::uint8_t>(b)});
+            }
+            for (unsigned a = 0xA1; a <= 0xFE; ++a) {
+                take({0x8E, static_cast<std::uint8_t>(a)});
+                for (unsigned z = 0xA1; z <= 0xFE; ++z) {
+                    take({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(z)});
+                    take({0x8F, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(z)});
+                }
+            }
+            break;
+        default:
+            for (char32_t c = 0x20; c < 0x10000; ++c) {
+                if (ShownCodePoint(c) == c && (c < 0xD800 || c > 0xDFFF)) {
+                    characters.push_back(c);
+                }
+            }
+            for (char32_t c = 0x1F000; c < 0x1FB00; ++c) {
+                characters.push_back(c);
+            }
+            for (char32_t c = 0x20000; c < 0x2FA20; c += 32) {
+                characters.push_back(c);
+            }
+            break;
+    }
+    return characters;
 }
 
 CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept {
@@ -102,6 +166,39 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
             DecodeRow(decoder, row, characters, range.begin, range.end,
                       [&put](char32_t c, std::size_t, int) { put(c); });
             endRow(index);
+        });
+    return out;
+}
+
+std::u16string ShownTextBetween(const ListingText& text, const CharacterSet& set, TextPosition from,
+                                TextPosition to) {
+    std::u16string out;
+    if (to.row > from.row) {
+        // At most a longest row and its line feed each: reserving avoids regrowing a large copy
+        // many times.
+        out.reserve(std::min<std::size_t>((to.row - from.row + 1) * (kLongestCharacterRow + 1),
+                                          std::size_t{1} << 31));
+    }
+    // A row at a time in UTF-8, then appended in UTF-16.
+    std::string shown;
+    ForEachRowCharacters(
+        text, set, from.row, to.row - from.row + 1,
+        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
+            const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
+            const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
+            shown.clear();
+            characters.ForEachCharacter(
+                begin, end, [&](char32_t c, std::size_t cell, std::size_t cells) {
+                    if (cell < kFirstCharacter && characters.IsListingRow()) {
+                        shown.push_back(row[cell]);
+                    } else {
+                        AppendShownCharacter(c, cells, shown);
+                    }
+                });
+            if (index != to.row) {
+                shown.push_back('\n');
+            }
+            AppendUtf8AsUtf16(shown, out);
         });
     return out;
 }

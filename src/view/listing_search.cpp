@@ -10,12 +10,29 @@
 
 namespace tarvil {
 
-ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchPattern pattern,
+ListingSearch::ListingSearch(ListingText text, const CharacterSet& set, SearchPatterns patterns,
                              ByteOffset start, Direction direction)
-    : text_(std::move(text)),
-      leads_(leads),
-      pattern_(std::move(pattern)),
-      forward_(direction == Direction::kForward) {
+    : text_(std::move(text)), set_(&set), forward_(direction == Direction::kForward) {
+    for (const SearchPattern& pattern : patterns.Patterns()) {
+        Candidate candidate{pattern, Starts::kAnywhere, {}, false};
+        const CharacterSet* of = pattern.Set();
+        if (of != nullptr && pattern.AtCharacters()) {
+            if (of == &set) {
+                candidate.starts = set.IsCodePage() ? Starts::kListingPairs : Starts::kListingSet;
+            } else if (of->Kind() == CharacterSetKind::kDoubleByte) {
+                candidate.starts = Starts::kPairs;
+            } else if (of->Kind() == CharacterSetKind::kUtf16Le ||
+                       of->Kind() == CharacterSetKind::kUtf16Be) {
+                candidate.starts = Starts::kEvenOffsets;
+            }
+        }
+        // The characters of a row of the listing's set may end in the next row's bytes.
+        if (candidate.starts == Starts::kListingSet) {
+            reach_ = std::max(reach_, kMaxCarriedBytes);
+        }
+        candidates_.push_back(std::move(candidate));
+    }
+    reach_ = std::max(reach_, patterns.MaxLength() - 1);
     const std::size_t rows = text_.RowCount();
     const ByteOffset end = ListingEnd(text_);
     constexpr ByteOffset kAll = ~ByteOffset{0};
@@ -72,12 +89,44 @@ bool ListingSearch::Step() {
         Read(first, end);
         rowsDone_ += end - first;
         const std::size_t from = PositionOf(pass.from);
-        const std::size_t to = PositionOf(pass.to);
-        const std::size_t at = pattern_.Find(bytes_.data(), size_, trails_.data(), from,
-                                             std::min(to, own_), !forward_);
-        if (at < size_) {
-            const ByteOffset offset = OffsetOf(at);
-            match_ = ByteRange{offset, offset + pattern_.MaxLength()};
+        const std::size_t to = std::min(PositionOf(pass.to), own_);
+        const std::uint8_t* data = bytes_.data();
+        // The earliest match forward, the last backward; at the same place the earlier pattern.
+        std::size_t best = size_;
+        const Candidate* found = nullptr;
+        for (Candidate& candidate : candidates_) {
+            const SearchPattern& pattern = candidate.pattern;
+            const bool last = !forward_;
+            std::size_t at = size_;
+            switch (candidate.starts) {
+                case Starts::kAnywhere:
+                    at = pattern.FindWhere(data, size_, from, to, last,
+                                           [](std::size_t) { return true; });
+                    break;
+                case Starts::kListingPairs:
+                case Starts::kPairs:
+                    at = pattern.Find(data, size_, candidate.trails.data(), from, to, last);
+                    break;
+                case Starts::kListingSet:
+                    at = pattern.FindWhere(data, size_, from, to, last, [this](std::size_t p) {
+                        return StartsListingCharacter(p);
+                    });
+                    break;
+                case Starts::kEvenOffsets:
+                    at = pattern.FindWhere(data, size_, from, to, last, [this](std::size_t p) {
+                        return (OffsetOf(p) & 1U) == 0;
+                    });
+                    break;
+            }
+            if (at < size_ && (found == nullptr || (forward_ ? at < best : at > best))) {
+                best = at;
+                found = &candidate;
+            }
+        }
+        if (found != nullptr) {
+            const ByteOffset offset = OffsetOf(best);
+            match_ = ByteRange{offset, offset + found->pattern.MatchAt(data + best, size_ - best)};
+            matchSet_ = found->pattern.Set();
             done_ = true;
             return true;
         }
@@ -95,51 +144,142 @@ bool ListingSearch::Step() {
 }
 
 void ListingSearch::Read(std::size_t first, std::size_t end) {
-    const std::size_t reach = pattern_.MaxLength() - 1;
     // Room for every byte the rows can hold, filled in place and cut to size at the end.
-    bytes_.resize((end - first) * kRowBytes + reach + kRowBytes);
-    trails_.assign(bytes_.size() / 64 + 2, 0);
+    bytes_.resize((end - first) * kRowBytes + reach_ + kRowBytes);
+    bool listingTrail = false;
+    std::size_t carry = 0;
+    for (Candidate& candidate : candidates_) {
+        switch (candidate.starts) {
+            case Starts::kListingPairs:
+                listingTrail = RowStartsWithTrail(text_, first, set_->LeadBytes());
+                candidate.trails.assign(bytes_.size() / 64 + 2, 0);
+                break;
+            case Starts::kPairs:
+                candidate.trailOpen = PairOpenBefore(first, candidate.pattern.Set()->LeadBytes());
+                candidate.trails.assign(bytes_.size() / 64 + 2, 0);
+                break;
+            case Starts::kListingSet:
+                carry = RowCarryIn(text_, first, *set_);
+                break;
+            default:
+                break;
+        }
+    }
     marks_.clear();
     size_ = 0;
-    bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
-    text_.ForEachRow(first, end - first, [&](std::string_view row) { TakeRow(row, trail); });
+    startsRow_ = ~std::size_t{0};
+    text_.ForEachRow(first, end - first,
+                     [&](std::string_view row) { TakeRow(row, listingTrail, carry); });
     own_ = size_;
     // A match that begins in these rows may end in the rows after them.
-    for (std::size_t i = end; size_ - own_ < reach && i < text_.RowCount(); ++i) {
+    for (std::size_t i = end; size_ - own_ < reach_ && i < text_.RowCount(); ++i) {
         if (bytes_.size() < size_ + kRowBytes) {
-            bytes_.resize(size_ + kRowBytes + reach);
-            trails_.resize(bytes_.size() / 64 + 2, 0);
+            bytes_.resize(size_ + kRowBytes + reach_);
+            for (Candidate& candidate : candidates_) {
+                if (!candidate.trails.empty()) {
+                    candidate.trails.resize(bytes_.size() / 64 + 2, 0);
+                }
+            }
         }
-        TakeRow(text_.Row(i), trail);
+        TakeRow(text_.Row(i), listingTrail, carry);
     }
 }
 
-void ListingSearch::TakeRow(std::string_view row, bool& trail) {
+void ListingSearch::TakeRow(std::string_view row, bool& listingTrail, std::size_t& carry) {
     const std::optional<RowBytes> bytes = ReadRowBytes(row);
     if (!bytes) {
-        trail = false;
+        listingTrail = false;
+        carry = 0;
         return;
     }
-    marks_.push_back({size_, bytes->offset});
+    const std::size_t carried = bytes->count == kRowBytes ? CarriedCells(row.size()) : 0;
+    marks_.push_back({size_, bytes->offset,
+                      static_cast<std::uint8_t>(std::min(carry, bytes->count)),
+                      static_cast<std::uint8_t>(carried), static_cast<std::uint8_t>(bytes->count)});
     std::memcpy(bytes_.data() + size_, bytes->bytes, bytes->count);
-    if (pattern_.AtCharacters()) {
-        const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);
-        const std::uint64_t mask = paired.pairs.trails & ((1U << bytes->count) - 1);
+    const std::uint64_t inRow = (std::uint64_t{1} << bytes->count) - 1;
+    auto mark = [this](std::vector<std::uint64_t>& trails, std::uint64_t mask) {
         const std::size_t shift = size_ % 64;
-        trails_[size_ / 64] |= mask << shift;
+        trails[size_ / 64] |= mask << shift;
         if (shift != 0) {
-            trails_[size_ / 64 + 1] |= mask >> (64 - shift);
+            trails[size_ / 64 + 1] |= mask >> (64 - shift);
         }
-        trail = paired.opensPair;
+    };
+    std::optional<RowPairs> listed;
+    for (Candidate& candidate : candidates_) {
+        if (candidate.starts == Starts::kListingPairs) {
+            if (!listed) {
+                listed = PairRow(*bytes, row.size(), listingTrail, set_->LeadBytes());
+            }
+            mark(candidate.trails, listed->pairs.trails & inRow);
+        } else if (candidate.starts == Starts::kPairs) {
+            const LeadByteSet& leads = candidate.pattern.Set()->LeadBytes();
+            const BytePairs pairs =
+                PairBytes(leads.LeadBits(bytes->bytes) & static_cast<std::uint32_t>(inRow),
+                          candidate.trailOpen);
+            mark(candidate.trails, pairs.trails & inRow);
+            candidate.trailOpen = (pairs.starts >> (bytes->count - 1) & 1U) != 0;
+        }
     }
+    if (listed) {
+        listingTrail = listed->opensPair;
+    }
+    carry = carried;
     size_ += bytes->count;
 }
 
-ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {
+bool ListingSearch::StartsListingCharacter(std::size_t p) {
+    const std::size_t index = MarkOf(p);
+    const Mark& m = marks_[index];
+    if (index != startsRow_) {
+        // The row's characters as CharactersOfRow reads them: from after the bytes the row
+        // before shows, a full row's last character taking the bytes the row carries.
+        const std::size_t limit = std::min<std::size_t>(m.count + m.carried, size_ - m.at);
+        std::uint32_t starts = 0;
+        for (std::size_t q = m.carryIn; q < m.count;) {
+            starts |= 1U << q;
+            const Character c = set_->Decode(bytes_.data() + m.at + q, limit - q, true);
+            q += std::max<std::size_t>(c.length, 1);
+        }
+        startsRow_ = index;
+        rowStarts_ = starts;
+    }
+    return (rowStarts_ >> (p - m.at) & 1U) != 0;
+}
+
+bool ListingSearch::PairOpenBefore(std::size_t index, const LeadByteSet& leads) const {
+    // Back to the nearest byte that is no lead: a character starts after it, and the lead bytes
+    // from there pair up in turn. The file's first byte starts one too.
+    std::size_t run = 0;
+    for (std::size_t i = index; i > 0 && run < kPairLookBack;) {
+        --i;
+        const std::optional<RowBytes> bytes = ReadRowBytes(text_.Row(i));
+        if (!bytes) {
+            continue;
+        }
+        for (std::size_t c = bytes->count; c > 0; --c) {
+            if (!leads.Contains(bytes->bytes[c - 1])) {
+                return run % 2 == 1;
+            }
+            ++run;
+        }
+        if (i == 0) {
+            return run % 2 == 1;
+        }
+    }
+    return index > 0 && run < kPairLookBack && run % 2 == 1;
+}
+
+std::size_t ListingSearch::MarkOf(std::size_t at) const noexcept {
     auto mark = std::upper_bound(marks_.begin(), marks_.end(), at,
                                  [](std::size_t a, const Mark& m) { return a < m.at; });
-    --mark;  // the buffer begins with a row's bytes
-    return mark->offset + (at - mark->at);
+    // The buffer begins with a row's bytes.
+    return static_cast<std::size_t>(mark - marks_.begin()) - 1;
+}
+
+ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {
+    const Mark& mark = marks_[MarkOf(at)];
+    return mark.offset + (at - mark.at);
 }
 
 std::size_t ListingSearch::PositionOf(ByteOffset offset) const noexcept {

@@ -666,7 +666,7 @@ private slots:
         QVERIFY(form_->AboutBox() == nullptr);
     }
 
-    // The Search menu stands between File and Help; the design's menus are as they were.
+    // The Search and View menus stand between File and Help; the design's menus are as they were.
     void searchMenuBetweenFileAndHelp() {
         qputenv("LC_ALL", "C");
         form_ = TMainForm::Create(*state_);
@@ -674,7 +674,7 @@ private slots:
         for (QAction* a : form_->MainMenu1->actions()) {
             bar << a->text();
         }
-        QCOMPARE(bar, (QStringList{"File(&F)", "Search(&S)", "Help(&H)"}));
+        QCOMPARE(bar, (QStringList{"File(&F)", "Search(&S)", "View(&V)", "Help(&H)"}));
         QStringList items;
         for (QAction* a : form_->SearchS1->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-")
