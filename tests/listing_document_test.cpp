@@ -304,6 +304,123 @@ TEST_F(Document, ALaterCopyKeepsTheRowsOfItsTime) {
     EXPECT_EQ(document.SelectedText(), u"");
 }
 
+// A UTF-8 document: row 0 is 15 "a" and 😀 (F0 9F 98 80) from its last byte, carrying three
+// bytes of row 1, which shows blanks for them, then é (C3 A9), "xyz" and 日 (E6 97 A5).
+class Utf8Document : public ::testing::Test {
+protected:
+    Utf8Document() {
+        Bytes bytes(15, 0x61);
+        bytes.insert(bytes.end(), {0xF0, 0x9F, 0x98, 0x80, 0xC3, 0xA9, 'x', 'y', 'z'});
+        bytes.insert(bytes.end(), {0xE6, 0x97, 0xA5});
+        data = bytes;
+        document.SetCharacterSet(test::SetNamed("utf-8"));
+        document.Load(test::ListingOf({bytes}, test::SetNamed("utf-8")));
+    }
+
+    Bytes data;
+    ListingDocument document;
+};
+
+TEST_F(Utf8Document, TheCaretAndASelectionGoByCharacters) {
+    // From the row's last "a" the caret steps over the whole character, then to the next row,
+    // over the blanks of the character's bytes as one, and over é.
+    document.MoveCaret({0, 75}, false);
+    document.Step(CaretStep::kRight, 1, false);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.CaretOffset(), std::optional<ByteOffset>(15));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 80}));
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{15, 19}));
+    // 😀 is wide: it fills two cells of its four, so two blanks follow it.
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600  ");
+    // On from the row's end: the next row's start, then (with the mouse) its characters.
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 0}));
+    document.MoveCaret({1, 62}, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 61}));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 64}));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 66}));
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600  \n" + std::u16string(u" 00000010  ") +
+                                           u"9F 98 80 C3 A9 78 79 7A  E6 97 A5" +
+                                           std::u16string(17, u' ') + u"   \u00E9 ");
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{15, 21}));
+    // A position inside a character stands at its start; a double-click selects it whole.
+    document.Select({0, 78}, {1, 65});
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 64}));
+    ASSERT_TRUE(document.SelectWord({0, 79}));
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 80}));
+    ASSERT_TRUE(document.SelectWord({1, 71}));
+    EXPECT_EQ(document.SelectedText(), u"\u65E5 ");
+    EXPECT_EQ(document.StatusText(),
+              "Offset: 0x0000001B (27)    Selection: 0x00000018 - 0x0000001A (3 bytes)");
+}
+
+TEST_F(Utf8Document, AMatchSelectsItsCharacters) {
+    // The character whose bytes end in the next row: caret before it, anchor after it, both in
+    // row 0; its text alone.
+    const std::optional<RowSpan> rows = document.SelectMatch({15, 21});
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->first, 0u);
+    EXPECT_EQ(rows->last, 1u);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600\u00E9");
+    ASSERT_TRUE(document.SelectMatch({14, 19}).has_value());
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 80}));
+    EXPECT_EQ(document.SelectedText(), u"a\U0001F600");
+    // Painted: the character's cells in row 0 and its digits in both rows; nothing of it among
+    // row 1's characters.
+    std::vector<RowMarks> marks;
+    document.ForEachPaintedRow(
+        0, 2, [&](std::size_t, std::string_view, const RowCharacters&, RowMarks m) {
+            marks.push_back(m);
+        });
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].selected.begin, 75u);
+    EXPECT_EQ(marks[0].selected.end, 80u);
+    EXPECT_EQ(marks[0].highlighted.begin, HexColumn(14));
+    EXPECT_EQ(marks[1].highlighted.end, HexColumn(2) + 2);
+    EXPECT_LE(marks[1].selected.end, marks[1].selected.begin);
+}
+
+// The same bytes listed in Shift-JIS and then in UTF-8: other rows and characters, the same
+// offsets. A selection of whole characters in both keeps its bytes; a caret inside a character
+// of the new set goes to its start.
+TEST_F(Utf8Document, ASelectionKeepsItsBytesInAnotherSet) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    auto reload = [&](const CharacterSet& set) {
+        document.SetCharacterSet(set);
+        document.Load(test::ListingOf({data}, set));
+    };
+    reload(sjis);
+    document.Select({0, 62}, {0, 70});  // "aaaaaaaa"
+    BytePlaces places = document.Places();
+    reload(utf8);
+    document.Restore(places);
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{1, 9}));
+    EXPECT_EQ(document.SelectedText(), u"aaaaaaaa");
+    // In Shift-JIS 98 80 is a pair: the caret before its first byte (offset 17) stands, in
+    // UTF-8, inside 😀, whose row 1 shows its blanks: at their start.
+    reload(sjis);
+    document.MoveCaret({1, 62}, false);
+    ASSERT_EQ(document.CaretOffset(), std::optional<ByteOffset>(17));
+    places = document.Places();
+    reload(utf8);
+    document.Restore(places);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 61}));
+    // A match stays a match.
+    ASSERT_TRUE(document.SelectMatch({19, 24}).has_value());
+    places = document.Places();
+    reload(sjis);
+    document.Restore(places);
+    EXPECT_TRUE(document.IsMatch());
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{19, 24}));
+}
+
 TEST(ListingDocument, AnEmptyOneAnswersNothing) {
     ListingDocument document;
     EXPECT_EQ(document.Set().CodePage(), 1252);

@@ -247,6 +247,222 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
     }
 }
 
+// The places where a character of `set` starts in `file`, reading it from its first byte.
+std::vector<bool> CharacterStarts(const CharacterSet& set, const Bytes& file) {
+    std::vector<bool> starts(file.size() + 1);
+    for (std::size_t p = 0; p < file.size();) {
+        starts[p] = true;
+        p += set.Decode(file.data() + p, file.size() - p, true).length;
+    }
+    return starts;
+}
+
+// Where the slow search finds `pattern` in a file whose character starts are `starts` (all of
+// them for hex bytes), from `from` on or before it, going on from the other end.
+std::optional<ByteRange> SlowSearchAt(const Bytes& file, const Bytes& pattern,
+                                      const std::vector<bool>& starts, ByteOffset from,
+                                      bool forward) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i + pattern.size() <= file.size(); ++i) {
+        if (starts[i] &&
+            std::equal(pattern.begin(), pattern.end(), file.begin() + static_cast<long>(i))) {
+            found.push_back(i);
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    auto it = std::lower_bound(found.begin(), found.end(), from);
+    const std::size_t at = forward ? (it != found.end() ? *it : found.front())
+                                   : (it != found.begin() ? *(it - 1) : found.back());
+    return ByteRange{at, at + pattern.size()};
+}
+
+// Random files in every set that is no code page, in blocks of 4096 bytes (rows that carry
+// characters across blocks), against the slow search: characters taken from the file at
+// their starts, found only where a character starts.
+TEST(ListingSearch, FindsTextInEverySetAtItsCharacters) {
+    std::mt19937 random(13);
+    static const std::vector<Bytes> kPieces = {{0xE6, 0x97, 0xA5},
+                                               {0xC3, 0xA9},
+                                               {0x81, 0x30, 0x81, 0x30},
+                                               {0xB0, 0xA1},
+                                               {0x8F, 0xB0, 0xA1},
+                                               {0x41, 0x00},
+                                               {0x00, 0x41},
+                                               {0x3D, 0xD8, 0x00, 0xDE},
+                                               {0xA4, 0xA2},
+                                               {0x41, 0x42}};
+    for (const CharacterSet* set : character_sets::All()) {
+        if (set->IsCodePage()) {
+            continue;
+        }
+        SCOPED_TRACE(set->Name());
+        for (int round = 0; round < 6; ++round) {
+            Bytes file;
+            while (file.size() < 4096 * 2 + 1000) {
+                if (random() % 3 != 0) {
+                    const Bytes& piece = kPieces[random() % kPieces.size()];
+                    file.insert(file.end(), piece.begin(), piece.end());
+                } else {
+                    file.push_back(static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x41));
+                }
+            }
+            std::vector<Bytes> blocks;
+            for (std::size_t at = 0; at < file.size(); at += 4096) {
+                blocks.emplace_back(
+                    file.begin() + static_cast<long>(at),
+                    file.begin() + static_cast<long>(std::min(file.size(), at + 4096)));
+            }
+            const ListingText text = test::ListingOf(blocks, *set);
+            const std::vector<bool> starts = CharacterStarts(*set, file);
+            for (int probe = 0; probe < 12; ++probe) {
+                // One to three characters from a character's start.
+                std::size_t at = random() % file.size();
+                while (!starts[at]) {
+                    --at;
+                }
+                std::u32string characters;
+                std::size_t end = at;
+                bool whole = true;
+                for (std::size_t n = 1 + random() % 3; n > 0 && end < file.size(); --n) {
+                    const Character c = set->Decode(file.data() + end, file.size() - end, true);
+                    whole = whole && c.codePoint != CharacterSet::kReplacement;
+                    characters += c.codePoint;
+                    end += c.length;
+                }
+                if (!whole) {
+                    continue;
+                }
+                const Bytes pattern(file.begin() + static_cast<long>(at),
+                                    file.begin() + static_cast<long>(end));
+                const ByteOffset from = random() % (file.size() + 1);
+                const bool forward = random() % 2 == 0;
+                SCOPED_TRACE(::testing::Message() << "round " << round << " at " << at << " from "
+                                                  << from << (forward ? " on" : " back"));
+                // A character may have other forms than the file's (EUC-JP's, GB18030's): the
+                // slow search looks for the first the set gives, which is the file's here.
+                std::vector<std::string> forms;
+                for (char32_t c : characters) {
+                    forms.push_back(set->Encodings(c).front());
+                }
+                Bytes first;
+                for (const std::string& f : forms) {
+                    first.insert(first.end(), f.begin(), f.end());
+                }
+                if (first != pattern) {
+                    continue;
+                }
+                EXPECT_EQ(RunToEnd(ListingSearch(text, *set, Text(characters, *set, true), from,
+                                                 forward ? ListingSearch::Direction::kForward
+                                                         : ListingSearch::Direction::kBackward)),
+                          SlowSearchAt(file, pattern, starts, from, forward));
+            }
+        }
+    }
+}
+
+// All sets at once: the text in each set's bytes, matched where that set's characters start,
+// the set of the match named; at one place the set in use first.
+TEST(ListingSearch, FindsTextInSeveralSetsAtOnce) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    const CharacterSet& utf16le = test::SetNamed("utf-16le");
+    const CharacterSet& utf16be = test::SetNamed("utf-16be");
+    // 日本 in UTF-16 LE at 3 (odd: no character of UTF-16 starts there) and at 20, in UTF-16 BE
+    // at 40, in UTF-8 at 50, in Shift-JIS at 60 and, as the trail of a pair before it, at 71.
+    Bytes file(96, 0x2E);
+    auto put = [&file](std::size_t at, Bytes bytes) {
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<long>(at));
+    };
+    put(3, {0xE5, 0x65, 0x2C, 0x67});
+    put(20, {0xE5, 0x65, 0x2C, 0x67});
+    put(40, {0x65, 0xE5, 0x67, 0x2C});
+    put(50, {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC});
+    put(60, {0x93, 0xFA, 0x96, 0x7B});
+    put(70, {0x81, 0x93, 0xFA, 0x96, 0x7B});
+    const CharacterSet* sets[] = {&sjis, &utf8, &utf16le, &utf16be, &sjis};
+    const Parsed<SearchPatterns> patterns =
+        SearchPatterns::FromTextInSets(U"\u65E5\u672C", sets, true);
+    ASSERT_TRUE(patterns);
+    ASSERT_EQ(patterns.Value().Patterns().size(), 4u);  // the second Shift-JIS is the first's
+    struct Case {
+        const CharacterSet* listed;
+        ByteOffset from;
+        bool forward;
+        std::optional<ByteRange> found;
+        const CharacterSet* as;
+    };
+    const Case cases[] = {
+        {&sjis, 0, true, ByteRange{20, 24}, &utf16le},
+        {&sjis, 21, true, ByteRange{40, 44}, &utf16be},
+        {&sjis, 41, true, ByteRange{50, 56}, &utf8},
+        {&sjis, 51, true, ByteRange{60, 64}, &sjis},
+        {&sjis, 61, true, ByteRange{20, 24}, &utf16le},  // not the trail at 71
+        {&sjis, 96, false, ByteRange{60, 64}, &sjis},
+        // Listed in UTF-8, the Shift-JIS bytes are found by their own pairs all the same.
+        {&utf8, 51, true, ByteRange{60, 64}, &sjis},
+        {&utf8, 60, false, ByteRange{50, 56}, &utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.listed->Name() << " from " << c.from);
+        const ListingText text = test::ListingOf({file}, *c.listed);
+        ListingSearch search(
+            text, *c.listed, patterns.Value(), c.from,
+            c.forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
+        while (!search.Step()) {
+        }
+        EXPECT_EQ(search.Match(), c.found);
+        EXPECT_EQ(search.MatchSet(), c.as);
+    }
+    // Refused only when no set has the text; hex bytes name no set.
+    const CharacterSet* latin[] = {&test::SetNamed("windows-1252")};
+    EXPECT_EQ(SearchPatterns::FromTextInSets(U"\u65E5", latin, true).Reason(),
+              "Not in code page 1252: \xE6\x97\xA5");
+    const CharacterSet* withUtf8[] = {&test::SetNamed("windows-1252"), &utf8};
+    EXPECT_TRUE(SearchPatterns::FromTextInSets(U"\u65E5", withUtf8, true));
+}
+
+// Another code page's pairs are worked out from the bytes before the rows a step reads: those
+// of the step before, forward, or as far back as a byte that is no lead (within the look back):
+// a run of lead bytes before the text decides its parity.
+TEST(ListingSearch, AnotherCodePagesPairsLookBackBeforeTheStep) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    struct Case {
+        std::size_t run;
+        bool forward;
+    };
+    const std::size_t step = ListingSearch::kRowsPerStep * 16;
+    for (Case c : {Case{step - 1, true}, Case{step, true}, Case{step - 1, false}, Case{step, false},
+                   Case{step - 1 - 16 * 40, false}, Case{step - 16 * 40, false}}) {
+        const std::size_t run = c.run;
+        SCOPED_TRACE(::testing::Message() << run << (c.forward ? " on" : " back"));
+        // "A" then a run of lead bytes 0x81, then 82 A0 (あ) at the start of the second step's
+        // rows.
+        Bytes file(1, 0x41);
+        file.insert(file.end(), run, 0x81);
+        file.insert(file.end(), {0x82, 0xA0, 0x41, 0x41});
+        std::vector<Bytes> blocks;
+        for (std::size_t at = 0; at < file.size(); at += 4096) {
+            blocks.emplace_back(file.begin() + static_cast<long>(at),
+                                file.begin() + static_cast<long>(std::min(file.size(), at + 4096)));
+        }
+        const ListingText text = test::ListingOf(blocks, utf8);
+        const CharacterSet* sets[] = {&utf8, &sjis};
+        const Parsed<SearchPatterns> patterns =
+            SearchPatterns::FromTextInSets(U"\u3042", sets, true);
+        ListingSearch search(
+            text, utf8, patterns.Value(), c.forward ? 0 : file.size(),
+            c.forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
+        while (!search.Step()) {
+        }
+        // After an odd run, 82 is the trail of the run's last 81. Backward, the step that holds
+        // the text starts at row 1 (or 0), and looks back to the "A".
+        EXPECT_EQ(search.Match().has_value(), run % 2 == 0);
+    }
+}
+
 // A match that spans the steps' stretches of rows, and a long pattern that spans several rows.
 TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     const LeadByteSet none;

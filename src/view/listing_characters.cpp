@@ -70,17 +70,19 @@ std::vector<char32_t> CharactersOfSet(const CharacterSet& set) {
             }
             break;
         default:
-            for (char32_t c = 0x20; c < 0x10000; ++c) {
-                if (ShownCodePoint(c) == c && (c < 0xD800 || c > 0xDFFF)) {
-                    characters.push_back(c);
+            // Every character of Unicode is too many to measure, and a few rare ones (a vertical
+            // repeat mark, a radical's hook) are much taller than text: the characters of every
+            // other set stand for the scripts a listing shows.
+            for (const CharacterSet* other : character_sets::All()) {
+                if (other->Kind() == CharacterSetKind::kSingleByte ||
+                    other->Kind() == CharacterSetKind::kDoubleByte ||
+                    other->Kind() == CharacterSetKind::kEucJp) {
+                    const std::vector<char32_t> more = CharactersOfSet(*other);
+                    characters.insert(characters.end(), more.begin(), more.end());
                 }
             }
-            for (char32_t c = 0x1F000; c < 0x1FB00; ++c) {
-                characters.push_back(c);
-            }
-            for (char32_t c = 0x20000; c < 0x2FA20; c += 32) {
-                characters.push_back(c);
-            }
+            std::sort(characters.begin(), characters.end());
+            characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
             break;
     }
     return characters;

@@ -83,8 +83,8 @@ void ForEachRowCharacters(const ListingText& text, const CharacterSet& set, std:
 
 // Every character a listing in `set` can show, as the view shows it (control characters as "."),
 // for what a row must have room for: a code page's every single byte and pair, EUC-JP's and IBM
-// 037's every character; for the sets of all of Unicode (UTF-8, UTF-16, GB18030) the Basic
-// Multilingual Plane, the emoji and a sample of the ideographs beyond it.
+// 037's every character; for the sets of all of Unicode (UTF-8, UTF-16, GB18030) the characters
+// of every code page and of EUC-JP, which stand for the scripts a listing shows.
 [[nodiscard]] std::vector<char32_t> CharactersOfSet(const CharacterSet& set);
 
 // A range of cells of one row, [begin, end).

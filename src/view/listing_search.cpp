@@ -155,7 +155,11 @@ void ListingSearch::Read(std::size_t first, std::size_t end) {
                 candidate.trails.assign(bytes_.size() / 64 + 2, 0);
                 break;
             case Starts::kPairs:
-                candidate.trailOpen = PairOpenBefore(first, candidate.pattern.Set()->LeadBytes());
+                // Forward, a step's rows follow the last step's own, whose pairs tell.
+                candidate.trailOpen =
+                    candidate.pairedTo == first
+                        ? candidate.trailAtPairedTo
+                        : PairOpenBefore(first, candidate.pattern.Set()->LeadBytes());
                 candidate.trails.assign(bytes_.size() / 64 + 2, 0);
                 break;
             case Starts::kListingSet:
@@ -171,6 +175,10 @@ void ListingSearch::Read(std::size_t first, std::size_t end) {
     text_.ForEachRow(first, end - first,
                      [&](std::string_view row) { TakeRow(row, listingTrail, carry); });
     own_ = size_;
+    for (Candidate& candidate : candidates_) {
+        candidate.pairedTo = end;
+        candidate.trailAtPairedTo = candidate.trailOpen;
+    }
     // A match that begins in these rows may end in the rows after them.
     for (std::size_t i = end; size_ - own_ < reach_ && i < text_.RowCount(); ++i) {
         if (bytes_.size() < size_ + kRowBytes) {

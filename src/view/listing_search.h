@@ -25,8 +25,8 @@ namespace tarvil {
 // scan of the file's bytes in that set would: anywhere in UTF-8 (no well-formed sequence begins
 // inside another), at even offsets in UTF-16, where a code page's pairs from the nearest byte
 // that ends a character leave a character's start (looking back at most kPairLookBack bytes
-// before the rows a step reads; further, the pairs are taken to start at those rows), and
-// anywhere in the other sets.
+// before the rows a step reads, unless the step before ended there; further, the pairs are taken
+// to start at those rows), and anywhere in the other sets.
 class ListingSearch {
 public:
     enum class Direction { kForward, kBackward };
@@ -82,6 +82,9 @@ private:
         std::vector<std::uint64_t>
             trails;              // kListingPairs, kPairs: a bit per byte, set for a trail
         bool trailOpen = false;  // kPairs: whether the next byte read is a trail
+        // kPairs: whether row `pairedTo` begins with a trail, as the rows read last left it.
+        std::size_t pairedTo = ~std::size_t{0};
+        bool trailAtPairedTo = false;
     };
 
     // Reads rows [first, end) into the buffer, and after them as many bytes as a match that

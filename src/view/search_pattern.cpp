@@ -23,14 +23,7 @@ SearchPattern::SearchPattern(std::vector<Unit> units, const CharacterSet* set, b
     : units_(std::move(units)), set_(set), atCharacters_(atCharacters) {
     bool plain = true;
     for (const Unit& unit : units_) {
-        std::size_t longest = 0;
-        std::size_t shortest = CharacterSet::kMaxLength;
-        for (const Form& form : unit) {
-            longest = std::max<std::size_t>(longest, form.length);
-            shortest = std::min<std::size_t>(shortest, form.length);
-        }
-        maxLength_ += longest;
-        minLength_ += shortest;
+        maxLength_ += unit.front().length;
         plain = plain && unit.size() == 1;
     }
     for (const Form& form : units_.front()) {
@@ -136,6 +129,10 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text, const Ch
                                           : std::string(set.DisplayName());
             return Refusal{"Not in " + where + ": " + Utf8(c)};
         }
+        // A unit's forms are compared in its one length; no set here has a character both in
+        // forms of one length and of another.
+        const std::uint8_t length = unit.front().length;
+        std::erase_if(unit, [length](const Form& f) { return f.length != length; });
         units.push_back(std::move(unit));
     }
     // Where every byte is a character of its own, any place starts one.
@@ -148,33 +145,20 @@ bool SearchPattern::SameBytes(const SearchPattern& other) const noexcept {
     return units_ == other.units_;
 }
 
-std::size_t SearchPattern::MatchFrom(std::size_t unit, const std::uint8_t* data, std::size_t size,
-                                     std::size_t at) const noexcept {
-    // The units whose forms all have one length are compared in turn; a unit with forms of
-    // several lengths tries each with the rest of the pattern after it.
-    for (; unit < units_.size(); ++unit) {
-        const Unit& forms = units_[unit];
-        const std::uint8_t length = forms.front().length;
-        bool uniform = true;
-        for (const Form& form : forms) {
-            uniform = uniform && form.length == length;
-        }
-        if (!uniform) {
-            for (const Form& form : forms) {
-                if (at + form.length <= size &&
-                    std::memcmp(data + at, form.bytes, form.length) == 0) {
-                    if (const std::size_t end = MatchFrom(unit + 1, data, size, at + form.length)) {
-                        return end;
-                    }
-                }
-            }
-            return 0;
-        }
-        if (at + length > size) {
-            return 0;
-        }
+std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) const noexcept {
+    if (size < maxLength_) {
+        return 0;
+    }
+    if (!plain_.empty()) {
+        return size >= plain_.size() && std::memcmp(data, plain_.data(), plain_.size()) == 0
+                   ? plain_.size()
+                   : 0;
+    }
+    std::size_t at = 0;
+    for (const Unit& unit : units_) {
+        const std::uint8_t length = unit.front().length;
         bool matched = false;
-        for (const Form& form : forms) {
+        for (const Form& form : unit) {
             if (data[at] == form.bytes[0] &&
                 (length == 1 || std::memcmp(data + at + 1, form.bytes + 1, length - 1U) == 0)) {
                 matched = true;
@@ -187,18 +171,6 @@ std::size_t SearchPattern::MatchFrom(std::size_t unit, const std::uint8_t* data,
         at += length;
     }
     return at;
-}
-
-std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) const noexcept {
-    if (size < minLength_) {
-        return 0;
-    }
-    if (!plain_.empty()) {
-        return size >= plain_.size() && std::memcmp(data, plain_.data(), plain_.size()) == 0
-                   ? plain_.size()
-                   : 0;
-    }
-    return MatchFrom(0, data, size, 0);
 }
 
 std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size, std::size_t from,

@@ -13,11 +13,11 @@
 namespace tarvil {
 
 // What a search looks for: a run of units, each matched by any one of a few byte strings of one
-// to four bytes. Text is the byte strings of a character set; where the set has characters of
-// more than one byte, a text pattern is to be matched only at the start of a character, as the
-// listing reads its bytes, so "A" never finds the trail byte of a double-byte character (the
-// searcher, which knows where characters start, sees to that); hex bytes match anywhere. The
-// pattern itself is only bytes, so any searcher over a file's bytes can use it.
+// length, one to four bytes. Text is the byte strings of a character set; where the set has
+// characters of more than one byte, a text pattern is to be matched only at the start of a
+// character, as the listing reads its bytes, so "A" never finds the trail byte of a double-byte
+// character (the searcher, which knows where characters start, sees to that); hex bytes match
+// anywhere. The pattern itself is only bytes, so any searcher over a file's bytes can use it.
 class SearchPattern {
 public:
     // Hex bytes as pairs of digits, in either case, with or without blanks between the pairs:
@@ -35,7 +35,7 @@ public:
     // Whether a match must start at a character: text in a set with characters of more than one
     // byte.
     [[nodiscard]] bool AtCharacters() const noexcept { return atCharacters_; }
-    // The most bytes a match can take.
+    // The bytes a match takes.
     [[nodiscard]] std::size_t MaxLength() const noexcept { return maxLength_; }
     // The length of the match that begins at data[0] and lies within `size` bytes, or 0.
     [[nodiscard]] std::size_t MatchAt(const std::uint8_t* data, std::size_t size) const noexcept;
@@ -67,15 +67,11 @@ private:
     // The next place in [from, to) of data[0, size) where a match may begin; `to` for none.
     [[nodiscard]] std::size_t NextStart(const std::uint8_t* data, std::size_t size,
                                         std::size_t from, std::size_t to) const noexcept;
-    // The end of a match of units [unit, end) at data[at, size), or 0.
-    [[nodiscard]] std::size_t MatchFrom(std::size_t unit, const std::uint8_t* data,
-                                        std::size_t size, std::size_t at) const noexcept;
 
     std::vector<Unit> units_;
     const CharacterSet* set_ = nullptr;
     bool atCharacters_ = false;
     std::size_t maxLength_ = 0;
-    std::size_t minLength_ = 0;
     bool starts_[256] = {};  // the bytes a match can begin with
     // With filter_ 1, a match's first byte is first_[0] or first_[1]; with 2, its second byte
     // is also second_[0] or second_[1]; with 0, only starts_ says.
