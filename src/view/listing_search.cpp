@@ -108,8 +108,16 @@ bool ListingSearch::Step() {
                     at = pattern.Find(data, size_, candidate.trails.data(), from, to, last);
                     break;
                 case Starts::kListingSet:
-                    at = pattern.FindWhere(data, size_, from, to, last, [this](std::size_t p) {
-                        return StartsListingCharacter(p);
+                    // Each of the match's characters starts where the listing reads one: none
+                    // is cut by a row that ends the characters (a tail row).
+                    at = pattern.FindWhere(data, size_, from, to, last, [&](std::size_t p) {
+                        for (const std::uint8_t length : pattern.UnitLengths()) {
+                            if (p < size_ && !StartsListingCharacter(p)) {
+                                return false;
+                            }
+                            p += length;
+                        }
+                        return true;
                     });
                     break;
                 case Starts::kEvenOffsets:

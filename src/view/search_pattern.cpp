@@ -24,6 +24,7 @@ SearchPattern::SearchPattern(std::vector<Unit> units, const CharacterSet* set, b
     bool plain = true;
     for (const Unit& unit : units_) {
         maxLength_ += unit.front().length;
+        unitLengths_.push_back(unit.front().length);
         plain = plain && unit.size() == 1;
     }
     for (const Form& form : units_.front()) {

@@ -51,6 +51,10 @@ public:
                                         std::size_t from, std::size_t to, bool last,
                                         StartsCharacter&& startsCharacter) const noexcept;
 
+    // The length of each unit's byte strings, in order: where its characters start in a match.
+    [[nodiscard]] const std::vector<std::uint8_t>& UnitLengths() const noexcept {
+        return unitLengths_;
+    }
     // Whether two patterns look for the same byte strings.
     [[nodiscard]] bool SameBytes(const SearchPattern& other) const noexcept;
 
@@ -69,6 +73,7 @@ private:
                                         std::size_t from, std::size_t to) const noexcept;
 
     std::vector<Unit> units_;
+    std::vector<std::uint8_t> unitLengths_;
     const CharacterSet* set_ = nullptr;
     bool atCharacters_ = false;
     std::size_t maxLength_ = 0;
