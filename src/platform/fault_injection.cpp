@@ -1,5 +1,6 @@
 #include "platform/fault_injection.h"
 
+#include <utility>
 #include <vector>
 
 namespace tarvil::platform {
@@ -17,11 +18,25 @@ std::vector<PendingFault>& Pending() {
     return pending;
 }
 
+std::function<void()>& BetweenCheckAndOpenAction() {
+    static std::function<void()> action;
+    return action;
+}
+
 }  // namespace
 
 namespace detail {
 
 bool anyFaultArmed = false;
+bool betweenCheckAndOpenArmed = false;
+
+void RunBetweenCheckAndOpen() {
+    betweenCheckAndOpenArmed = false;
+    std::function<void()> action = std::exchange(BetweenCheckAndOpenAction(), {});
+    if (action) {
+        action();
+    }
+}
 
 std::optional<int> TakeFault(SysCall call) noexcept {
     auto& pending = Pending();
@@ -51,6 +66,13 @@ void InjectFault(SysCall call, ErrorCondition condition, int passFirst) {
 void ClearInjectedFaults() noexcept {
     Pending().clear();
     detail::anyFaultArmed = false;
+    BetweenCheckAndOpenAction() = nullptr;
+    detail::betweenCheckAndOpenArmed = false;
+}
+
+void RunBetweenCheckAndOpen(std::function<void()> action) {
+    BetweenCheckAndOpenAction() = std::move(action);
+    detail::betweenCheckAndOpenArmed = true;
 }
 
 }  // namespace tarvil::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/os_error.h"
@@ -16,10 +17,24 @@ enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map }
 void InjectFault(SysCall call, ErrorCondition condition, int passFirst = 0);
 void ClearInjectedFaults() noexcept;
 
+// Runs `action` once, inside the next open of an existing regular file (File::OpenExisting,
+// File::OpenForReading), after its check of the path's type and before the open itself: where a
+// file swapped meanwhile (for a FIFO, a device) is caught only by the check of the open file.
+void RunBetweenCheckAndOpen(std::function<void()> action);
+
 namespace detail {
 extern bool anyFaultArmed;
+extern bool betweenCheckAndOpenArmed;
 std::optional<int> TakeFault(SysCall call) noexcept;
+void RunBetweenCheckAndOpen();
 }  // namespace detail
+
+// Runs the action armed by RunBetweenCheckAndOpen, if any; one predictable branch otherwise.
+inline void BetweenCheckAndOpen() {
+    if (detail::betweenCheckAndOpenArmed) {
+        detail::RunBetweenCheckAndOpen();
+    }
+}
 
 // The system's error code of an injected fault that is due for this call; nullopt (the usual
 // case) when none is.
