@@ -4,10 +4,12 @@
 // Ctrl+Home, Page Down and Page Up, the scroll bar dragged from top to bottom, and jumps all over.
 // Each frame is the event's handling and the viewport painted whole.
 //
-//   QT_QPA_PLATFORM=offscreen build/tarvil_viewer_bench [MEBIBYTES | FILE]   (default 100 MiB)
+//   QT_QPA_PLATFORM=offscreen build/tarvil_viewer_bench [MEBIBYTES | FILE] [SET]
 //
 // With a number, a file of that many mebibytes of random bytes is made first (and removed
-// afterwards); with a path, that file is listed. Under an X server (QT_QPA_PLATFORM unset, or
+// afterwards); with a path, that file is listed. SET is a character set's name as tarvil-dump
+// --list-encodings prints it (default: the one the viewer would start in); the choice the
+// viewer keeps is neither read for it nor changed. Under an X server (QT_QPA_PLATFORM unset, or
 // xcb) the frames go to the display. The last lines, "key: value", are for
 // bench/viewer_vs_peers.sh.
 
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QKeyEvent>
@@ -32,6 +35,7 @@
 #include <QTest>
 
 #include "files/source_intake.h"
+#include "listing/character_set.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
@@ -123,8 +127,20 @@ int main(int argc, char** argv) {
     struct stat info {};
     stat(input.c_str(), &info);
 
+    const tarvil::CharacterSet* set = nullptr;
+    if (argc > 2) {
+        set = tarvil::character_sets::Find(argv[2]);
+        if (set == nullptr) {
+            std::fprintf(stderr, "no character set named %s\n", argv[2]);
+            return 2;
+        }
+    }
+
     tarvil::ProgramState state;
     tarvil::TMainForm* form = tarvil::TMainForm::Create(state);
+    if (set != nullptr) {
+        state.characterSet = set;
+    }
     form->show();
     if (!QTest::qWaitForWindowExposed(form)) {
         std::fprintf(stderr, "window not shown\n");
@@ -222,6 +238,8 @@ int main(int argc, char** argv) {
     std::printf("input: %.0f MiB%s; listing: %.0f MiB, %zu rows; row index %.1f MiB\n", inputMiB,
                 madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
                 index);
+    const std::string_view setName = view->Document().Set().Name();
+    std::printf("character set: %.*s\n", static_cast<int>(setName.size()), setName.data());
     std::printf("run start to loaded view: %.3f s\n", total);
     const double target = 64 + listing / 100;
     std::printf(

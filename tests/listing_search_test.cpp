@@ -362,6 +362,30 @@ TEST(ListingSearch, FindsTextInEverySetAtItsCharacters) {
     }
 }
 
+// A short row (a block's last, as when the file grew while it was read) ends the characters: a
+// text is not found over a character it cut, only where the listing reads it whole.
+TEST(ListingSearch, FindsNoCharacterThatAShortRowCut) {
+    const CharacterSet& utf16 = *character_sets::Find("utf-16le");
+    // 16 bytes of "A", then 42 alone in its row: cut off. The next block reads on from 17:
+    // 00 20 (U+2000), then 42 00 ("B").
+    Bytes first;
+    for (int i = 0; i < 8; ++i) {
+        first.insert(first.end(), {0x41, 0x00});
+    }
+    first.push_back(0x42);
+    const ListingText text = test::ListingOf({first, Bytes{0x00, 0x20, 0x42, 0x00}}, utf16);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        EXPECT_EQ(RunToEnd(ListingSearch(text, utf16, Text(U"B", utf16, true), 0,
+                                         forward ? ListingSearch::Direction::kForward
+                                                 : ListingSearch::Direction::kBackward)),
+                  (ByteRange{19, 21}));
+    }
+    EXPECT_EQ(RunToEnd(ListingSearch(text, utf16, Text(U"AB", utf16, true), 0,
+                                     ListingSearch::Direction::kForward)),
+              std::nullopt);
+}
+
 // All sets at once: the text in each set's bytes, matched where that set's characters start,
 // the set of the match named; at one place the set in use first.
 TEST(ListingSearch, FindsTextInSeveralSetsAtOnce) {

@@ -108,11 +108,11 @@ bool ListingSearch::Step() {
                     at = pattern.Find(data, size_, candidate.trails.data(), from, to, last);
                     break;
                 case Starts::kListingSet:
-                    // Each of the match's characters starts where the listing reads one: none
-                    // is cut by a row that ends the characters (a tail row).
+                    // Each of the match's characters is one the listing reads whole: none is
+                    // cut by a row that ends the characters (a tail row).
                     at = pattern.FindWhere(data, size_, from, to, last, [&](std::size_t p) {
                         for (const std::uint8_t length : pattern.UnitLengths()) {
-                            if (p < size_ && !StartsListingCharacter(p)) {
+                            if (!ReadsCharacterAt(p, length)) {
                                 return false;
                             }
                             p += length;
@@ -261,6 +261,19 @@ bool ListingSearch::StartsListingCharacter(std::size_t p) {
         rowStarts_ = starts;
     }
     return (rowStarts_ >> (p - m.at) & 1U) != 0;
+}
+
+bool ListingSearch::ReadsCharacterAt(std::size_t p, std::size_t length) {
+    // A character starts at p and the next one `length` bytes on, none between them.
+    if (p >= size_ || !StartsListingCharacter(p)) {
+        return false;
+    }
+    for (std::size_t q = p + 1; q < p + length && q < size_; ++q) {
+        if (StartsListingCharacter(q)) {
+            return false;
+        }
+    }
+    return p + length >= size_ || StartsListingCharacter(p + length);
 }
 
 bool ListingSearch::PairOpenBefore(std::size_t index, const LeadByteSet& leads) const {

@@ -92,6 +92,8 @@ private:
     void Read(std::size_t first, std::size_t end);
     void TakeRow(std::string_view row, bool& listingTrail, std::size_t& carry);
     [[nodiscard]] bool StartsListingCharacter(std::size_t p);
+    // Whether the listing reads a character of `length` bytes at p.
+    [[nodiscard]] bool ReadsCharacterAt(std::size_t p, std::size_t length);
     // Whether the first byte of row `index` is a trail when `leads` pair the bytes before it.
     [[nodiscard]] bool PairOpenBefore(std::size_t index, const LeadByteSet& leads) const;
     [[nodiscard]] std::size_t MarkOf(std::size_t at) const noexcept;

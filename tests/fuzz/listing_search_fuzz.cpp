@@ -11,8 +11,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -309,12 +309,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ? SlowSetSearch(file, shortRowEnds, characters, matchCase, set, startAt, forward)
             : SlowSearch(file, bytes, asText ? &characters : nullptr, matchCase, decoder, startAt,
                          forward);
-    if (!(search.Match() == expected)) {
-        std::fprintf(stderr, "set %s text %d case %d fwd %d start %llu pattern", std::string(set.Name()).c_str(), asText, matchCase, forward, (unsigned long long)startAt);
-        for (auto b : bytes) std::fprintf(stderr, " %02X", b);
-        std::fprintf(stderr, "\nfound %lld-%lld expected %lld-%lld size %zu\n", search.Match() ? (long long)search.Match()->first : -1LL, search.Match() ? (long long)search.Match()->end : -1LL, expected ? (long long)expected->first : -1LL, expected ? (long long)expected->end : -1LL, file.size());
-        for (auto e : shortRowEnds) std::fprintf(stderr, "short end %zu\n", e);
-    }
     FUZZ_REQUIRE(search.Match() == expected);
     if (expected) {
         FUZZ_REQUIRE(search.Wrapped() ==
