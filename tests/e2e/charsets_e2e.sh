@@ -74,11 +74,11 @@ echo "1. a UTF-8 file in View > Character Set > UTF-8: Japanese, Chinese, Korean
 e2e_start "$work/utf8.txt"
 win=$(e2e_wait_window "^Tarvil - $work/utf8.txt\$") || e2e_fail "no window titled with the file"
 xdotool windowsize --sync "$win" 900 420
-e2e_wait_listing_shown "$win" 8a-utf8-in-locale-set || e2e_fail "the listing is not shown"
-choose_set "$win" u utf-8 8b-utf8
+e2e_wait_listing_shown "$win" charsets-1a-utf8-in-locale-set || e2e_fail "the listing is not shown"
+choose_set "$win" u utf-8 charsets-1b-utf8
 find_text "$win" "日本語"
 find_text "$win" "Größe"
-e2e_screenshot 8c-utf8-found
+e2e_screenshot charsets-1c-utf8-found
 # The first row as shown, for a middle-click: 日 drawn over two of its three cells, a blank after.
 row0=' 00000000  48 65 6C 6C 6F 2C 20 54  61 72 76 69 6C 21 E6 97  Hello, Tarvil!日 '
 xdotool windowactivate --sync "$win" key ctrl+Home shift+End
@@ -90,9 +90,9 @@ e2e_finish
 [ "$(wc -l < "$ini")" -eq 10 ] || e2e_fail "TARVIL.INI does not have its ten lines: $(cat -A "$ini")"
 e2e_start "$work/utf8.txt"
 win=$(e2e_wait_window "^Tarvil - $work/utf8.txt\$") || e2e_fail "no window after the restart"
-e2e_wait_listing_shown "$win" 8d-utf8-after-restart || e2e_fail "the listing is not shown after the restart"
+e2e_wait_listing_shown "$win" charsets-2a-utf8-after-restart || e2e_fail "the listing is not shown after the restart"
 find_text "$win" "한국어"
-e2e_screenshot 8e-utf8-restarted-status-line
+e2e_screenshot charsets-2b-utf8-restarted-status-line
 
 echo "3. a UTF-16 LE file in View > Character Set > UTF-16 LE"
 printf 'Tarvil: 日本語, 中文, 한국어, é 𠮟\n' | iconv -f UTF-8 -t UTF-16LE > "$work/utf16le.txt"
@@ -101,8 +101,8 @@ e2e_finish
 e2e_start "$work/utf16le.txt"
 win=$(e2e_wait_window "^Tarvil - $work/utf16le.txt\$") || e2e_fail "no window for the UTF-16 LE file"
 xdotool windowsize --sync "$win" 900 420
-e2e_wait_listing_shown "$win" 9a-utf16le-as-utf8 || e2e_fail "the UTF-16 LE file is not shown"
-choose_set "$win" l utf-16le 9b-utf16le
+e2e_wait_listing_shown "$win" charsets-3a-utf16le-as-utf8 || e2e_fail "the UTF-16 LE file is not shown"
+choose_set "$win" l utf-16le charsets-3b-utf16le
 find_text "$win" "中文"
 find_text "$win" "Tarvil"
 
@@ -113,8 +113,8 @@ e2e_finish
 e2e_start "$work/eucjp.txt"
 win=$(e2e_wait_window "^Tarvil - $work/eucjp.txt\$") || e2e_fail "no window for the EUC-JP file"
 xdotool windowsize --sync "$win" 900 420
-e2e_wait_listing_shown "$win" 10a-eucjp-as-utf16le || e2e_fail "the EUC-JP file is not shown"
-choose_set "$win" e euc-jp 10b-eucjp
+e2e_wait_listing_shown "$win" charsets-4a-eucjp-as-utf16le || e2e_fail "the EUC-JP file is not shown"
+choose_set "$win" e euc-jp charsets-4b-eucjp
 find_text "$win" "テキスト"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
@@ -123,7 +123,7 @@ echo "5. a broken choice is none: the locale's code page, no error box"
 printf ';Character set for Tarvil\r\nCHARSET = no-such-set\r\n' > "$choice"
 e2e_start "$work/utf8.txt"
 win=$(e2e_wait_window "^Tarvil - $work/utf8.txt\$") || e2e_fail "no window with a broken choice"
-e2e_wait_listing_shown "$win" 10c-broken-choice || e2e_fail "the listing is not shown with a broken choice"
+e2e_wait_listing_shown "$win" charsets-5-broken-choice || e2e_fail "the listing is not shown with a broken choice"
 [ "$(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null | wc -l)" -eq 1 ] || e2e_fail "another window than the main one is shown"
 xdotool windowactivate --sync "$win" key --delay 150 alt+f x
 e2e_finish
