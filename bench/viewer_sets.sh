@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Listing a UTF-8 text file in the viewer (build/tarvil_viewer_bench, offscreen) once as UTF-8
 # and once as Shift-JIS, RUNS times each, and the medians of the run's start to the loaded view
-# with their ratio (the aim: UTF-8 within 1.2 times Shift-JIS). The text mixes Japanese,
+# with their ratio (the aim: UTF-8 within 1.2 times Shift-JIS); then View > Character Set's
+# switch from Shift-JIS to UTF-8, from the choice to the listing shown again, beside listing the
+# file in UTF-8 from the start (the aim: no longer). The text mixes Japanese,
 # Chinese, Korean, accented Latin and ASCII lines, so that every length of UTF-8 character
 # occurs, and many cross a row's end.
 #
@@ -35,14 +37,19 @@ with open(sys.argv[1], "wb") as out:
 PY
 
 median() { sort -n | sed -n "$(((runs + 1) / 2))p"; }
-load() {
+# The figure $1 (load or switch) of RUNS runs of the bench with the arguments after it.
+figure() {
+  local key=$1
+  shift
   for _ in $(seq "$runs"); do
-    QT_QPA_PLATFORM=offscreen "$bench" "$work/text.txt" "$1" 2>/dev/null | sed -n 's/^load_seconds: //p'
+    QT_QPA_PLATFORM=offscreen "$bench" "$work/text.txt" "$@" 2>/dev/null | sed -n "s/^${key}_seconds: //p"
   done | median
 }
-utf8=$(load utf-8)
-sjis=$(load shift_jis)
+utf8=$(figure load utf-8)
+sjis=$(figure load shift_jis)
+switched=$(figure switch shift_jis utf-8)
 echo "listing $mebibytes MiB of UTF-8 text in the viewer, run start to loaded view, median of $runs:"
 echo "  as UTF-8:     $utf8 s"
 echo "  as Shift-JIS: $sjis s"
 echo "  ratio: $(echo "scale=3; $utf8 / $sjis" | bc) (aim: at most 1.2)"
+echo "switched from Shift-JIS to UTF-8, choice to listing shown: $switched s ($(echo "scale=3; $switched / $utf8" | bc) of listing it as UTF-8; aim: at most 1)"

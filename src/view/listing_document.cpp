@@ -176,9 +176,9 @@ ByteOffset ListingDocument::SearchStart(ListingSearch::Direction direction) cons
     return direction == ListingSearch::Direction::kForward ? selected.first + 1 : selected.first;
 }
 
-ListingSearch ListingDocument::Search(SearchPatterns patterns,
+ListingSearch ListingDocument::Search(const SearchPatterns& patterns,
                                       ListingSearch::Direction direction) const {
-    return ListingSearch(text_, *set_, std::move(patterns), SearchStart(direction), direction);
+    return ListingSearch(text_, *set_, patterns, SearchStart(direction), direction);
 }
 
 std::vector<char32_t> ListingDocument::CharactersShown() const {

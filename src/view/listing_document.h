@@ -144,7 +144,7 @@ public:
     // the match), so that the next match may overlap it; backward, from the selection's start.
     [[nodiscard]] ByteOffset SearchStart(ListingSearch::Direction direction) const;
     // A search for `pattern` from SearchStart, over rows that stay as they are now.
-    [[nodiscard]] ListingSearch Search(SearchPatterns patterns,
+    [[nodiscard]] ListingSearch Search(const SearchPatterns& patterns,
                                        ListingSearch::Direction direction) const;
 
     // Calls visit(index, row, characters, marks) for rows first .. first + count - 1 (as far as

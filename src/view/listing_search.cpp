@@ -10,8 +10,8 @@
 
 namespace tarvil {
 
-ListingSearch::ListingSearch(ListingText text, const CharacterSet& set, SearchPatterns patterns,
-                             ByteOffset start, Direction direction)
+ListingSearch::ListingSearch(ListingText text, const CharacterSet& set,
+                             const SearchPatterns& patterns, ByteOffset start, Direction direction)
     : text_(std::move(text)), set_(&set), forward_(direction == Direction::kForward) {
     for (const SearchPattern& pattern : patterns.Patterns()) {
         Candidate candidate{pattern, Starts::kAnywhere, {}, false};

@@ -31,7 +31,7 @@ class ListingSearch {
 public:
     enum class Direction { kForward, kBackward };
 
-    ListingSearch(ListingText text, const CharacterSet& set, SearchPatterns patterns,
+    ListingSearch(ListingText text, const CharacterSet& set, const SearchPatterns& patterns,
                   ByteOffset start, Direction direction);
 
     // Rows looked at by one step: a few dozen microseconds of work.
