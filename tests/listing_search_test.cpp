@@ -460,7 +460,7 @@ TEST(ListingSearch, AnotherCodePagesPairsLookBackBeforeTheStep) {
     const std::size_t step = ListingSearch::kRowsPerStep * 16;
     for (Case c :
          {Case{step - 1, true}, Case{step, true}, Case{step - 1, false}, Case{step, false},
-          Case{step - 1 - std::size_t{16 * 40}, false}, Case{step - std::size_t{16 * 40}, false}}) {
+          Case{step - 1 - std::size_t{16} * 40, false}, Case{step - std::size_t{16} * 40, false}}) {
         const std::size_t run = c.run;
         SCOPED_TRACE(::testing::Message() << run << (c.forward ? " on" : " back"));
         // "A" then a run of lead bytes 0x81, then 82 A0 (あ) at the start of the second step's
