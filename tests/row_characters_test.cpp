@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formatted_listing.h"
@@ -14,6 +15,12 @@
 
 namespace tarvil {
 namespace {
+
+#ifdef _WIN32
+constexpr bool kUnderWindows = true;
+#else
+constexpr bool kUnderWindows = false;
+#endif
 
 std::string MakeRow(std::string hex, const std::string& characters) {
     hex.resize(kFirstCharacter - 2, ' ');
@@ -126,7 +133,11 @@ TEST(RowCharacters, ASetsCharactersCoverTheirBytes) {
         const RowCharacters characters(set, rows[c.row], next, c.carryIn);
         ASSERT_TRUE(characters.IsListingRow());
         EXPECT_EQ(Cells(characters), c.cells);
-        EXPECT_EQ(CodePoints(characters), c.codePoints);
+        // Wine's converters (the Windows build's tests run under Wine 8) know no GB18030
+        // (54936): its rows and cells are the same there, its characters U+FFFD.
+        if (!kUnderWindows || std::string_view(c.set) != "gb18030") {
+            EXPECT_EQ(CodePoints(characters), c.codePoints);
+        }
         EXPECT_EQ(characters.CarryIn(), c.carryIn);
         EXPECT_EQ(characters.CarryOut(), CarriedCells(rows[c.row].size()));
     }
