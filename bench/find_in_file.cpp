@@ -20,18 +20,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE TEXT [CODE_PAGE]\n", argv[0]);
         return 2;
     }
-    const tarvil::CodePageDecoder decoder(argc > 3 ? std::atoi(argv[3]) : 1252);
-    const auto source = tarvil::FileRows::Open(argv[1], nullptr, decoder.LeadBytes());
+    const tarvil::CharacterSet* set =
+        tarvil::character_sets::FromCodePage(argc > 3 ? std::atoi(argv[3]) : 1252);
+    if (set == nullptr) {
+        std::fprintf(stderr, "no such code page\n");
+        return 2;
+    }
+    const auto source = tarvil::FileRows::Open(argv[1], nullptr, set->LeadBytes());
     const std::string typed = argv[2];
     const std::u32string text(typed.begin(), typed.end());  // ASCII
-    const auto pattern = tarvil::SearchPattern::FromText(text, decoder, true);
+    const auto pattern = tarvil::SearchPattern::FromText(text, *set, true);
     if (!pattern) {
         std::fprintf(stderr, "%s\n", pattern.Reason().c_str());
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
-    tarvil::ListingSearch search(tarvil::ListingText(source), decoder.LeadBytes(), pattern.Value(),
-                                 0, tarvil::ListingSearch::Direction::kForward);
+    tarvil::ListingSearch search(tarvil::ListingText(source), *set, pattern.Value(), 0,
+                                 tarvil::ListingSearch::Direction::kForward);
     while (!search.Step()) {
     }
     const double seconds =

@@ -5,10 +5,14 @@
 // Ctrl+Home, Page Down and Page Up, the scroll bar dragged from top to bottom, and jumps all over.
 // Each frame is the event's handling and the viewport painted whole.
 //
-//   QT_QPA_PLATFORM=offscreen build/tarvil_viewer_bench [MEBIBYTES | FILE]   (default 100 MiB)
+//   QT_QPA_PLATFORM=offscreen build/tarvil_viewer_bench [MEBIBYTES | FILE] [SET [SWITCH_SET]]
 //
 // With a number, a file of that many mebibytes of random bytes is made first (and removed
-// afterwards); with a path, that file is listed. Under an X server (QT_QPA_PLATFORM unset, or
+// afterwards); with a path, that file is listed. SET is a character set's name as tarvil-dump
+// --list-encodings prints it (default: the one the viewer would start in); the choice the
+// viewer keeps is not changed. With SWITCH_SET, the listing is then switched to that set as View
+// > Character Set does, and the time from the choice to the listing shown again is printed
+// (switch_seconds), the choice kept in a scratch file. Under an X server (QT_QPA_PLATFORM unset, or
 // xcb) the frames go to the display. The last lines, "key: value", are for
 // bench/viewer_vs_peers.sh.
 
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QKeyEvent>
@@ -33,6 +38,7 @@
 #include <QTest>
 
 #include "files/source_intake.h"
+#include "listing/character_set.h"
 #include "ui/application.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
@@ -124,8 +130,22 @@ int main(int argc, char** argv) {
     struct stat info {};
     stat(input.c_str(), &info);
 
+    const tarvil::CharacterSet* set = nullptr;
+    const tarvil::CharacterSet* switchTo = nullptr;
+    for (int i = 2; i < std::min(argc, 4); ++i) {
+        const tarvil::CharacterSet* named = tarvil::character_sets::Find(argv[i]);
+        if (named == nullptr) {
+            std::fprintf(stderr, "no character set named %s\n", argv[i]);
+            return 2;
+        }
+        (i == 2 ? set : switchTo) = named;
+    }
+
     tarvil::ProgramState state;
     tarvil::TMainForm* form = tarvil::TMainForm::Create(state);
+    if (set != nullptr) {
+        state.characterSet = set;
+    }
     form->show();
     if (!QTest::qWaitForWindowExposed(form)) {
         std::fprintf(stderr, "window not shown\n");
@@ -141,6 +161,7 @@ int main(int argc, char** argv) {
     tarvil::TListingView* view = form->Memo1;
     view->viewport()->repaint();
     const double firstScreen = Seconds(Clock::now() - started);
+    const std::string_view listedIn = view->Document().Set().Name();
     const double shown = ResidentMiB();
     const double peak = PeakMiB();
     const double listing = static_cast<double>(view->Document().Text().ByteSize()) / (1 << 20);
@@ -220,12 +241,32 @@ int main(int argc, char** argv) {
     const double afterScrolling = ResidentMiB();
     const double afterScrollingFile = ResidentFileMiB();
 
+    // View > Character Set: the file listed again in another set, from the choice to the listing
+    // shown (the run's dialog gone, the view in the new set).
+    double switched = 0;
+    char choiceFile[] = "/tmp/tarvil-viewer-bench-choice-XXXXXX";
+    if (switchTo != nullptr) {
+        close(mkstemp(choiceFile));
+        state.CharacterSetFileName = choiceFile;
+        const auto chosen = Clock::now();
+        form->CharacterSetChosen(QString::fromUtf8(
+            switchTo->Name().data(), static_cast<qsizetype>(switchTo->Name().size())));
+        while (&view->Document().Set() != switchTo ||
+               QApplication::activeModalWidget() != nullptr) {
+            QTest::qWait(1);
+        }
+        view->viewport()->repaint();
+        switched = Seconds(Clock::now() - chosen);
+        unlink(choiceFile);
+    }
+
     const double inputMiB = static_cast<double>(info.st_size) / (1 << 20);
     std::printf("input: %.0f MiB%s; listing: %.0f MiB, %zu rows; row index %.1f MiB\n", inputMiB,
                 madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
                 index);
-    std::printf("run start to loaded view: %.3f s; to the first screen painted: %.3f s\n", total,
-                firstScreen);
+    std::printf("character set: %.*s\n", static_cast<int>(listedIn.size()), listedIn.data());
+    std::printf("run start to loaded view: %.3f s; to the first screen painted: %.3f s\n",
+                total, firstScreen);
     const double target = 64 + listing / 100;
     std::printf(
         "resident once shown: %.1f MiB (window alone %.1f MiB; target %.1f MiB = 64 MiB + 1%% of "
@@ -246,8 +287,17 @@ int main(int argc, char** argv) {
         worst = std::max(worst, f->Worst());
     }
 
+    if (switchTo != nullptr) {
+        const std::string_view to = switchTo->Name();
+        std::printf("switched to %.*s, choice to listing shown: %.3f s\n",
+                    static_cast<int>(to.size()), to.data(), switched);
+    }
+
     std::printf("load_seconds: %.3f\n", total);
     std::printf("first_screen_seconds: %.3f\n", firstScreen);
+    if (switchTo != nullptr) {
+        std::printf("switch_seconds: %.3f\n", switched);
+    }
     std::printf("resident_shown_mib: %.1f\n", shown);
     std::printf("resident_target_mib: %.1f\n", target);
     std::printf("index_mib: %.2f\n", index);

@@ -3,6 +3,7 @@
 // window over a listing too long for int offsets, and the rows that answering reads.
 
 #include "view/accessible_text.h"
+#include "listing/character_set.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ std::string AsciiRows(int count) {
 
 ListingDocument DocumentOf(std::string text, int codePage = 1252) {
     ListingDocument document;
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(codePage));
+    document.SetCharacterSet(*character_sets::FromCodePage(codePage));
     ListingText listing;
     listing.SetText(std::move(text));
     document.Load(std::move(listing));
@@ -103,7 +104,7 @@ TEST(AccessibleText, APairTakesTwoOffsetsAsItTakesTwoCells) {
         raw += std::string(listing.Row(r)) + "\r\n";
     }
     ListingDocument document;
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+    document.SetCharacterSet(*character_sets::FromCodePage(932));
     document.Load(listing);
     const AccessibleText text(document);
     ASSERT_EQ(text.Length(), raw.size());

@@ -1,4 +1,5 @@
 #include "view/byte_classes.h"
+#include "listing/character_set.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,11 @@ std::vector<std::string> ClassesOfRows(const std::vector<std::uint8_t>& bytes, i
     const ListingText text = test::ListingOf({bytes}, decoder.LeadBytes());
     std::vector<std::string> rows;
     ForEachRowCharacters(
-        text, decoder.LeadBytes(), 0, text.RowCount(),
+        text, *character_sets::FromCodePage(codePage), 0, text.RowCount(),
         [&](std::size_t, std::string_view row, const RowCharacters& characters) {
-            rows.push_back(Letters(ClassifyRowCells(decoder, row, characters), row.size()));
+            rows.push_back(
+                Letters(ClassifyRowCells(*character_sets::FromCodePage(codePage), row, characters),
+                        row.size()));
         });
     return rows;
 }
@@ -115,7 +118,8 @@ TEST(ClassifyRowCells, TextThatIsNoListingRowIsPlain) {
     const CodePageDecoder decoder(1252);
     const std::string header(kColumnHeaderLines[0]);
     const RowCharacters characters(header, false, decoder.LeadBytes());
-    EXPECT_EQ(Letters(ClassifyRowCells(decoder, header, characters), header.size()),
+    EXPECT_EQ(Letters(ClassifyRowCells(*character_sets::FromCodePage(1252), header, characters),
+                      header.size()),
               std::string(header.size(), '.'));
 }
 

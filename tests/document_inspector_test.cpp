@@ -2,6 +2,7 @@
 // use and as UTF-8 and UTF-16 LE) and the rows of a document: where they read, a selection, the
 // file's end.
 #include "view/document_inspector.h"
+#include "listing/character_set.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST(InspectCharacter, ALongRunOfLeadBytesIsReadFromTheInspectedByte) {
 class DocumentRows : public ::testing::Test {
 protected:
     DocumentRows() {
-        document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+        document.SetCharacterSet(*character_sets::FromCodePage(932));
         document.Load(test::ListingOf({test::PairAcrossRowsBytes()}, LeadBytesOf(932)));
     }
     [[nodiscard]] std::vector<InspectorRow> Rows() const {

@@ -263,6 +263,7 @@ TEST(FileRows, ASearchThroughTheFileFindsWhatTheListingsRowsGive) {
     std::mt19937 random(3);
     for (const int page : {932, 936, 1252}) {
         const CodePageDecoder decoder(page);
+        const CharacterSet& set = *character_sets::FromCodePage(page);
         const LeadByteSet& leads = decoder.LeadBytes();
         for (const Sample& sample : Samples()) {
             SCOPED_TRACE(std::string(sample.name) + " in " + std::to_string(page));
@@ -280,12 +281,12 @@ TEST(FileRows, ASearchThroughTheFileFindsWhatTheListingsRowsGive) {
                 patterns.push_back(SearchPattern::FromHex(hex).Value());
             }
             for (const std::u32string_view text : {U"A", U"e ", U"B"}) {
-                patterns.push_back(SearchPattern::FromText(text, decoder, false).Value());
+                patterns.push_back(SearchPattern::FromText(text, set, false).Value());
             }
             if (page != 1252) {
                 // A character of the page whose bytes the lead runs are made of.
                 const std::u32string one(1, decoder.Pair(0x81, 0x81));
-                if (auto pattern = SearchPattern::FromText(one, decoder, true)) {
+                if (auto pattern = SearchPattern::FromText(one, set, true)) {
                     patterns.push_back(pattern.Value());
                 }
             }
@@ -295,8 +296,8 @@ TEST(FileRows, ASearchThroughTheFileFindsWhatTheListingsRowsGive) {
                     for (const auto direction : {ListingSearch::Direction::kForward,
                                                  ListingSearch::Direction::kBackward}) {
                         SCOPED_TRACE(start);
-                        EXPECT_EQ(Found(ListingSearch(bytes, leads, pattern, start, direction)),
-                                  Found(ListingSearch(rows, leads, pattern, start, direction)));
+                        EXPECT_EQ(Found(ListingSearch(bytes, set, pattern, start, direction)),
+                                  Found(ListingSearch(rows, set, pattern, start, direction)));
                     }
                 }
             }

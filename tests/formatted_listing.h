@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_layout.h"
@@ -18,6 +19,23 @@ inline std::string FormattedListing(const std::vector<std::vector<std::uint8_t>>
                                     const LeadByteSet& leads) {
     RowList rows;
     RowFormatter formatter(rows, leads);
+    for (const auto& block : blocks) {
+        formatter.FormatBlock(
+            block, [] { return false; }, [] {});
+    }
+    formatter.Finish();
+    return std::string(rows.Text());
+}
+
+// The same in a character set: a code page's rows as its lead bytes make them, every other set's
+// as CharacterRows writes them.
+inline std::string FormattedListing(const std::vector<std::vector<std::uint8_t>>& blocks,
+                                    const CharacterSet& set) {
+    if (set.IsCodePage()) {
+        return FormattedListing(blocks, set.LeadBytes());
+    }
+    RowList rows;
+    RowFormatter formatter(rows, set);
     for (const auto& block : blocks) {
         formatter.FormatBlock(
             block, [] { return false; }, [] {});

@@ -50,7 +50,7 @@ TEST(ListingBytes, RowsAreFoundByOffsetAlsoAfterAShortBlock) {
 class PairAcrossRows : public ::testing::Test {
 protected:
     const LeadByteSet leads = LeadBytesOf(932);
-    const CodePageDecoder decoder{932};
+    const CharacterSet& decoder = *character_sets::FromCodePage(932);
     const ListingText text = test::ListingOf({test::PairAcrossRowsBytes()}, leads);
 };
 
@@ -162,6 +162,65 @@ TEST_F(PairAcrossRows, MatchedBytesGiveTheirCharactersAndHex) {
     const BytePositions digits = DigitsOfByte(*RowOfOffset(text, 33), 33);
     EXPECT_EQ(digits.anchor, (TextPosition{2, HexColumn(1) + 2}));
     EXPECT_EQ(digits.caret, (TextPosition{2, HexColumn(1)}));
+}
+
+// A UTF-8 listing whose row 0 ends in 😀 (F0 9F 98 80) from its last byte, carrying its other
+// three bytes from row 1, which shows blanks for them, then "é" (C3 A9) and "xyz".
+class CharacterAcrossRows : public ::testing::Test {
+protected:
+    CharacterAcrossRows() {
+        Bytes bytes(15, 0x61);
+        bytes.insert(bytes.end(), {0xF0, 0x9F, 0x98, 0x80, 0xC3, 0xA9, 'x', 'y', 'z'});
+        text = test::ListingOf({bytes}, set);
+    }
+
+    const CharacterSet& set = test::SetNamed("utf-8");
+    ListingText text;
+};
+
+TEST_F(CharacterAcrossRows, ItsBytesAreShownWhereItIs) {
+    ASSERT_EQ(text.Row(0).size(), 80u);
+    ASSERT_EQ(text.Row(1).size(), 69u);
+    const RowBytes row0 = *ReadRowBytes(text.Row(0));
+    const RowBytes row1 = *ReadRowBytes(text.Row(1));
+    struct Case {
+        const char* name;
+        const RowBytes& row;
+        std::size_t length;
+        std::size_t carriedAbove;
+        ByteRange range;
+        CellRange hex;
+        CellRange characters;
+    };
+    const Case cases[] = {
+        {"the character, in the row that shows it", row0, 80, 0, {15, 19}, {57, 59}, {76, 80}},
+        {"the character, in the next row", row1, 69, 3, {15, 19}, {11, 19}, {64, 64}},
+        {"its last two bytes, above", row0, 80, 0, {17, 19}, {}, {78, 80}},
+        {"its last two bytes, below", row1, 69, 3, {17, 19}, {14, 19}, {64, 64}},
+        {"into the next character", row0, 80, 0, {18, 20}, {}, {79, 80}},
+        {"the next character", row1, 69, 3, {18, 21}, {17, 25}, {64, 66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowByteCells cells = CellsOfBytes(c.row, c.length, c.range, c.carriedAbove);
+        EXPECT_EQ(cells.hex.begin, c.hex.begin);
+        EXPECT_EQ(cells.hex.end, c.hex.end);
+        if (c.characters.end > c.characters.begin) {
+            EXPECT_EQ(cells.characters.begin, c.characters.begin);
+            EXPECT_EQ(cells.characters.end, c.characters.end);
+        } else {
+            EXPECT_LE(cells.characters.end, cells.characters.begin);
+        }
+    }
+    // A selection to the start of row 1 takes the bytes row 0 shows of it; one from the blanks
+    // takes the character's bytes there.
+    EXPECT_EQ(BytesBetween(text, {0, 76}, {1, 0}), (ByteRange{15, 19}));
+    EXPECT_EQ(BytesBetween(text, {0, 61}, {0, 80}), (ByteRange{0, 19}));
+    EXPECT_EQ(OffsetAtPosition(text, {0, 80}), std::optional<ByteOffset>(19));
+    // A match's characters alone: the character once, then é, whatever row shows them.
+    EXPECT_EQ(DecodeBytes(text, set, {15, 21}), u"\U0001F600\u00E9");
+    EXPECT_EQ(DecodeBytes(text, set, {14, 19}), u"a\U0001F600");
+    EXPECT_EQ(DecodeBytes(text, set, {19, 24}), u"\u00E9xyz");
 }
 
 TEST(ListingBytes, StatusText) {

@@ -36,7 +36,7 @@ std::optional<ByteRange> RunToEnd(ListingSearch search, bool* wrapped = nullptr)
 class Document : public ::testing::Test {
 protected:
     Document() {
-        document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+        document.SetCharacterSet(*character_sets::FromCodePage(932));
         document.Load(test::ListingOf({test::PairAcrossRowsBytes()}, LeadBytesOf(932)));
     }
 
@@ -125,7 +125,7 @@ TEST_F(Document, WhereASearchStarts) {
     // From a match of "B", the next is the one after it; backward, none is before it, so the
     // search goes on from the end.
     ASSERT_TRUE(document.SelectMatch({17, 18}).has_value());
-    const CodePageDecoder& decoder = document.Decoder();
+    const CharacterSet& decoder = document.Set();
     EXPECT_EQ(RunToEnd(document.Search(SearchPattern::FromText(U"B", decoder, true).Value(),
                                        ListingSearch::Direction::kForward)),
               (ByteRange{18, 19}));
@@ -204,13 +204,13 @@ TEST_F(Document, PaintedRowsAreMarkedAsSelected) {
 TEST_F(Document, AnotherDecoderMovesTheCaretOntoItsCharacters) {
     document.Select({2, 63}, {2, 63});
     EXPECT_EQ(document.Caret(), (TextPosition{2, 62}));  // inside あ: before it
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(1252));
+    document.SetCharacterSet(*character_sets::FromCodePage(1252));
     document.Select({2, 63}, {2, 63});
     EXPECT_EQ(document.Caret(), (TextPosition{2, 63}));  // each byte a character of its own
     EXPECT_EQ(document.SelectedText(), u"");
-    document.SetDecoder(std::make_shared<const CodePageDecoder>(932));
+    document.SetCharacterSet(*character_sets::FromCodePage(932));
     EXPECT_EQ(document.Caret(), (TextPosition{2, 62}));
-    EXPECT_EQ(document.Decoder().CodePage(), 932);
+    EXPECT_EQ(document.Set().CodePage(), 932);
 }
 
 TEST_F(Document, BytesAtAnOffset) {
@@ -242,7 +242,7 @@ TEST_F(Document, EveryPositionHasAPlaceThatLeadsBackToItsByte) {
         for (std::size_t cell = 0; cell <= length; ++cell) {
             SCOPED_TRACE(::testing::Message() << row << ":" << cell);
             // Where the caret can stand: at a character's start.
-            const TextPosition position = ClampToCharacter(text, document.LeadBytes(), {row, cell});
+            const TextPosition position = ClampToCharacter(text, document.Set(), {row, cell});
             const std::optional<BytePlace> place = document.PlaceOf(position);
             ASSERT_TRUE(place.has_value());
             const TextPosition back = document.PositionOf(*place);
@@ -269,7 +269,7 @@ TEST_F(Document, EveryPositionHasAPlaceThatLeadsBackToItsByte) {
 // row 0 is 77 characters) but the same offsets: the selection stays on the same bytes.
 TEST_F(Document, ASelectionKeepsItsBytesOverAReload) {
     auto reload = [this](int codePage) {
-        document.SetDecoder(std::make_shared<const CodePageDecoder>(codePage));
+        document.SetCharacterSet(*character_sets::FromCodePage(codePage));
         document.Load(test::ListingOf({test::PairAcrossRowsBytes()}, LeadBytesOf(codePage)));
     };
     struct Case {
@@ -323,9 +323,126 @@ TEST_F(Document, ALaterCopyKeepsTheRowsOfItsTime) {
     EXPECT_EQ(document.SelectedText(), u"");
 }
 
+// A UTF-8 document: row 0 is 15 "a" and 😀 (F0 9F 98 80) from its last byte, carrying three
+// bytes of row 1, which shows blanks for them, then é (C3 A9), "xyz" and 日 (E6 97 A5).
+class Utf8Document : public ::testing::Test {
+protected:
+    Utf8Document() {
+        Bytes bytes(15, 0x61);
+        bytes.insert(bytes.end(), {0xF0, 0x9F, 0x98, 0x80, 0xC3, 0xA9, 'x', 'y', 'z'});
+        bytes.insert(bytes.end(), {0xE6, 0x97, 0xA5});
+        data = bytes;
+        document.SetCharacterSet(test::SetNamed("utf-8"));
+        document.Load(test::ListingOf({bytes}, test::SetNamed("utf-8")));
+    }
+
+    Bytes data;
+    ListingDocument document;
+};
+
+TEST_F(Utf8Document, TheCaretAndASelectionGoByCharacters) {
+    // From the row's last "a" the caret steps over the whole character, then to the next row,
+    // over the blanks of the character's bytes as one, and over é.
+    document.MoveCaret({0, 75}, false);
+    document.Step(CaretStep::kRight, 1, false);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.CaretOffset(), std::optional<ByteOffset>(15));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 80}));
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{15, 19}));
+    // 😀 is wide: it fills two cells of its four, so two blanks follow it.
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600  ");
+    // On from the row's end: the next row's start, then (with the mouse) its characters.
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 0}));
+    document.MoveCaret({1, 62}, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 61}));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 64}));
+    document.Step(CaretStep::kRight, 1, true);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 66}));
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600  \n" + std::u16string(u" 00000010  ") +
+                                           u"9F 98 80 C3 A9 78 79 7A  E6 97 A5" +
+                                           std::u16string(17, u' ') + u"   \u00E9 ");
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{15, 21}));
+    // A position inside a character stands at its start; a double-click selects it whole.
+    document.Select({0, 78}, {1, 65});
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 64}));
+    ASSERT_TRUE(document.SelectWord({0, 79}));
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 80}));
+    ASSERT_TRUE(document.SelectWord({1, 71}));
+    EXPECT_EQ(document.SelectedText(), u"\u65E5 ");
+    EXPECT_EQ(document.StatusText(),
+              "Offset: 0x0000001B (27)  Selection: 0x00000018 - 0x0000001A (3 bytes)");
+}
+
+TEST_F(Utf8Document, AMatchSelectsItsCharacters) {
+    // The character whose bytes end in the next row: caret before it, anchor after it, both in
+    // row 0; its text alone.
+    const std::optional<RowSpan> rows = document.SelectMatch({15, 21});
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->first, 0u);
+    EXPECT_EQ(rows->last, 1u);
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 76}));
+    EXPECT_EQ(document.SelectedText(), u"\U0001F600\u00E9");
+    ASSERT_TRUE(document.SelectMatch({14, 19}).has_value());
+    EXPECT_EQ(document.Anchor(), (TextPosition{0, 80}));
+    EXPECT_EQ(document.SelectedText(), u"a\U0001F600");
+    // Painted: the character's cells in row 0 and its digits in both rows; nothing of it among
+    // row 1's characters.
+    std::vector<RowMarks> marks;
+    document.ForEachPaintedRow(
+        0, 2, [&](std::size_t, std::string_view, const RowCharacters&, RowMarks m) {
+            marks.push_back(m);
+        });
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].selected.begin, 75u);
+    EXPECT_EQ(marks[0].selected.end, 80u);
+    EXPECT_EQ(marks[0].highlighted.begin, HexColumn(14));
+    EXPECT_EQ(marks[1].highlighted.end, HexColumn(2) + 2);
+    EXPECT_LE(marks[1].selected.end, marks[1].selected.begin);
+}
+
+// The same bytes listed in Shift-JIS and then in UTF-8: other rows and characters, the same
+// offsets. A selection of whole characters in both keeps its bytes; a caret inside a character
+// of the new set goes to its start.
+TEST_F(Utf8Document, ASelectionKeepsItsBytesInAnotherSet) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    auto reload = [&](const CharacterSet& set) {
+        document.SetCharacterSet(set);
+        document.Load(test::ListingOf({data}, set));
+    };
+    reload(sjis);
+    document.Select({0, 62}, {0, 70});  // "aaaaaaaa"
+    BytePlaces places = document.Places();
+    reload(utf8);
+    document.Restore(places);
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{1, 9}));
+    EXPECT_EQ(document.SelectedText(), u"aaaaaaaa");
+    // In Shift-JIS 98 80 is a pair: the caret before its first byte (offset 17) stands, in
+    // UTF-8, inside 😀, whose row 1 shows its blanks: at their start.
+    reload(sjis);
+    document.MoveCaret({1, 62}, false);
+    ASSERT_EQ(document.CaretOffset(), std::optional<ByteOffset>(17));
+    places = document.Places();
+    reload(utf8);
+    document.Restore(places);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 61}));
+    // A match stays a match.
+    ASSERT_TRUE(document.SelectMatch({19, 24}).has_value());
+    places = document.Places();
+    reload(sjis);
+    document.Restore(places);
+    EXPECT_TRUE(document.IsMatch());
+    EXPECT_EQ(document.SelectedBytes(), (ByteRange{19, 24}));
+}
+
 TEST(ListingDocument, AnEmptyOneAnswersNothing) {
     ListingDocument document;
-    EXPECT_EQ(document.Decoder().CodePage(), 1252);
+    EXPECT_EQ(document.Set().CodePage(), 1252);
     const ViewLayout layout(6, 13, 2);
     EXPECT_EQ(document.PositionAt(layout, 0, 40, 40), (TextPosition{}));
     EXPECT_EQ(document.CellUnder(layout, 0, 40, 40), (TextPosition{}));
@@ -427,7 +544,7 @@ TEST(ListingDocument, RowsFromAnotherSourceGiveTheSameAnswers) {
     ListingDocument fromText;
     ListingDocument fromSource;
     for (ListingDocument* document : {&fromText, &fromSource}) {
-        document->SetDecoder(std::make_shared<const CodePageDecoder>(932));
+        document->SetCharacterSet(*character_sets::FromCodePage(932));
     }
     fromText.Load(test::ListingOf({bytes}, leads));
     fromSource.Load(ListingText(made));
@@ -440,7 +557,7 @@ TEST(ListingDocument, RowsFromAnotherSourceGiveTheSameAnswers) {
     EXPECT_EQ(fromSource.SelectedText(), fromText.SelectedText());
     EXPECT_EQ(fromSource.SelectedHexLater()(), fromText.SelectedHexLater()());
     EXPECT_EQ(fromSource.StatusText(), fromText.StatusText());
-    const Parsed<SearchPattern> pattern = SearchPattern::FromText(U"XYZ", fromText.Decoder(), true);
+    const Parsed<SearchPattern> pattern = SearchPattern::FromText(U"XYZ", fromText.Set(), true);
     ASSERT_TRUE(pattern);
     EXPECT_EQ(RunToEnd(fromSource.Search(pattern.Value(), ListingSearch::Direction::kForward)),
               RunToEnd(fromText.Search(pattern.Value(), ListingSearch::Direction::kForward)));

@@ -39,8 +39,8 @@ SearchPattern Hex(std::string_view text) {
     return std::move(pattern).Value();
 }
 
-SearchPattern Text(std::u32string_view text, const CodePageDecoder& decoder, bool matchCase) {
-    Parsed<SearchPattern> pattern = SearchPattern::FromText(text, decoder, matchCase);
+SearchPattern Text(std::u32string_view text, const CharacterSet& set, bool matchCase) {
+    Parsed<SearchPattern> pattern = SearchPattern::FromText(text, set, matchCase);
     EXPECT_TRUE(pattern) << pattern.Reason();
     return std::move(pattern).Value();
 }
@@ -67,14 +67,14 @@ protected:
 
     std::optional<ByteRange> FindText(std::u32string_view what, ByteOffset from, bool forward,
                                       bool matchCase, bool* wrapped = nullptr) {
-        return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
+        return RunToEnd(ListingSearch(text, set, Text(what, set, matchCase), from,
                                       forward ? ListingSearch::Direction::kForward
                                               : ListingSearch::Direction::kBackward),
                         wrapped);
     }
 
     const LeadByteSet leads = LeadBytesOf(932);
-    const CodePageDecoder decoder{932};
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     ListingText text;
 };
 
@@ -121,10 +121,10 @@ TEST_F(Searches, TheUsualOnes) {
         for (char32_t ch : c.what) {
             utf8 += static_cast<char>(ch);
         }
-        const SearchPattern pattern = c.hex ? Hex(utf8) : Text(c.what, decoder, c.matchCase);
+        const SearchPattern pattern = c.hex ? Hex(utf8) : Text(c.what, set, c.matchCase);
         bool wrapped = false;
         const std::optional<ByteRange> found =
-            RunToEnd(ListingSearch(text, leads, pattern, c.from,
+            RunToEnd(ListingSearch(text, set, pattern, c.from,
                                    c.forward ? ListingSearch::Direction::kForward
                                              : ListingSearch::Direction::kBackward),
                      &wrapped);
@@ -136,10 +136,10 @@ TEST_F(Searches, TheUsualOnes) {
 }
 
 TEST_F(Searches, AnEmptyListingHasNoMatch) {
-    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
+    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), set, Hex("00"), 0,
                                         ListingSearch::Direction::kForward))
                      .has_value());
-    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), leads, Hex("00"), 0,
+    EXPECT_FALSE(RunToEnd(ListingSearch(ListingText(), set, Hex("00"), 0,
                                         ListingSearch::Direction::kBackward))
                      .has_value());
 }
@@ -231,6 +231,7 @@ std::optional<ByteRange> SlowTextSearch(const std::vector<ShownCharacter>& shown
 TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
     const LeadByteSet leads = LeadBytesOf(932);
     const CodePageDecoder decoder(932);
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     std::mt19937 random(11);
     for (int round = 0; round < 60; ++round) {
         Bytes file;
@@ -266,7 +267,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
             const bool forward = random() % 2 == 0;
             SCOPED_TRACE(::testing::Message() << "round " << round << " pattern " << hex << " from "
                                               << from << (forward ? " on" : " back"));
-            EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Hex(hex), from,
+            EXPECT_EQ(RunToEnd(ListingSearch(text, set, Hex(hex), from,
                                              forward ? ListingSearch::Direction::kForward
                                                      : ListingSearch::Direction::kBackward)),
                       SlowSearch(file, pattern, false, leads, from, forward));
@@ -285,7 +286,7 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
                     std::any_of(shown.begin(), shown.end(),
                                 [&](const ShownCharacter& c) { return c.at == at; });
             if (whole) {
-                EXPECT_EQ(RunToEnd(ListingSearch(text, leads, Text(characters, decoder, true), from,
+                EXPECT_EQ(RunToEnd(ListingSearch(text, set, Text(characters, set, true), from,
                                                  forward ? ListingSearch::Direction::kForward
                                                          : ListingSearch::Direction::kBackward)),
                           SlowTextSearch(shown, characters, from, forward));
@@ -294,9 +295,251 @@ TEST(ListingSearch, FindsWhatTheSlowSearchFinds) {
     }
 }
 
+// The places where a character of `set` starts in `file`, reading it from its first byte.
+std::vector<bool> CharacterStarts(const CharacterSet& set, const Bytes& file) {
+    std::vector<bool> starts(file.size() + 1);
+    for (std::size_t p = 0; p < file.size();) {
+        starts[p] = true;
+        p += set.Decode(file.data() + p, file.size() - p, true).length;
+    }
+    return starts;
+}
+
+// Where the slow search finds `pattern` in a file whose character starts are `starts` (all of
+// them for hex bytes), from `from` on or before it, going on from the other end.
+std::optional<ByteRange> SlowSearchAt(const Bytes& file, const Bytes& pattern,
+                                      const std::vector<bool>& starts, ByteOffset from,
+                                      bool forward) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i + pattern.size() <= file.size(); ++i) {
+        if (starts[i] &&
+            std::equal(pattern.begin(), pattern.end(), file.begin() + static_cast<long>(i))) {
+            found.push_back(i);
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    auto it = std::lower_bound(found.begin(), found.end(), from);
+    const std::size_t at = forward ? (it != found.end() ? *it : found.front())
+                                   : (it != found.begin() ? *(it - 1) : found.back());
+    return ByteRange{at, at + pattern.size()};
+}
+
+// Random files in every set that is no code page, in blocks of 4096 bytes (rows that carry
+// characters across blocks), against the slow search: characters taken from the file at
+// their starts, found only where a character starts.
+TEST(ListingSearch, FindsTextInEverySetAtItsCharacters) {
+    std::mt19937 random(13);
+    static const std::vector<Bytes> kPieces = {{0xE6, 0x97, 0xA5},
+                                               {0xC3, 0xA9},
+                                               {0x81, 0x30, 0x81, 0x30},
+                                               {0xB0, 0xA1},
+                                               {0x8F, 0xB0, 0xA1},
+                                               {0x41, 0x00},
+                                               {0x00, 0x41},
+                                               {0x3D, 0xD8, 0x00, 0xDE},
+                                               {0xA4, 0xA2},
+                                               {0x41, 0x42}};
+    for (const CharacterSet* set : character_sets::All()) {
+        if (set->IsCodePage()) {
+            continue;
+        }
+        SCOPED_TRACE(set->Name());
+        for (int round = 0; round < 6; ++round) {
+            Bytes file;
+            while (file.size() < 4096 * 2 + 1000) {
+                if (random() % 3 != 0) {
+                    const Bytes& piece = kPieces[random() % kPieces.size()];
+                    file.insert(file.end(), piece.begin(), piece.end());
+                } else {
+                    file.push_back(static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x41));
+                }
+            }
+            std::vector<Bytes> blocks;
+            for (std::size_t at = 0; at < file.size(); at += 4096) {
+                blocks.emplace_back(
+                    file.begin() + static_cast<long>(at),
+                    file.begin() + static_cast<long>(std::min(file.size(), at + 4096)));
+            }
+            const ListingText text = test::ListingOf(blocks, *set);
+            const std::vector<bool> starts = CharacterStarts(*set, file);
+            for (int probe = 0; probe < 12; ++probe) {
+                // One to three characters from a character's start.
+                std::size_t at = random() % file.size();
+                while (!starts[at]) {
+                    --at;
+                }
+                std::u32string characters;
+                std::size_t end = at;
+                bool whole = true;
+                for (std::size_t n = 1 + random() % 3; n > 0 && end < file.size(); --n) {
+                    const Character c = set->Decode(file.data() + end, file.size() - end, true);
+                    whole = whole && c.codePoint != CharacterSet::kReplacement;
+                    characters += c.codePoint;
+                    end += c.length;
+                }
+                if (!whole) {
+                    continue;
+                }
+                const Bytes pattern(file.begin() + static_cast<long>(at),
+                                    file.begin() + static_cast<long>(end));
+                const ByteOffset from = random() % (file.size() + 1);
+                const bool forward = random() % 2 == 0;
+                SCOPED_TRACE(::testing::Message() << "round " << round << " at " << at << " from "
+                                                  << from << (forward ? " on" : " back"));
+                // A character may have other forms than the file's (EUC-JP's, GB18030's): the
+                // slow search looks for the first the set gives, which is the file's here.
+                std::vector<std::string> forms;
+                for (char32_t c : characters) {
+                    forms.push_back(set->Encodings(c).front());
+                }
+                Bytes first;
+                for (const std::string& f : forms) {
+                    first.insert(first.end(), f.begin(), f.end());
+                }
+                if (first != pattern) {
+                    continue;
+                }
+                EXPECT_EQ(RunToEnd(ListingSearch(text, *set, Text(characters, *set, true), from,
+                                                 forward ? ListingSearch::Direction::kForward
+                                                         : ListingSearch::Direction::kBackward)),
+                          SlowSearchAt(file, pattern, starts, from, forward));
+            }
+        }
+    }
+}
+
+// A short row (a block's last, as when the file grew while it was read) ends the characters: a
+// text is not found over a character it cut, only where the listing reads it whole.
+TEST(ListingSearch, FindsNoCharacterThatAShortRowCut) {
+    const CharacterSet& utf16 = *character_sets::Find("utf-16le");
+    // 16 bytes of "A", then 42 alone in its row: cut off. The next block reads on from 17:
+    // 00 20 (U+2000), then 42 00 ("B").
+    Bytes first;
+    for (int i = 0; i < 8; ++i) {
+        first.insert(first.end(), {0x41, 0x00});
+    }
+    first.push_back(0x42);
+    const ListingText text = test::ListingOf({first, Bytes{0x00, 0x20, 0x42, 0x00}}, utf16);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        EXPECT_EQ(RunToEnd(ListingSearch(text, utf16, Text(U"B", utf16, true), 0,
+                                         forward ? ListingSearch::Direction::kForward
+                                                 : ListingSearch::Direction::kBackward)),
+                  (ByteRange{19, 21}));
+    }
+    EXPECT_EQ(RunToEnd(ListingSearch(text, utf16, Text(U"AB", utf16, true), 0,
+                                     ListingSearch::Direction::kForward)),
+              std::nullopt);
+}
+
+// All sets at once: the text in each set's bytes, matched where that set's characters start,
+// the set of the match named; at one place the set in use first.
+TEST(ListingSearch, FindsTextInSeveralSetsAtOnce) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    const CharacterSet& utf16le = test::SetNamed("utf-16le");
+    const CharacterSet& utf16be = test::SetNamed("utf-16be");
+    // 日本 in UTF-16 LE at 3 (odd: no character of UTF-16 starts there) and at 20, in UTF-16 BE
+    // at 40, in UTF-8 at 50, in Shift-JIS at 60 and, as the trail of a pair before it, at 71.
+    Bytes file(96, 0x2E);
+    auto put = [&file](std::size_t at, Bytes bytes) {
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<long>(at));
+    };
+    put(3, {0xE5, 0x65, 0x2C, 0x67});
+    put(20, {0xE5, 0x65, 0x2C, 0x67});
+    put(40, {0x65, 0xE5, 0x67, 0x2C});
+    put(50, {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC});
+    put(60, {0x93, 0xFA, 0x96, 0x7B});
+    put(70, {0x81, 0x93, 0xFA, 0x96, 0x7B});
+    const CharacterSet* sets[] = {&sjis, &utf8, &utf16le, &utf16be, &sjis};
+    const Parsed<SearchPatterns> patterns =
+        SearchPatterns::FromTextInSets(U"\u65E5\u672C", sets, true);
+    ASSERT_TRUE(patterns);
+    ASSERT_EQ(patterns.Value().Patterns().size(), 4u);  // the second Shift-JIS is the first's
+    struct Case {
+        const CharacterSet* listed;
+        ByteOffset from;
+        bool forward;
+        std::optional<ByteRange> found;
+        const CharacterSet* as;
+    };
+    const Case cases[] = {
+        {&sjis, 0, true, ByteRange{20, 24}, &utf16le},
+        {&sjis, 21, true, ByteRange{40, 44}, &utf16be},
+        {&sjis, 41, true, ByteRange{50, 56}, &utf8},
+        {&sjis, 51, true, ByteRange{60, 64}, &sjis},
+        {&sjis, 61, true, ByteRange{20, 24}, &utf16le},  // not the trail at 71
+        {&sjis, 96, false, ByteRange{60, 64}, &sjis},
+        // Listed in UTF-8, the Shift-JIS bytes are found by their own pairs all the same.
+        {&utf8, 51, true, ByteRange{60, 64}, &sjis},
+        {&utf8, 60, false, ByteRange{50, 56}, &utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.listed->Name() << " from " << c.from);
+        const ListingText text = test::ListingOf({file}, *c.listed);
+        ListingSearch search(
+            text, *c.listed, patterns.Value(), c.from,
+            c.forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
+        while (!search.Step()) {
+        }
+        EXPECT_EQ(search.Match(), c.found);
+        EXPECT_EQ(search.MatchSet(), c.as);
+    }
+    // Refused only when no set has the text; hex bytes name no set.
+    const CharacterSet* latin[] = {&test::SetNamed("windows-1252")};
+    EXPECT_EQ(SearchPatterns::FromTextInSets(U"\u65E5", latin, true).Reason(),
+              "Not in code page 1252: \xE6\x97\xA5");
+    const CharacterSet* withUtf8[] = {&test::SetNamed("windows-1252"), &utf8};
+    EXPECT_TRUE(SearchPatterns::FromTextInSets(U"\u65E5", withUtf8, true));
+}
+
+// Another code page's pairs are worked out from the bytes before the rows a step reads: those
+// of the step before, forward, or as far back as a byte that is no lead (within the look back):
+// a run of lead bytes before the text decides its parity.
+TEST(ListingSearch, AnotherCodePagesPairsLookBackBeforeTheStep) {
+    const CharacterSet& sjis = test::SetNamed("shift_jis");
+    const CharacterSet& utf8 = test::SetNamed("utf-8");
+    struct Case {
+        std::size_t run;
+        bool forward;
+    };
+    const std::size_t step = ListingSearch::kRowsPerStep * 16;
+    for (Case c :
+         {Case{step - 1, true}, Case{step, true}, Case{step - 1, false}, Case{step, false},
+          Case{step - 1 - std::size_t{16} * 40, false}, Case{step - std::size_t{16} * 40, false}}) {
+        const std::size_t run = c.run;
+        SCOPED_TRACE(::testing::Message() << run << (c.forward ? " on" : " back"));
+        // "A" then a run of lead bytes 0x81, then 82 A0 (あ) at the start of the second step's
+        // rows.
+        Bytes file(1, 0x41);
+        file.insert(file.end(), run, 0x81);
+        file.insert(file.end(), {0x82, 0xA0, 0x41, 0x41});
+        std::vector<Bytes> blocks;
+        for (std::size_t at = 0; at < file.size(); at += 4096) {
+            blocks.emplace_back(file.begin() + static_cast<long>(at),
+                                file.begin() + static_cast<long>(std::min(file.size(), at + 4096)));
+        }
+        const ListingText text = test::ListingOf(blocks, utf8);
+        const CharacterSet* sets[] = {&utf8, &sjis};
+        const Parsed<SearchPatterns> patterns =
+            SearchPatterns::FromTextInSets(U"\u3042", sets, true);
+        ListingSearch search(
+            text, utf8, patterns.Value(), c.forward ? 0 : file.size(),
+            c.forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
+        while (!search.Step()) {
+        }
+        // After an odd run, 82 is the trail of the run's last 81. Backward, the step that holds
+        // the text starts at row 1 (or 0), and looks back to the "A".
+        EXPECT_EQ(search.Match().has_value(), run % 2 == 0);
+    }
+}
+
 // A match that spans the steps' stretches of rows, and a long pattern that spans several rows.
 TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     const LeadByteSet none;
+    const CharacterSet& set = *character_sets::FromCodePage(1252);
     Bytes file(ListingSearch::kRowsPerStep * 16 * 3, 0x00);
     const std::size_t at = ListingSearch::kRowsPerStep * 16 * 2 - 3;
     for (std::size_t i = 0; i < 40; ++i) {
@@ -316,7 +559,7 @@ TEST(ListingSearch, MatchesAcrossStepsAndRows) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward);
         ListingSearch search(
-            text, none, Hex(hex), forward ? 0 : file.size(),
+            text, set, Hex(hex), forward ? 0 : file.size(),
             forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward);
         int steps = 0;
         double progress = 0;
@@ -333,13 +576,13 @@ TEST(ListingSearch, MatchesAcrossStepsAndRows) {
 
 TEST(ListingSearch, IgnoresTheCaseOfAsciiLettersOnly) {
     const LeadByteSet leads = LeadBytesOf(1252);
-    const CodePageDecoder decoder(1252);
+    const CharacterSet& set = *character_sets::FromCodePage(1252);
     // "Ärger ärger ÄRGER": only the ASCII letters' case is ignored.
     const Bytes file = {0xC4, 'r', 'g', 'e',  'r', ' ', 0xE4, 'r', 'g',
                         'e',  'r', ' ', 0xC4, 'R', 'G', 'E',  'R'};
     const ListingText text = test::ListingOf({file}, leads);
     auto find = [&](std::u32string_view what, bool matchCase, ByteOffset from) {
-        return RunToEnd(ListingSearch(text, leads, Text(what, decoder, matchCase), from,
+        return RunToEnd(ListingSearch(text, set, Text(what, set, matchCase), from,
                                       ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(U"\u00C4rger", false, 1), (ByteRange{12, 17}));
@@ -353,11 +596,12 @@ TEST(ListingSearch, FindsEveryFormOfACharacter) {
     // Shift-JIS shows Ⅰ (U+2160) for both 87 54 and FA 4A.
     const LeadByteSet leads = LeadBytesOf(932);
     const CodePageDecoder decoder(932);
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     ASSERT_EQ(decoder.Pair(0x87, 0x54), U'\u2160');
     ASSERT_EQ(decoder.Pair(0xFA, 0x4A), U'\u2160');
     const ListingText text = test::ListingOf({{0x41, 0xFA, 0x4A, 0x41, 0x87, 0x54}}, leads);
     auto find = [&](ByteOffset from) {
-        return RunToEnd(ListingSearch(text, leads, Text(U"\u2160", decoder, true), from,
+        return RunToEnd(ListingSearch(text, set, Text(U"\u2160", set, true), from,
                                       ListingSearch::Direction::kForward));
     };
     EXPECT_EQ(find(0), (ByteRange{1, 3}));

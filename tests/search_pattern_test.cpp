@@ -37,8 +37,8 @@ TEST(SearchPattern, HexBytesAndText) {
         EXPECT_EQ(pattern ? pattern.Value().MaxLength() : 0, c.length);
         EXPECT_EQ(pattern.Reason(), c.refusal);
     }
-    const CodePageDecoder sjis(932);
-    const CodePageDecoder latin(1252);
+    const CharacterSet& sjis = *character_sets::FromCodePage(932);
+    const CharacterSet& latin = *character_sets::FromCodePage(1252);
     EXPECT_EQ(SearchPattern::FromText(U"日本語", sjis, true).Value().MaxLength(), 6u);
     EXPECT_TRUE(SearchPattern::FromText(U"日本語", sjis, true).Value().AtCharacters());
     EXPECT_FALSE(SearchPattern::FromText(U"Tarvil", latin, true).Value().AtCharacters());
@@ -55,7 +55,7 @@ TEST(SearchPattern, HexBytesAndText) {
 // (the control bytes below 20, FD to FF and a lone A0) besides "." itself, and a character that the
 // column never shows is refused with the reason, not found by the byte the column shows as ".".
 TEST(SearchPattern, TextIsFoundAsTheColumnShowsIt) {
-    const CodePageDecoder latin(1252);
+    const CharacterSet& latin = *character_sets::FromCodePage(1252);
     const Parsed<SearchPattern> dot = SearchPattern::FromText(U".", latin, true);
     ASSERT_TRUE(dot);
     std::string found;
@@ -90,17 +90,18 @@ TEST(SearchPattern, TextIsFoundAsTheColumnShowsIt) {
     EXPECT_EQ(SearchPattern::FromText(U"été", latin, true).Value().MatchAt(ete, 3), 3u);
     // In GBK, whose trails reach FE, the lead bytes FD and FE are written as ".": their pairs
     // are found by ".", not by their characters.
-    const CodePageDecoder gbk(936);
+    const CodePageDecoder gbkPairs(936);
+    const CharacterSet& gbk = *character_sets::FromCodePage(936);
     std::uint8_t pair[] = {0xFE, 0x40};
-    while (gbk.Pair(0xFE, pair[1]) == CodePageDecoder::kReplacement && pair[1] < 0xFE) {
+    while (gbkPairs.Pair(0xFE, pair[1]) == CodePageDecoder::kReplacement && pair[1] < 0xFE) {
         ++pair[1];
     }
-    const char32_t shownAsDots = gbk.Pair(0xFE, pair[1]);
+    const char32_t shownAsDots = gbkPairs.Pair(0xFE, pair[1]);
     ASSERT_NE(shownAsDots, CodePageDecoder::kReplacement);
     EXPECT_FALSE(SearchPattern::FromText(std::u32string(1, shownAsDots), gbk, true));
     EXPECT_EQ(SearchPattern::FromText(U".", gbk, true).Value().MatchAt(pair, 2), 1u);
     // Shift-JIS's own pairs are found as ever.
-    const CodePageDecoder sjis(932);
+    const CharacterSet& sjis = *character_sets::FromCodePage(932);
     const std::uint8_t a[] = {0x82, 0xA0};
     EXPECT_EQ(SearchPattern::FromText(U"あ", sjis, true).Value().MatchAt(a, 2), 2u);
 }

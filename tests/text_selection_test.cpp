@@ -18,6 +18,7 @@ namespace {
 class CaretSteps : public ::testing::Test {
 protected:
     const LeadByteSet leads = LeadBytesOf(932);
+    const CharacterSet& set = *character_sets::FromCodePage(932);
     const ListingText text = test::ListingOf({test::PairAcrossRowsBytes()}, leads);
 };
 
@@ -70,8 +71,8 @@ TEST_F(CaretSteps, EachStepFromEachPlace) {
                      << c.from.row << ":" << c.from.cell << " step " << static_cast<int>(c.step));
         for (bool extend : {false, true}) {
             TextSelection selection;
-            selection.Set(text, leads, {1, 5}, c.from);
-            selection.Step(text, leads, c.step, c.page, extend);
+            selection.Set(text, set, {1, 5}, c.from);
+            selection.Step(text, set, c.step, c.page, extend);
             EXPECT_EQ(selection.Caret(), c.to);
             // Extending keeps where the selection began; a plain step leaves none.
             EXPECT_EQ(selection.Anchor(), extend ? (TextPosition{1, 5}) : c.to);
@@ -87,12 +88,12 @@ TEST_F(CaretSteps, PositionsAreClampedToCharacters) {
     for (Case c : {Case{{5, 3}, {2, 3}}, Case{{0, 77}, {0, 76}}, Case{{2, 63}, {2, 62}},
                    Case{{0, 200}, {0, 78}}, Case{{1, 61}, {1, 61}}}) {
         SCOPED_TRACE(::testing::Message() << c.given.row << ":" << c.given.cell);
-        EXPECT_EQ(ClampToCharacter(text, leads, c.given), c.clamped);
+        EXPECT_EQ(ClampToCharacter(text, set, c.given), c.clamped);
     }
-    EXPECT_EQ(ClampToCharacter(ListingText(), leads, {3, 3}), (TextPosition{0, 0}));
+    EXPECT_EQ(ClampToCharacter(ListingText(), set, {3, 3}), (TextPosition{0, 0}));
     EXPECT_EQ(EndOfText(ListingText()), (TextPosition{0, 0}));
     TextSelection empty;
-    empty.Step(ListingText(), leads, CaretStep::kPageDown, 10, true);
+    empty.Step(ListingText(), set, CaretStep::kPageDown, 10, true);
     EXPECT_EQ(empty.Caret(), (TextPosition{0, 0}));
     EXPECT_FALSE(empty.HasSelection());
 }
@@ -101,27 +102,27 @@ TEST_F(CaretSteps, PointsToPositionsAndCells) {
     const ViewLayout layout(6, 13, 2);
     const int middle = layout.YOfRow(2, 0) + 6;
     // The nearest boundary, moved to the start of a pair.
-    EXPECT_EQ(PositionAt(text, leads, layout, 0, layout.XOfCell(63) + 1, middle),
+    EXPECT_EQ(PositionAt(text, set, layout, 0, layout.XOfCell(63) + 1, middle),
               (TextPosition{2, 62}));
-    EXPECT_EQ(PositionAt(text, leads, layout, 0, layout.XOfCell(64) - 2, middle),
+    EXPECT_EQ(PositionAt(text, set, layout, 0, layout.XOfCell(64) - 2, middle),
               (TextPosition{2, 64}));
     // Below the text: its last row; right of a row: its end; scrolled down by a row.
-    EXPECT_EQ(PositionAt(text, leads, layout, 0, 5000, 5000), (TextPosition{2, 65}));
-    EXPECT_EQ(PositionAt(text, leads, layout, 1, layout.XOfCell(3), layout.YOfRow(1, 1) + 1),
+    EXPECT_EQ(PositionAt(text, set, layout, 0, 5000, 5000), (TextPosition{2, 65}));
+    EXPECT_EQ(PositionAt(text, set, layout, 1, layout.XOfCell(3), layout.YOfRow(1, 1) + 1),
               (TextPosition{1, 3}));
-    EXPECT_EQ(PositionAt(ListingText(), leads, layout, 0, 40, 40), (TextPosition{0, 0}));
+    EXPECT_EQ(PositionAt(ListingText(), set, layout, 0, 40, 40), (TextPosition{0, 0}));
     EXPECT_EQ(CellUnder(text, layout, 0, layout.XOfCell(63) + 1, 5000), (TextPosition{2, 63}));
 }
 
 TEST_F(CaretSteps, DoubleClickAndSelectAll) {
     TextSelection selection;
-    ASSERT_TRUE(selection.SelectWord(text, leads, {2, 63}));
+    ASSERT_TRUE(selection.SelectWord(text, set, {2, 63}));
     EXPECT_EQ(selection.Anchor(), (TextPosition{2, 62}));
     EXPECT_EQ(selection.Caret(), (TextPosition{2, 64}));
     // A blank between the hex digits of a tail row selects nothing and keeps the selection.
-    EXPECT_FALSE(selection.SelectWord(text, leads, {2, 13}));
+    EXPECT_FALSE(selection.SelectWord(text, set, {2, 13}));
     EXPECT_EQ(selection.Anchor(), (TextPosition{2, 62}));
-    ASSERT_TRUE(selection.SelectWord(text, leads, {1, 5}));
+    ASSERT_TRUE(selection.SelectWord(text, set, {1, 5}));
     EXPECT_EQ(selection.Anchor(), (TextPosition{1, 1}));
     EXPECT_EQ(selection.Caret(), (TextPosition{1, 9}));
     selection.SelectAll(text);
@@ -133,7 +134,7 @@ TEST_F(CaretSteps, DoubleClickAndSelectAll) {
 
 TEST_F(CaretSteps, SelectedCellsOfEachRow) {
     TextSelection selection;
-    selection.Set(text, leads, {2, 62}, {0, 70});  // made backwards
+    selection.Set(text, set, {2, 62}, {0, 70});  // made backwards
     EXPECT_EQ(selection.Begin(), (TextPosition{0, 70}));
     EXPECT_EQ(selection.End(), (TextPosition{2, 62}));
     struct Case {
@@ -148,7 +149,7 @@ TEST_F(CaretSteps, SelectedCellsOfEachRow) {
         EXPECT_EQ(cells.begin, c.begin);
         EXPECT_EQ(cells.end, c.end);
     }
-    selection.Set(text, leads, {1, 4}, {1, 4});
+    selection.Set(text, set, {1, 4}, {1, 4});
     const CellRange none = selection.CellsOfRow(1, text.Row(1).size());
     EXPECT_EQ(none.end, none.begin);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formatted_listing.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "view/listing_text.h"
 
@@ -18,6 +19,18 @@ inline ListingText ListingOf(const std::vector<std::vector<std::uint8_t>>& block
     ListingText text;
     text.SetText(FormattedListing(blocks, leads));
     return text;
+}
+
+inline ListingText ListingOf(const std::vector<std::vector<std::uint8_t>>& blocks,
+                             const CharacterSet& set) {
+    ListingText text;
+    text.SetText(FormattedListing(blocks, set));
+    return text;
+}
+
+// A set by its name (character_sets::Find), which the test knows is there.
+inline const CharacterSet& SetNamed(std::string_view name) {
+    return *character_sets::Find(name);
 }
 
 // 36 Shift-JIS bytes whose listing has a pair across a row end and one inside a tail row: row 0

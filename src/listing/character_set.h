@@ -83,6 +83,8 @@ public:
     [[nodiscard]] std::string_view Name() const noexcept { return name_; }
     // The name a menu shows: "Japanese Shift-JIS (932)", "Unicode UTF-8".
     [[nodiscard]] std::string_view DisplayName() const noexcept { return displayName_; }
+    // The set's own name, short, as a notice names it: "Shift-JIS", "UTF-16 LE", "Windows-1252".
+    [[nodiscard]] std::string_view ShortName() const noexcept { return scheme_; }
     // The name of the set as the locale's default: "Locale default: Japanese (Shift-JIS, 932)".
     [[nodiscard]] std::string LocaleDefaultName() const;
     // Whether the listing's rows are the Windows code page's (row_formatter.h's rules) rather

@@ -45,6 +45,13 @@ inline constexpr std::size_t kLongestCharacterRow = kFullRowLength + kMaxCarried
     return length == kLongestRow;
 }
 
+// How many cells at the end of a listing row of `length` characters show bytes of the next row,
+// the rest of the row's last character (0 to kMaxCarriedBytes; the trail of a code page's pair is
+// one): the next row shows blanks in their places. Only a full row can carry any.
+[[nodiscard]] constexpr std::size_t CarriedCells(std::size_t length) noexcept {
+    return length > kFullRowLength && length <= kLongestCharacterRow ? length - kFullRowLength : 0;
+}
+
 // What follows every row in the listing and the transfer file.
 inline constexpr std::string_view kRowEnd = "\r\n";
 

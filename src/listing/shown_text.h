@@ -31,6 +31,12 @@ using RowCharacterList = std::array<RowCharacter, kRowBytes + 1>;
 std::size_t CharactersOfRow(const CharacterSet& set, std::string_view row, std::string_view next,
                             std::size_t carryIn, RowCharacterList& out, std::size_t& carryOut);
 
+// The character the view shows for `codePoint`: "." for a control character (below U+0020,
+// U+007F, U+0080 to U+009F), else itself.
+[[nodiscard]] constexpr char32_t ShownCodePoint(char32_t codePoint) noexcept {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) ? U'.' : codePoint;
+}
+
 // Appends one character as the view shows it over `cells` cells (a RowCharacter's), for a copy
 // of part of a row: "." for a control character, else its UTF-8, then a blank for each cell its
 // glyph leaves empty.

@@ -54,6 +54,10 @@ void AppendUtf8(char32_t c, std::string& out);
 // `c` in UTF-8.
 [[nodiscard]] std::string Utf8(char32_t c);
 
+// Appends UTF-8 text to `out` in UTF-16; a byte that begins no well-formed sequence becomes
+// U+FFFD.
+void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
+
 // The UTF-8 sequence that begins at text[i]: that byte and the continuation bytes after it, so
 // a character of a user's text is quoted whole.
 [[nodiscard]] std::string_view Utf8SequenceAt(std::string_view text, std::size_t i);

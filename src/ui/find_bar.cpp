@@ -22,6 +22,12 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     FindKind = new QComboBox(this);
     FindKind->addItem(QStringLiteral("Text"));
     FindKind->addItem(QStringLiteral("Hex bytes"));
+    // As short as "Hex bytes", so that the bar keeps its room for the notices.
+    FindKind->addItem(tr("All sets"));
+    FindKind->setItemData(kTextInAllSets,
+                          tr("Find the text in UTF-8, UTF-16 LE, UTF-16 BE and the locale's code "
+                             "page as well as in the set in use"),
+                          Qt::ToolTipRole);
     FindKind->setAccessibleName(tr("Find as"));
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
     PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous"),
@@ -56,14 +62,18 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
     connect(NextButton, &QToolButton::clicked, this, [this] { emit FindRequested(true); });
     // Case means nothing to hex bytes.
     connect(FindKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
-        MatchCase->setEnabled(kind == 0);
+        MatchCase->setEnabled(kind != kHexBytes);
         SetNotice({});
     });
     connect(FindText, &QLineEdit::textEdited, this, [this] { SetNotice({}); });
 }
 
 bool TFindBar::HexBytes() const {
-    return FindKind->currentIndex() == 1;
+    return FindKind->currentIndex() == kHexBytes;
+}
+
+bool TFindBar::InAllSets() const {
+    return FindKind->currentIndex() == kTextInAllSets;
 }
 
 bool TFindBar::TooLong() const {

@@ -12,7 +12,8 @@ class QToolButton;
 namespace tarvil {
 
 // The find bar over the bottom of the listing: one field, what it holds ("Text" or "Hex
-// bytes"), "Match case", buttons for the previous and the next match, a notice (not found, gone
+// bytes"), "Match case", "All sets" (the text in every common set at once), buttons for the
+// previous and the next match, a notice (not found, gone
 // on from the other end, why the field is refused) and, while a long search runs, its progress.
 // Enter asks for the next match, Shift+Enter for the previous; Escape asks to close the bar.
 class TFindBar : public TOverlayBar {
@@ -26,6 +27,11 @@ public:
     explicit TFindBar(QWidget* parent = nullptr);
 
     QLineEdit* FindText;
+    // What the field holds: text in the set in use, hex bytes, or text in every set Find knows
+    // (kTextInAllSets: UTF-8, UTF-16 LE and BE, the locale's code page and the set in use).
+    static constexpr int kText = 0;
+    static constexpr int kHexBytes = 1;
+    static constexpr int kTextInAllSets = 2;
     QComboBox* FindKind;
     QCheckBox* MatchCase;
     QToolButton* PreviousButton;
@@ -35,6 +41,8 @@ public:
 
     // Whether the field holds hex bytes rather than text.
     [[nodiscard]] bool HexBytes() const;
+    // Whether its text is looked for in every set (kTextInAllSets).
+    [[nodiscard]] bool InAllSets() const;
     // Whether the field holds more than kLongestFind characters (and perhaps was cut short).
     [[nodiscard]] bool TooLong() const;
     // Shows the bar, the focus in its field with its text selected.

@@ -49,8 +49,7 @@ bool OneValue(const InspectorRow& row) {
 }  // namespace
 
 const CharacterSet& CharacterSetOf(const ListingDocument& document) {
-    const CharacterSet* set = character_sets::FromCodePage(document.Decoder().CodePage());
-    return set != nullptr ? *set : character_sets::LocaleDefault();
+    return document.Set();
 }
 
 TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("Inspector"), parent) {

@@ -1,49 +1,104 @@
 #include "ui/listing_font.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include "listing/character_set.h"
+#include "platform/text_codec.h"
+
 namespace tarvil {
 
-QString ListingFontFamily(int codePage) {
+namespace {
+
+const CharacterSet& SetOf(int codePage) {
+    const CharacterSet* set = character_sets::FromCodePage(codePage);
+    return set != nullptr ? *set : *character_sets::FromCodePage(1252);
+}
+
+QString CjkFace(const char* region) {
+    return QStringLiteral("Noto Sans Mono CJK ") + QLatin1String(region);
+}
+
+// The CJK face of a Windows code page's language; null for the other pages.
+const char* RegionOf(int codePage) {
     switch (codePage) {
         case 932:
-            return QStringLiteral("Noto Sans Mono CJK JP");
+            return "JP";
         case 936:
-            return QStringLiteral("Noto Sans Mono CJK SC");
+            return "SC";
         case 949:
-            return QStringLiteral("Noto Sans Mono CJK KR");
+            return "KR";
         case 950:
-            return QStringLiteral("Noto Sans Mono CJK TC");
+            return "TC";
         default:
-            return QStringLiteral("DejaVu Sans Mono");
+            return nullptr;
     }
 }
 
-bool ListingFontInstalled(int codePage) {
-    const QString family = ListingFontFamily(codePage);
+}  // namespace
+
+QString ListingFontFamily(const CharacterSet& set) {
+    switch (set.Kind()) {
+        case CharacterSetKind::kEucJp:
+            return CjkFace("JP");
+        case CharacterSetKind::kUtf8:
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+        case CharacterSetKind::kGb18030: {
+            // The face of the locale's language, which its code page tells.
+            const char* region = RegionOf(platform::SystemAnsiCodePage());
+            return CjkFace(region != nullptr ? region : "JP");
+        }
+        default:
+            break;
+    }
+    if (const char* region = RegionOf(set.CodePage())) {
+        return CjkFace(region);
+    }
+    return QStringLiteral("DejaVu Sans Mono");
+}
+
+bool ListingFontInstalled(const CharacterSet& set) {
+    const QString family = ListingFontFamily(set);
     return QFontInfo(QFont(family)).family() == family;
 }
 
-QFont ListingFont(int codePage) {
-    if (!ListingFontInstalled(codePage)) {
+QFont ListingFont(const CharacterSet& set) {
+    if (!ListingFontInstalled(set)) {
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPixelSize(12);
         return font;
     }
-    QFont font(ListingFontFamily(codePage));
+    QFont font(ListingFontFamily(set));
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 
-QString MissingFontNotice(int codePage) {
-    if (ListingFontInstalled(codePage)) {
+QString MissingFontNotice(const CharacterSet& set) {
+    if (ListingFontInstalled(set)) {
         return {};
     }
-    return ListingFontFamily(codePage) +
-           QStringLiteral(" is missing: the system's fixed-pitch font (") +
-           QFontInfo(ListingFont(codePage)).family() + QStringLiteral(") stands in");
+    return QCoreApplication::translate(
+               "TMainForm", "%1 is missing: the system's fixed-pitch font (%2) stands in")
+        .arg(ListingFontFamily(set), QFontInfo(ListingFont(set)).family());
+}
+
+QString ListingFontFamily(int codePage) {
+    return ListingFontFamily(SetOf(codePage));
+}
+
+QFont ListingFont(int codePage) {
+    return ListingFont(SetOf(codePage));
+}
+
+bool ListingFontInstalled(int codePage) {
+    return ListingFontInstalled(SetOf(codePage));
+}
+
+QString MissingFontNotice(int codePage) {
+    return MissingFontNotice(SetOf(codePage));
 }
 
 }  // namespace tarvil

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "listing/row_layout.h"
+#include "listing/shown_text.h"
 #include "ui/glyph_metrics.h"
 #include "ui/listing_clipboard.h"
 #include "view/file_rows.h"
@@ -54,8 +55,8 @@ QColor TListingView::ClassColour(ByteClass byteClass) const {
                           : palette().color(QPalette::Active, QPalette::Text);
 }
 
-void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
-    document_.SetDecoder(std::move(decoder));
+void TListingView::SetCharacterSet(const CharacterSet& set) {
+    document_.SetCharacterSet(set);
     UpdateMetrics();
 }
 
@@ -72,7 +73,9 @@ void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
 }
 
 void TListingView::ShowFile(const std::string& path) {
-    document_.Load(ListingText(FileRows::Open(path, nullptr, document_.LeadBytes())));
+    const CharacterSet& set = document_.Set();
+    document_.Load(
+        ListingText(FileRows::Open(path, set.IsCodePage() ? nullptr : &set, set.LeadBytes())));
     Replaced(true);
 }
 
@@ -84,6 +87,22 @@ void TListingView::SetText(std::string text) {
         UpdateMetrics();
     }
     Replaced(false);
+}
+
+void TListingView::ShowListing(ListingText text) {
+    document_.Load(std::move(text));
+    Replaced(true);
+}
+
+void TListingView::RestorePlaces(const BytePlaces& places, std::optional<ByteOffset> topOffset) {
+    document_.Restore(places);
+    if (topOffset) {
+        if (const std::optional<std::size_t> row = document_.RowOfByte(*topOffset)) {
+            verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(*row, INT32_MAX)));
+        }
+    }
+    viewport()->update();
+    emit SelectionMoved();
 }
 
 void TListingView::Clear() {
@@ -110,10 +129,18 @@ std::size_t TListingView::FirstVisibleRow() const noexcept {
 }
 
 void TListingView::UpdateMetrics() {
-    // A row is as high as the glyphs it may show: every character of the code page, or, for the
-    // column header, the characters of its own text.
+    // A row is as high as the glyphs it may show: every character of the set, or, for the
+    // column header, the characters of its own text. Measuring the sets of all of Unicode takes
+    // a while, so a listing's is done once for its font and set.
+    if (!fitRowsToText_) {
+        if (metricsSet_ == &document_.Set() && metricsFont_ == font().key()) {
+            return;
+        }
+        metricsSet_ = &document_.Set();
+        metricsFont_ = font().key();
+    }
     const GlyphMetrics metrics = MeasureGlyphs(
-        font(), fitRowsToText_ ? document_.CharactersShown() : document_.Decoder().Characters());
+        font(), fitRowsToText_ ? document_.CharactersShown() : CharactersOfSet(document_.Set()));
     layout_ = ViewLayout(metrics.cellWidth, std::max(metrics.above + metrics.below, 1), 2);
     layout_.SetOffsetGap(document_.Text().OffsetDigits() - kOffsetDigits);
     ascent_ = metrics.above;
@@ -634,7 +661,7 @@ void TListingView::PaintRow(QPainter& painter, std::size_t index, std::string_vi
     const bool classes = colourClasses_ && characters.IsListingRow();
     RowCellClasses cellClasses;
     if (classes) {
-        cellClasses = ClassifyRowCells(document_.Decoder(), row, characters);
+        cellClasses = ClassifyRowCells(document_.Set(), row, characters);
     }
     const std::size_t markBegin = marks.highlighted.begin;
     const std::size_t markEnd = marks.highlighted.end;
@@ -662,42 +689,52 @@ void TListingView::PaintRow(QPainter& painter, std::size_t index, std::string_vi
             run.clear();
         }
     };
-    DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
-              [&](char32_t c, std::size_t cell, int cells) {
-                  const bool selected = cell >= selBegin && cell < selEnd;
-                  if (cells == 1 && c < 0x7F && asciiFitsCells_ && asciiGlyphs_) {
-                      if (c > U' ') {
-                          asciiGlyphs_->Add(static_cast<char>(c),
-                                            QPointF(layout_.XOfCell(cell), baseline),
-                                            colourOf(cell, selected));
-                      }
-                  } else if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                      if (c == U' ' && !run.isEmpty()) {
-                          run.append(QLatin1Char(' '));
-                          return;
-                      }
-                      const QColor& colour = colourOf(cell, selected);
-                      if (!run.isEmpty() &&
-                          (colour != *runColour || (cell == kFirstOffsetDigit && gap > 0))) {
-                          flush();
-                      }
-                      if (run.isEmpty()) {
-                          runStart = cell;
-                          runColour = &colour;
-                      }
-                      run.append(QChar(static_cast<char16_t>(c)));
-                  } else {
-                      flush();
-                      if (Printable(c)) {
-                          const QString glyph = QString::fromUcs4(&c, 1);
-                          const qreal room =
-                              cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                          painter.setPen(colourOf(cell, selected));
-                          painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
-                                           glyph);
-                      }
-                  }
-              });
+    // A code page's character is centred over all its cells, as ever; every other set's glyph
+    // over the cells it fills from its first.
+    const bool codePage = document_.Set().IsCodePage();
+    characters.ForEachCharacter(
+        0, row.size(), [&](char32_t c, std::size_t cell, std::size_t cells) {
+            c = ShownCodePoint(c);
+            const bool selected = cell >= selBegin && cell < selEnd;
+            const std::size_t box =
+                codePage ? cells
+                         : std::min(cells, static_cast<std::size_t>(CharacterSet::GlyphCells(c)));
+            if (c < 0x7F && box == 1 && asciiFitsCells_ && asciiGlyphs_) {
+                if (c > U' ') {
+                    asciiGlyphs_->Add(static_cast<char>(c),
+                                      QPointF(layout_.XOfCell(cell), baseline),
+                                      colourOf(cell, selected));
+                }
+            } else if (c < 0x7F && box == 1 && asciiFitsCells_) {
+                // A narrow character's blank cells are blanks of the run, and a blank joins any.
+                if (c == U' ' && !run.isEmpty()) {
+                    run.append(QString(static_cast<qsizetype>(cells), QLatin1Char(' ')));
+                    return;
+                }
+                const QColor& colour = colourOf(cell, selected);
+                if (!run.isEmpty() &&
+                    (colour != *runColour || (cell == kFirstOffsetDigit && gap > 0))) {
+                    flush();
+                }
+                if (run.isEmpty()) {
+                    runStart = cell;
+                    runColour = &colour;
+                }
+                run.append(QChar(static_cast<char16_t>(c)));
+                for (std::size_t k = 1; k < cells; ++k) {
+                    run.append(QLatin1Char(' '));
+                }
+            } else {
+                flush();
+                if (Printable(c)) {
+                    const QString glyph = QString::fromUcs4(&c, 1);
+                    const qreal room = static_cast<qreal>(box) * layout_.CellWidth() -
+                                       metrics.horizontalAdvance(glyph);
+                    painter.setPen(colourOf(cell, selected));
+                    painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline), glyph);
+                }
+            }
+        });
     flush();
     if (gap > 0 && row.size() > kFirstOffsetDigit && characters.IsListingRow()) {
         // The offset's digits above the row's field, in the room left before it.

@@ -8,7 +8,7 @@
 #include <QClipboard>
 #include <QFont>
 
-#include "listing/code_page.h"
+#include "listing/character_set.h"
 #include "listing/row_index.h"
 #include "ui/byte_class_colours.h"
 #include "ui/glyph_batch.h"
@@ -19,9 +19,11 @@
 namespace tarvil {
 
 // The read-only listing view (and, with two lines, the column header above it). It paints only
-// the rows in sight, one fixed-width cell per byte of a row (a double-byte character is drawn
-// across its two cells, so columns stay aligned whatever the font's glyph widths), and decodes
-// the code page for the screen and the clipboard only. What it shows, the selection and every
+// the rows in sight, one fixed-width cell per byte of a row, so columns stay aligned whatever the
+// font's glyph widths: a code page's double-byte character is drawn across its two cells; in the
+// other sets a character's glyph is drawn from its first cell (two cells for a wide glyph, one for
+// every other), the cells it leaves blank. It decodes the character set for the screen and the
+// clipboard only. What it shows, the selection and every
 // answer about bytes are its ListingDocument's; the widget turns events into the document's
 // calls, scrolls, and paints what the document says.
 class TListingView : public QAbstractScrollArea {
@@ -30,8 +32,9 @@ class TListingView : public QAbstractScrollArea {
 public:
     explicit TListingView(QWidget* parent = nullptr);
 
-    void SetDecoder(std::shared_ptr<const CodePageDecoder> decoder);
-    // By default a row is as high as every glyph the code page can show; the column header,
+    // Shows the rows in `set` (the listing's own: a listing in another set is listed anew).
+    void SetCharacterSet(const CharacterSet& set);
+    // By default a row is as high as every glyph the set can show; the column header,
     // whose text is fixed, fits its rows to the glyphs of that text instead.
     void FitRowsToText(bool fit);
     // Replaces the content with the rows of `path` (rows ended by CR LF) in one step; `rows`
@@ -44,6 +47,11 @@ public:
     void ShowFile(const std::string& path);
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
+    // Shows `text` (a listing shown before, in the view's set) again.
+    void ShowListing(ListingText text);
+    // Selects the bytes of `places` (ListingDocument::Restore) and scrolls so that the byte at
+    // `topOffset` is in the top row.
+    void RestorePlaces(const BytePlaces& places, std::optional<ByteOffset> topOffset);
     void Clear();
 
     // The rows, the character set and the selection, and everything they answer.
@@ -177,6 +185,10 @@ private:
     int xOffset_ = 0;
     // Whether the document's rows changed under a paint and are fitted once it is over.
     bool refitPending_ = false;
+    // What the rows' height was measured for: the font and the set (the listing's, not the
+    // header's).
+    QString metricsFont_;
+    const CharacterSet* metricsSet_ = nullptr;
 };
 
 }  // namespace tarvil

@@ -1,6 +1,7 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,9 +24,11 @@
 #include <optional>
 #include <system_error>
 
+#include "files/character_set_choice.h"
 #include "files/source_intake.h"
 #include "files/view_options.h"
 #include "files/window_settings.h"
+#include "listing/character_set.h"
 #include "listing/listing_run.h"
 #include "listing/row_layout.h"
 #include "platform/environment.h"
@@ -114,6 +117,51 @@ bool DroppableFiles(const QMimeData* data) {
            !std::filesystem::is_directory(LocalPath(data->urls().front()), ignored);
 }
 
+// The access key of a set's item in View > Character Set, by the set's name.
+char AccessKeyOf(std::string_view name) {
+    struct Key {
+        std::string_view name;
+        char key;
+    };
+    static constexpr Key kKeys[] = {
+        {"utf-8", 'U'},        {"utf-16le", 'L'},     {"utf-16be", 'B'},     {"shift_jis", 'J'},
+        {"euc-jp", 'E'},       {"gbk", 'G'},          {"gb18030", '1'},      {"big5", '5'},
+        {"uhc", 'K'},          {"windows-1250", 'C'}, {"windows-1251", 'Y'}, {"windows-1252", 'W'},
+        {"windows-1253", 'R'}, {"windows-1254", 'T'}, {"windows-1255", 'H'}, {"windows-1256", 'A'},
+        {"windows-1257", 'I'}, {"windows-1258", 'V'}, {"windows-874", '8'},  {"ibm037", '3'},
+    };
+    for (const Key& k : kKeys) {
+        if (k.name == name) {
+            return k.key;
+        }
+    }
+    return 0;
+}
+
+// A set's name as the menu and the status line show it.
+QString SetName(std::string_view name) {
+    return QCoreApplication::translate("CharacterSet", std::string(name).c_str());
+}
+
+// The group of View > Character Set a set stands in.
+int GroupOf(const CharacterSet& set) {
+    switch (set.Kind()) {
+        case CharacterSetKind::kUtf8:
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+            return 0;
+        case CharacterSetKind::kDoubleByte:
+        case CharacterSetKind::kEucJp:
+        case CharacterSetKind::kGb18030:
+            return 1;
+        case CharacterSetKind::kSingleByte:
+            return 2;
+        case CharacterSetKind::kEbcdic:
+            break;
+    }
+    return 3;
+}
+
 }  // namespace
 
 // The lines are string literals, so their views' data end in a NUL.
@@ -157,6 +205,31 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
                                        ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    ViewV1 = MainMenu1->addMenu(tr("View(&V)"));
+    CharacterSetC1 = ViewV1->addMenu(tr("Character Set(&C)"));
+    CharacterSets1 = new QActionGroup(this);
+    CharacterSets1->setExclusive(true);
+    auto addSet = [this](const QString& label, char key, std::string_view choice) {
+        QAction* action = CharacterSetC1->addAction(
+            key != 0 ? label + QStringLiteral("(&") + QLatin1Char(key) + QLatin1Char(')') : label);
+        action->setCheckable(true);
+        action->setData(QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size())));
+        CharacterSets1->addAction(action);
+    };
+    addSet(SetName(character_sets::LocaleDefault().LocaleDefaultName()), 'D', kLocaleDefaultChoice);
+    const QString groups[] = {tr("Unicode"), tr("East Asian"), tr("Windows single-byte"),
+                              tr("EBCDIC")};
+    int group = -1;
+    for (const CharacterSet* set : character_sets::All()) {
+        if (GroupOf(*set) != group) {
+            group = GroupOf(*set);
+            CharacterSetC1->addSection(groups[group]);
+        }
+        addSet(SetName(set->DisplayName()), AccessKeyOf(set->Name()), set->Name());
+    }
+    connect(CharacterSets1, &QActionGroup::triggered, this, ReportingErrors([this](QAction* item) {
+                CharacterSetChosen(item->data().toString());
+            }));
     AddViewMenu();
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
     KeysAndHelpK1 = HelpH1->addAction(tr("Keys and Help(&K)..."), this,
@@ -169,7 +242,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    const QFont font = ListingFont(state_.codePage->CodePage());
+    const QFont font = ListingFont(*state_.characterSet);
     Panel1 = new QWidget(client_);
     Panel1->setEnabled(false);  // the header cannot be focused or used
     Memo2 = new TListingView(Panel1);
@@ -232,6 +305,12 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     readNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readNotice_->hide();
     StatusBar1->addPermanentWidget(readNotice_, 1);
+    // The set in use, at the right; in a narrow window it too yields room to the offsets.
+    characterSetText_ = new TElidedLabel(StatusBar1);
+    characterSetText_->setObjectName(QStringLiteral("characterSet"));
+    characterSetText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    characterSetText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StatusBar1->addPermanentWidget(characterSetText_, 1);
 
     setAcceptDrops(true);
 
@@ -242,7 +321,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::AddViewMenu() {
-    ViewV1 = MainMenu1->addMenu(QStringLiteral("View(&V)"));
+    ViewV1->addSeparator();
     // Hidden until asked for, docked on the right; its own window where the user drags it.
     InspectorDock1 = new TInspectorDock(this);
     InspectorDock1->hide();
@@ -432,7 +511,7 @@ void TMainForm::FormCreate() {
     state_.source.WorkCopy.Remove();
     // Each step reports its own error and start-up goes on, so the rows always exist before a
     // listing can start.
-    RunReportingErrors([this] { TakeCodePage(); });
+    RunReportingErrors([this] { TakeCharacterSet(); });
     RunReportingErrors([this] { ResolveTempDir(); });
     RunReportingErrors([this] { LookUpSendTo(); });
     RunReportingErrors([this] { LoadWindowSettings(); });
@@ -443,17 +522,101 @@ void TMainForm::FormCreate() {
     state_.ListingRows = std::make_unique<RowList>();
 }
 
-void TMainForm::TakeCodePage() {
-    state_.codePage = std::make_shared<const CodePageDecoder>(platform::SystemAnsiCodePage());
-    const QFont font = ListingFont(state_.codePage->CodePage());
-    for (TListingView* view : {Memo1, Memo2}) {
-        view->setFont(font);
-        view->SetDecoder(state_.codePage);
+void TMainForm::TakeCharacterSet() {
+    // The locale's code page unless a choice is kept; a choice that cannot be read, or names no
+    // set, is none.
+    state_.characterSet = &character_sets::LocaleDefault();
+    state_.characterSetChoice.clear();
+    const platform::ScopeExit show([this]() noexcept {
+        RunReportingErrors([this] { ShowCharacterSet(state_.characterSetChoice); });
+    });
+    state_.CharacterSetFileName = platform::SettingsFolder() + kCharacterSetFileName;
+    state_.characterSetChoice = LoadCharacterSetChoice(state_.CharacterSetFileName);
+    state_.characterSet = &SetOfChoice(state_.characterSetChoice);
+}
+
+const CharacterSet& TMainForm::SetOfChoice(const std::string& choice) {
+    if (choice != kLocaleDefaultChoice) {
+        if (const CharacterSet* set = character_sets::Find(choice)) {
+            return *set;
+        }
     }
-    const QString notice = MissingFontNotice(state_.codePage->CodePage());
+    return character_sets::LocaleDefault();
+}
+
+void TMainForm::ShowCharacterSet(const std::string& checked) {
+    const CharacterSet& set = *state_.characterSet;
+    const QFont font = ListingFont(set);
+    Memo2->setFont(font);
+    Memo1->setFont(font);
+    Memo1->SetCharacterSet(set);
+    const QString notice = MissingFontNotice(set);
     fontNotice_->setText(notice);
     fontNotice_->setToolTip(notice);
     fontNotice_->setVisible(!notice.isEmpty());
+    const QString name = SetName(set.DisplayName());
+    characterSetText_->setText(name);
+    characterSetText_->setToolTip(name);
+    characterSetText_->setMaximumWidth(characterSetText_->fontMetrics().horizontalAdvance(name) +
+                                       2 * characterSetText_->margin() + 8);
+    // The item of the choice; the locale's default for a choice no set has.
+    const std::string choice =
+        character_sets::Find(checked) == &set ? checked : std::string(kLocaleDefaultChoice);
+    for (QAction* item : CharacterSets1->actions()) {
+        if (item->data().toString().toStdString() == choice) {
+            item->setChecked(true);
+        }
+    }
+}
+
+void TMainForm::CharacterSetChosen(const QString& choice) {
+    const std::string chosen = choice.toStdString();
+    const CharacterSet& set = SetOfChoice(chosen);
+    const CharacterSet& before = *state_.characterSet;
+    if (&set == &before || listedPath_.empty() || Memo1->Document().RowCount() == 0) {
+        // Nothing to list again: the choice is in use at once.
+        state_.characterSet = &set;
+        KeepCharacterSetChoice(chosen);
+        return;
+    }
+    // The listing's bytes differ from set to set: the file is listed again, and what was shown
+    // is kept until the new listing has come.
+    SearchControl->Stop();
+    const ListingDocument& document = Memo1->Document();
+    switching_ = CharacterSetSwitch{
+        chosen,          state_.characterSetChoice, &before,
+        document.Text(), document.Places(),         document.OffsetOfRow(Memo1->FirstVisibleRow()),
+        listedPath_};
+    state_.characterSet = &set;
+    TakeFile(listedPath_);
+    if (state_.source.SourceFileName.empty()) {
+        FinishCharacterSetSwitch(false);
+    }
+}
+
+void TMainForm::KeepCharacterSetChoice(const std::string& choice) {
+    state_.characterSetChoice = choice;
+    ShowCharacterSet(choice);
+    if (!state_.CharacterSetFileName.empty()) {
+        SaveCharacterSetChoice(state_.CharacterSetFileName, choice);
+    }
+}
+
+void TMainForm::FinishCharacterSetSwitch(bool listed) {
+    const CharacterSetSwitch done = std::move(*switching_);
+    switching_.reset();
+    if (!listed) {
+        // Cancelled or failed: the listing as it was, in its set.
+        state_.characterSet = done.previousSet;
+        state_.characterSetChoice = done.previousChoice;
+        ShowCharacterSet(state_.characterSetChoice);
+        Memo1->ShowListing(done.previousText);
+        listedPath_ = done.path;
+        Memo1->RestorePlaces(done.places, done.topOffset);
+        return;
+    }
+    Memo1->RestorePlaces(done.places, done.topOffset);
+    KeepCharacterSetChoice(done.choice);
 }
 
 void TMainForm::ResolveTempDir() {
@@ -570,19 +733,32 @@ void TMainForm::Timer1Timer() {
 
 void TMainForm::StartListing() {
     SearchControl->Stop();
-    const QString path = FromPath(state_.source.SourceFileName);
+    const std::string listed = state_.source.SourceFileName;
+    const QString path = FromPath(listed);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     Memo1->setAccessibleName(tr("Listing - %1").arg(path));
     openFolder_ = QFileInfo(path).absolutePath();
     OpenRecentR1->Note(state_.source.SourceFileName);
+    // The views show the set the run lists in.
+    if (&Memo1->Document().Set() != state_.characterSet) {
+        ShowCharacterSet(switching_ ? switching_->choice : state_.characterSetChoice);
+    }
     readNotice_->hide();
     ShowHeader(kOffsetDigits);
     if (TooLargeToList(state_.source.ListedName())) {
         ShowAsRead();
+        listedPath_ = listed;
+        if (switching_) {
+            FinishCharacterSetSwitch(true);
+        }
         return;
     }
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
+    listedPath_ = dialog.Listed ? listed : std::string();
+    if (switching_) {
+        FinishCharacterSetSwitch(dialog.Listed);
+    }
 }
 
 void TMainForm::ShowAsRead() {
@@ -606,6 +782,12 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::TakeFile(const std::string& path) {
+    if (switching_ && path != switching_->path) {
+        // Another file replaces the one to list again: the new set stays, and is kept.
+        const std::string choice = switching_->choice;
+        switching_.reset();
+        KeepCharacterSetChoice(choice);
+    }
     state_.source.SourceFileName.clear();
     openFolder_ = QFileInfo(FromPath(path)).absolutePath();
     AcceptSourceFile(path, state_.source, state_.tempNames);
@@ -674,6 +856,10 @@ void TMainForm::UpdateStatusLine() {
 
 QString TMainForm::StatusText() const {
     return QString::fromStdString(Memo1->Document().StatusText());
+}
+
+QString TMainForm::CharacterSetText() const {
+    return characterSetText_->text();
 }
 
 void TMainForm::CloseBars() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <QMainWindow>
 
-#include <string_view>
+#include "view/listing_document.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -16,6 +19,7 @@ class QUrl;
 
 namespace tarvil {
 
+class CharacterSet;
 struct ProgramState;
 struct WindowSettings;
 struct WindowSize;
@@ -71,11 +75,14 @@ public:
     QAction* FindNextN1;
     QAction* FindPreviousP1;
     QAction* GoToOffsetG1;
+    QMenu* ViewV1;
+    // View > Character Set: the locale's default, then the sets by kind, one of them checked.
+    QMenu* CharacterSetC1;
+    QActionGroup* CharacterSets1;
     QStatusBar* StatusBar1;
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
     SearchController* SearchControl;
-    QMenu* ViewV1;
     // View > Inspector (F6): shows or hides InspectorDock1 (the dock's own toggle action).
     QAction* InspectorI1;
     QAction* ColourByteClassesB1;
@@ -97,9 +104,16 @@ public:
     void FindPreviousP1Click();
     void GoToOffsetG1Click();
     void KeysAndHelpK1Click();
+    // A set chosen from View > Character Set: `choice` is kLocaleDefaultChoice or a set's name.
+    // The choice is kept for the next start, and a file listed is listed again in the set, its
+    // caret, selection and top row on the same bytes (a cancelled or failed listing gives back
+    // the listing as it was, in its set).
+    void CharacterSetChosen(const QString& choice);
 
     // The status line's text: the caret's offset and the selection.
     [[nodiscard]] QString StatusText() const;
+    // The name of the character set in use, as the status line shows it.
+    [[nodiscard]] QString CharacterSetText() const;
     // Lists the files dropped onto the window as File > Open lists a chosen one; more than one
     // gets the warning of too many parameters.
     void DropFiles(const QList<QUrl>& urls);
@@ -138,7 +152,18 @@ private:
     explicit TMainForm(ProgramState& state);
 
     // The start-up and shutdown steps, in their places.
-    void TakeCodePage();
+    void TakeCharacterSet();
+    // The set of a choice as its file keeps it: the locale's default for it, for none and for a
+    // name no set has.
+    [[nodiscard]] static const CharacterSet& SetOfChoice(const std::string& choice);
+    // Shows the views in the set of state_.characterSet, with its font and its name in the
+    // status line, and checks the item of `checked` (a choice) where it is that set's, else the
+    // locale's default.
+    void ShowCharacterSet(const std::string& checked);
+    // The choice in use from now on, kept in its file.
+    void KeepCharacterSetChoice(const std::string& choice);
+    // After the listing of a new set: the places kept, or, when none came, what was shown.
+    void FinishCharacterSetSwitch(bool listed);
     void ResolveTempDir();
     void LookUpSendTo();
     void LoadWindowSettings();
@@ -190,9 +215,23 @@ private:
     THelpWindow* HelpWindow_ = nullptr;
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
-    QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
     std::string viewOptionsFile_;
-    QLabel* readNotice_ = nullptr;  // says that the rows are made from the file as shown
+    QLabel* readNotice_ = nullptr;        // says that the rows are made from the file as shown
+    QLabel* fontNotice_ = nullptr;        // the missing font's notice in the status line
+    QLabel* characterSetText_ = nullptr;  // the set in use, in the status line
+    // The path of the file last listed in full, as given: what a new set lists again.
+    std::string listedPath_;
+    // A new set's listing under way, and what it is to give back.
+    struct CharacterSetSwitch {
+        std::string choice;
+        std::string previousChoice;
+        const CharacterSet* previousSet;
+        ListingText previousText;
+        BytePlaces places;
+        std::optional<ByteOffset> topOffset;
+        std::string path;
+    };
+    std::optional<CharacterSetSwitch> switching_;
 };
 
 }  // namespace tarvil

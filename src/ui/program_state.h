@@ -7,7 +7,7 @@
 
 #include "files/source_intake.h"
 #include "files/temp_names.h"
-#include "listing/code_page.h"
+#include "listing/character_set.h"
 #include "listing/row_list.h"
 #include "platform/environment.h"
 
@@ -22,9 +22,13 @@ struct ProgramState {
     bool FirstActivation = false;
     std::string SendToDir;
     std::string IniFileName;
-    // The ANSI code page the files are listed and shown in: its LeadByteSet for the listing run,
-    // its tables for the views and the search. The one place it is kept; the rest reads it here.
-    std::shared_ptr<const CodePageDecoder> codePage = std::make_shared<const CodePageDecoder>(1252);
+    // The character set the files are listed and shown in: the locale's code page unless the
+    // user chose another (View > Character Set). The one place it is kept; the listing run, the
+    // views and the search read it here. One of the registry's sets, which live to the end.
+    const CharacterSet* characterSet = character_sets::FromCodePage(1252);
+    // The choice as its file keeps it (kLocaleDefaultChoice or a set's name), and that file.
+    std::string characterSetChoice;
+    std::string CharacterSetFileName;
     // The command line's arguments, the program's own name not counted.
     std::vector<std::string> arguments;
 };

@@ -88,6 +88,7 @@ public:
     }
     void LoadView(const std::string& transferFile, RowIndex rows) override {
         view_.LoadFromFile(transferFile, std::move(rows));
+        form_.Listed = true;
     }
 
 private:
@@ -178,8 +179,9 @@ void TProgressForm::Timer1Timer() {
         finishing_ = true;
         done(2);
     });
-    ListingState run{*state_.ListingRows, state_.tempNames, state_.source.WorkCopy,
-                     state_.CancelRequested, state_.codePage->LeadBytes()};
+    const CharacterSet& set = *state_.characterSet;
+    ListingState run{*state_.ListingRows,    state_.tempNames, state_.source.WorkCopy,
+                     state_.CancelRequested, set.LeadBytes(),  set.IsCodePage() ? nullptr : &set};
     DialogSurface surface(*this, view_);
     BuildListing(state_.source.ListedName(), run, surface);
 }

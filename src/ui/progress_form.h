@@ -30,6 +30,8 @@ public:
     QProgressBar* ProgressBar1;
     QTimer* Timer1;
     QLabel* Label1;
+    // Whether the run handed a listing to the view (it was neither cancelled nor failed).
+    bool Listed = false;
 
     void Timer1Timer();
     void FormCreate();

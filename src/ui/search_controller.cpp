@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "listing/character_set.h"
 #include "ui/application.h"
 #include "ui/find_bar.h"
 #include "ui/listing_view.h"
@@ -47,21 +48,34 @@ void SearchController::Start(bool forward) {
         return;
     }
     const ListingDocument& document = listing_.Document();
-    Parsed<SearchPattern> pattern = Refusal{};
+    Parsed<SearchPatterns> patterns = Refusal{};
+    allSets_ = false;
     if (bar_.HexBytes()) {
-        pattern = SearchPattern::FromHex(what.toStdString());
+        Parsed<SearchPattern> hex = SearchPattern::FromHex(what.toStdString());
+        patterns = hex ? Parsed<SearchPatterns>(std::move(hex).Value()) : Refusal{hex.Reason()};
     } else {
         const QList<uint> characters = what.toUcs4();
         const std::u32string text(characters.begin(), characters.end());
-        pattern = SearchPattern::FromText(text, document.Decoder(), bar_.MatchCase->isChecked());
+        const bool matchCase = bar_.MatchCase->isChecked();
+        if (bar_.InAllSets()) {
+            // The set in use first, so that a match it shows is named by it.
+            const CharacterSet* sets[] = {
+                &document.Set(), character_sets::Find("utf-8"), character_sets::Find("utf-16le"),
+                character_sets::Find("utf-16be"), &character_sets::LocaleDefault()};
+            patterns = SearchPatterns::FromTextInSets(text, sets, matchCase);
+            allSets_ = true;
+        } else {
+            Parsed<SearchPattern> one = SearchPattern::FromText(text, document.Set(), matchCase);
+            patterns = one ? Parsed<SearchPatterns>(std::move(one).Value()) : Refusal{one.Reason()};
+        }
     }
-    if (!pattern) {
-        bar_.SetNotice(QString::fromStdString(pattern.Reason()), true);
+    if (!patterns) {
+        bar_.SetNotice(QString::fromStdString(patterns.Reason()), true);
         return;
     }
-    search_ = std::make_unique<ListingSearch>(
-        document.Search(std::move(pattern).Value(), forward ? ListingSearch::Direction::kForward
-                                                            : ListingSearch::Direction::kBackward));
+    search_ = std::make_unique<ListingSearch>(document.Search(
+        std::move(patterns).Value(),
+        forward ? ListingSearch::Direction::kForward : ListingSearch::Direction::kBackward));
     forward_ = forward;
     clock_.start();
     bar_.SetNotice({});
@@ -95,11 +109,18 @@ void SearchController::Finish() {
         return;
     }
     listing_.SelectBytes(*search->Match());
-    if (search->Wrapped()) {
-        bar_.SetNotice(forward_ ? QStringLiteral("Continued from the start")
-                                : QStringLiteral("Continued from the end"));
+    const QString wrapped = !search->Wrapped() ? QString()
+                            : forward_         ? QStringLiteral("Continued from the start")
+                                               : QStringLiteral("Continued from the end");
+    if (allSets_ && search->MatchSet() != nullptr) {
+        // Which set the text was found in, whatever the set in use.
+        const std::string_view name = search->MatchSet()->ShortName();
+        const QString found =
+            tr("Found as %1")
+                .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        bar_.SetNotice(wrapped.isEmpty() ? found : tr("%1 (%2)").arg(found, wrapped.toLower()));
     } else {
-        bar_.SetNotice({});
+        bar_.SetNotice(wrapped);
     }
 }
 

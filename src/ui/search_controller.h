@@ -51,6 +51,7 @@ private:
     QShortcut* stop_;
     std::unique_ptr<ListingSearch> search_;
     bool forward_ = true;
+    bool allSets_ = false;  // the search under way looks in several sets
     QElapsedTimer clock_;
     int sliceMs_ = 20;
     int quietMs_ = 300;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "listing/shown_text.h"
 #include "view/listing_characters.h"
 #include "view/row_characters.h"
 
@@ -12,26 +13,30 @@ namespace {
 
 // The UTF-16 units of one row's cells and line end, each cell one unit: what Text and the units
 // are cut from.
-void AppendRowUnits(const CodePageDecoder& decoder, std::string_view row,
-                    const RowCharacters& characters, std::size_t lineEnd, std::u16string& out) {
+void AppendRowUnits(bool codePage, std::string_view row, const RowCharacters& characters,
+                    std::size_t lineEnd, std::u16string& out) {
     const std::size_t first = out.size();
     out.append(row.size(), u' ');
-    DecodeRow(decoder, row, characters, 0, row.size(),
-              [&](char32_t c, std::size_t cell, int cells) {
-                  char16_t* at = out.data() + first + cell;
-                  if (c > 0xFFFF) {
-                      if (cells == 2) {
-                          at[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                          at[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-                          return;
-                      }
-                      c = CodePageDecoder::kReplacement;
-                  }
-                  at[0] = Printable(c) ? static_cast<char16_t>(c) : u' ';
-                  if (cells == 2) {
-                      at[1] = AccessibleText::kSecondCell;
-                  }
-              });
+    characters.ForEachCharacter(
+        0, row.size(), [&](char32_t c, std::size_t cell, std::size_t cells) {
+            c = ShownCodePoint(c);
+            char16_t* at = out.data() + first + cell;
+            // A character covers a cell for each of its bytes: the second cell of a code page's
+            // pair, or of another set's wide glyph, is kSecondCell; the rest stay blanks.
+            const bool wide = cells >= 2 && (codePage || CharacterSet::GlyphCells(c) == 2);
+            if (c > 0xFFFF) {
+                if (cells >= 2) {
+                    at[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                    at[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                    return;
+                }
+                c = CodePageDecoder::kReplacement;
+            }
+            at[0] = Printable(c) ? static_cast<char16_t>(c) : u' ';
+            if (wide) {
+                at[1] = AccessibleText::kSecondCell;
+            }
+        });
     if (lineEnd >= 2) {
         out.append(lineEnd - 1, u'\r');
     }
@@ -155,13 +160,13 @@ std::u16string AccessibleText::Text(OffsetRange range) const {
     out.reserve(to - from);
     std::u16string units;
     ForEachRowCharacters(
-        text, document_.LeadBytes(), first, last - first + 1,
+        text, document_.Set(), first, last - first + 1,
         [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
             // RowStart reads no row, so it may be asked during the visit.
             const std::size_t rowStart = text.RowStart(index) - start;
             const std::size_t lineEnd = text.RowStart(index + 1) - start - rowStart - row.size();
             units.clear();
-            AppendRowUnits(document_.Decoder(), row, characters, lineEnd, units);
+            AppendRowUnits(document_.Set().IsCodePage(), row, characters, lineEnd, units);
             const std::size_t begin = std::max(from, rowStart) - rowStart;
             const std::size_t end = std::min(to, rowStart + units.size()) - rowStart;
             if (begin < end) {
@@ -189,7 +194,7 @@ OffsetRange AccessibleText::UnitAt(std::size_t offset, TextUnit unit) const {
     }
     const std::size_t cell = offset - rowBegin;
     if (unit == TextUnit::kCharacter) {
-        const RowCharacters characters = CharactersOfRow(text, row, document_.LeadBytes());
+        const RowCharacters characters = CharactersOfRow(text, row, document_.Set());
         if (cell >= characters.Size()) {
             return {offset, offset + 1};  // a character of the line end
         }

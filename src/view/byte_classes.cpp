@@ -24,7 +24,7 @@ ByteClass ClassOfCharacter(char32_t codePoint) noexcept {
     return ByteClass::kBeyondAscii;
 }
 
-RowCellClasses ClassifyRowCells(const CodePageDecoder& decoder, std::string_view row,
+RowCellClasses ClassifyRowCells(const CharacterSet& set, std::string_view row,
                                 const RowCharacters& characters) noexcept {
     RowCellClasses classes;
     classes.cells.fill(ByteClass::kPlain);
@@ -35,39 +35,46 @@ RowCellClasses ClassifyRowCells(const CodePageDecoder& decoder, std::string_view
     if (!bytes) {
         return classes;
     }
-    const LeadByteSet& leads = decoder.LeadBytes();
+    // Byte k's hex digits and its character cell; a cell past the row's bytes is one of the
+    // bytes a full row carries from the next row, at its end.
     auto mark = [&](std::size_t k, ByteClass byteClass) {
-        classes.cells[HexColumn(k)] = byteClass;
-        classes.cells[HexColumn(k) + 1] = byteClass;
+        if (k < bytes->count) {
+            classes.cells[HexColumn(k)] = byteClass;
+            classes.cells[HexColumn(k) + 1] = byteClass;
+        }
         if (kFirstCharacter + k < row.size()) {
             classes.cells[kFirstCharacter + k] = byteClass;
         }
     };
-    std::size_t k = 0;
-    if (characters.FirstIsTrail()) {
-        mark(0, ByteClass::kBeyondAscii);
-        k = 1;
+    // The first bytes that end the row before's last character belong to a character beyond
+    // ASCII, whatever the set.
+    const std::size_t carryIn = std::min(characters.CarryIn(), bytes->count);
+    for (std::size_t k = 0; k < carryIn; ++k) {
+        mark(k, ByteClass::kBeyondAscii);
     }
-    while (k < bytes->count) {
-        const std::uint8_t b = bytes->bytes[k];
-        if (characters.Width(kFirstCharacter + k) == 2) {
-            // The trail is the next byte of this row, or the next row's first byte, which a full
-            // row carries at its end.
-            const auto trail = static_cast<std::uint8_t>(row[kFirstCharacter + k + 1]);
-            const ByteClass pair = ClassOfCharacter(decoder.Pair(b, trail));
-            mark(k, pair);
-            if (k + 1 < bytes->count) {
-                mark(k + 1, pair);
-            } else {
-                classes.cells[kFirstCharacter + k + 1] = pair;
+    characters.ForEachCharacter(
+        kFirstCharacter + carryIn, row.size(),
+        [&](char32_t codePoint, std::size_t cell, std::size_t cells) {
+            // Each byte of a character takes its character's class (UTF-16's "A" is ASCII in
+            // both its bytes); a byte that begins none is no character. A code page's column
+            // writes controls and some bytes as ".", so its characters are read from the bytes
+            // themselves: the row's, and the trail a full row carries at its end.
+            if (set.IsCodePage()) {
+                std::uint8_t raw[2] = {};
+                const std::size_t k = cell - kFirstCharacter;
+                const std::size_t length = std::min<std::size_t>(cells, 2);
+                for (std::size_t j = 0; j < length; ++j) {
+                    raw[j] = k + j < bytes->count ? bytes->bytes[k + j]
+                                                  : static_cast<std::uint8_t>(row[cell + j]);
+                }
+                const Character c = set.Decode(raw, length, true);
+                codePoint = c.length == length ? c.codePoint : CodePageDecoder::kReplacement;
             }
-            k += 2;
-            continue;
-        }
-        // A lead byte without its trail (the file ends) is no character.
-        mark(k, leads.Contains(b) ? ByteClass::kNoCharacter : ClassOfCharacter(decoder.Single(b)));
-        ++k;
-    }
+            const ByteClass byteClass = ClassOfCharacter(codePoint);
+            for (std::size_t j = 0; j < cells; ++j) {
+                mark(cell - kFirstCharacter + j, byteClass);
+            }
+        });
     return classes;
 }
 

@@ -42,7 +42,7 @@ struct RowCellClasses {
         return cell < cells.size() ? cells[cell] : ByteClass::kPlain;
     }
 };
-[[nodiscard]] RowCellClasses ClassifyRowCells(const CodePageDecoder& decoder, std::string_view row,
+[[nodiscard]] RowCellClasses ClassifyRowCells(const CharacterSet& set, std::string_view row,
                                               const RowCharacters& characters) noexcept;
 
 // The colour of each class (indexed by ByteClass) drawn on `background`, the plain text being

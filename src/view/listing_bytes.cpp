@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "listing/row_layout.h"
+#include "listing/shown_text.h"
 #include "text/hex_digits.h"
 #include "text/unicode.h"
 
@@ -40,11 +41,11 @@ std::size_t EndByteIndex(std::size_t cell, std::size_t count) noexcept {
     return c;
 }
 
-// Calls visit(row, characters, trailShownAbove) for the listing rows from the one that holds
-// `range.first` on, until one returns false or the rows pass the range's end. trailShownAbove:
-// the row's first byte is the trail that the row before shows at its end.
+// Calls visit(row, bytes, characters, carriedAbove) for the listing rows from the one that holds
+// `range.first` on, until one returns false or the rows pass the range's end. carriedAbove: how
+// many of the row's first bytes the row before shows at its end.
 template <class Visit>
-void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRange range,
+void ForEachRowOfBytes(const ListingText& text, const CharacterSet& set, ByteRange range,
                        Visit&& visit) {
     if (range.Empty()) {
         return;
@@ -55,13 +56,12 @@ void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRa
     }
     std::size_t index = first->index;
     bool going = true;
-    bool previousCarries = index > 0 && CarriesNextTrail(text.Row(index - 1).size());
     while (going && index < text.RowCount()) {
         // Rows in batches, so a large range costs one look back per batch.
         const std::size_t batch = static_cast<std::size_t>(
             std::min<ByteOffset>((range.end - range.first) / kRowBytes + 2, 4096));
         ForEachRowCharacters(
-            text, leads, index, batch,
+            text, set, index, batch,
             [&](std::size_t at, std::string_view row, const RowCharacters& characters) {
                 if (going) {
                     if (std::optional<RowBytes> bytes = ReadRowBytes(row)) {
@@ -69,10 +69,9 @@ void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRa
                         if (bytes->offset >= range.end) {
                             going = false;
                         } else {
-                            going = visit(row, *bytes, characters, previousCarries);
+                            going = visit(row, *bytes, characters, characters.CarryIn());
                         }
                     }
-                    previousCarries = CarriesNextTrail(row.size());
                 }
                 ++index;
             });
@@ -143,10 +142,10 @@ ByteRange BytesBetween(const ListingText& text, TextPosition from, TextPosition 
     }
     ByteRange range{first->Offset() + FirstByteIndex(from.cell, first->bytes.count),
                     last->Offset() + EndByteIndex(to.cell, last->bytes.count)};
-    // The rows before the last are taken to their ends, the trail a full row shows at its end
-    // (the last row's first byte) included.
-    if (to.row > from.row && CarriesNextTrail(text.Row(to.row - 1).size())) {
-        range.end = std::max(range.end, last->Offset() + 1);
+    // The rows before the last are taken to their ends, the bytes a full row shows at its end
+    // (the last row's first bytes) included.
+    if (to.row > from.row) {
+        range.end = std::max(range.end, last->Offset() + CarriedCells(text.Row(to.row - 1).size()));
     }
     if (range.Empty()) {
         return {};
@@ -155,7 +154,7 @@ ByteRange BytesBetween(const ListingText& text, TextPosition from, TextPosition 
 }
 
 RowByteCells CellsOfBytes(const RowBytes& bytes, std::size_t rowLength, ByteRange range,
-                          bool trailShownAbove) noexcept {
+                          std::size_t carriedAbove) noexcept {
     RowByteCells cells;
     const ByteOffset offset = bytes.offset;
     const ByteOffset end = offset + bytes.count;
@@ -163,17 +162,20 @@ RowByteCells CellsOfBytes(const RowBytes& bytes, std::size_t rowLength, ByteRang
     const auto b1 = static_cast<std::size_t>(std::clamp(range.end, offset, end) - offset);
     if (b0 < b1) {
         cells.hex = {HexColumn(b0), HexColumn(b1 - 1) + 2};
-        // The row's first byte may be the trail the row above shows: its blank here is not it.
-        const std::size_t from = b0 == 0 && trailShownAbove ? 1 : b0;
+        // The row's first bytes may be those the row above shows: their blanks here are not.
+        const std::size_t from = std::max(b0, std::min(carriedAbove, b1));
         cells.characters = {std::min(kFirstCharacter + from, rowLength),
                             std::min(kFirstCharacter + b1, rowLength)};
     }
-    // The trail at the end of a full row is the next row's first byte.
-    if (CarriesNextTrail(rowLength) && range.first <= end && end < range.end) {
+    // The bytes at the end of a full row are the next row's first.
+    const std::size_t carried = bytes.count == kRowBytes ? CarriedCells(rowLength) : 0;
+    if (carried > 0 && range.first < end + carried && end < range.end) {
+        const auto c0 = static_cast<std::size_t>(std::max(range.first, end) - end);
+        const auto c1 = static_cast<std::size_t>(std::min(range.end, end + carried) - end);
         if (cells.characters.end <= cells.characters.begin) {
-            cells.characters.begin = rowLength - 1;
+            cells.characters.begin = kFullRowLength + c0;
         }
-        cells.characters.end = rowLength;
+        cells.characters.end = kFullRowLength + c1;
     }
     return cells;
 }
@@ -184,16 +186,17 @@ BytePositions DigitsOfByte(const ListedRow& row, ByteOffset offset) noexcept {
     return {{row.index, HexColumn(c) + 2}, {row.index, HexColumn(c)}};
 }
 
-std::u16string DecodeBytes(const ListingText& text, const CodePageDecoder& decoder,
-                           ByteRange range) {
+std::u16string DecodeBytes(const ListingText& text, const CharacterSet& set, ByteRange range) {
     std::u16string out;
-    ForEachRowOfBytes(text, decoder.LeadBytes(), range,
+    ForEachRowOfBytes(text, set, range,
                       [&](std::string_view row, const RowBytes& bytes,
-                          const RowCharacters& characters, bool trailShownAbove) {
+                          const RowCharacters& characters, std::size_t carriedAbove) {
                           const CellRange cells =
-                              CellsOfBytes(bytes, row.size(), range, trailShownAbove).characters;
-                          DecodeRow(decoder, row, characters, cells.begin, cells.end,
-                                    [&out](char32_t c, std::size_t, int) { AppendUtf16(c, out); });
+                              CellsOfBytes(bytes, row.size(), range, carriedAbove).characters;
+                          characters.ForEachCharacter(cells.begin, cells.end,
+                                                      [&out](char32_t c, std::size_t, std::size_t) {
+                                                          AppendUtf16(ShownCodePoint(c), out);
+                                                      });
                           return true;
                       });
     return out;
@@ -202,20 +205,37 @@ std::u16string DecodeBytes(const ListingText& text, const CodePageDecoder& decod
 std::string HexOfBytes(const ListingText& text, ByteRange range) {
     std::string out;
     out.reserve(static_cast<std::size_t>(std::min<ByteOffset>(range.Length(), 1 << 20) * 3));
-    ForEachRowOfBytes(text, LeadByteSet{}, range,
-                      [&](std::string_view, const RowBytes& bytes, const RowCharacters&, bool) {
-                          for (std::size_t c = 0; c < bytes.count; ++c) {
-                              const ByteOffset at = bytes.offset + c;
-                              if (at >= range.first && at < range.end) {
-                                  if (!out.empty()) {
-                                      out.push_back(' ');
-                                  }
-                                  out.push_back(HexDigit(unsigned{bytes.bytes[c]} >> 4));
-                                  out.push_back(HexDigit(bytes.bytes[c]));
-                              }
-                          }
-                          return true;
-                      });
+    const std::optional<ListedRow> first = RowOfOffset(text, range.first);
+    if (range.Empty() || !first) {
+        return out;
+    }
+    std::size_t index = first->index;
+    bool going = true;
+    while (going && index < text.RowCount()) {
+        const std::size_t batch = static_cast<std::size_t>(
+            std::min<ByteOffset>((range.end - range.first) / kRowBytes + 2, 4096));
+        text.ForEachRow(index, batch, [&](std::string_view row) {
+            ++index;
+            const std::optional<RowBytes> bytes = going ? ReadRowBytes(row) : std::nullopt;
+            if (!bytes) {
+                return;
+            }
+            if (bytes->offset >= range.end) {
+                going = false;
+                return;
+            }
+            for (std::size_t c = 0; c < bytes->count; ++c) {
+                const ByteOffset at = bytes->offset + c;
+                if (at >= range.first && at < range.end) {
+                    if (!out.empty()) {
+                        out.push_back(' ');
+                    }
+                    out.push_back(HexDigit(unsigned{bytes->bytes[c]} >> 4));
+                    out.push_back(HexDigit(bytes->bytes[c]));
+                }
+            }
+        });
+    }
     return out;
 }
 

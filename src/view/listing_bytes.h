@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_pairs.h"
 #include "view/listing_characters.h"
@@ -76,15 +77,16 @@ struct ListedRow {
 [[nodiscard]] ByteRange BytesBetween(const ListingText& text, TextPosition from, TextPosition to);
 
 // The cells that show the bytes of `range` in a listing row: the digits in the hex field (with
-// the blanks between them) and the characters in the character field. Empty ranges where the
-// row shows none of them. `trailShownAbove`: the row's first byte is the trail that the row
-// before shows at its end (that row CarriesNextTrail), so its blank here is left out.
+// the blanks between them) and the characters in the character field, the bytes a full row shows
+// at its end from the next row included. Empty ranges where the row shows none of them.
+// `carriedAbove`: how many of the row's first bytes the row before shows at its end (the trail
+// of a pair, 1; CarriedCells of that row's length), whose blanks here are left out.
 struct RowByteCells {
     CellRange hex;
     CellRange characters;
 };
 [[nodiscard]] RowByteCells CellsOfBytes(const RowBytes& bytes, std::size_t rowLength,
-                                        ByteRange range, bool trailShownAbove) noexcept;
+                                        ByteRange range, std::size_t carriedAbove) noexcept;
 
 // The positions that select the byte at `offset` (a listing row's, as RowOfOffset finds it): its
 // two digits, the caret before them.
@@ -94,9 +96,10 @@ struct BytePositions {
 };
 [[nodiscard]] BytePositions DigitsOfByte(const ListedRow& row, ByteOffset offset) noexcept;
 
-// The characters that show the bytes of `range`, decoded as the view draws them, the rows'
-// character fields one after the other with no line break between: the text of a match.
-[[nodiscard]] std::u16string DecodeBytes(const ListingText& text, const CodePageDecoder& decoder,
+// The characters in `set` that show the bytes of `range`, as the view draws them (a control
+// character as "."), the rows' character fields one after the other with no line break and no
+// blanks between: the text of a match.
+[[nodiscard]] std::u16string DecodeBytes(const ListingText& text, const CharacterSet& set,
                                          ByteRange range);
 
 // The bytes of `range` as hexadecimal pairs separated by spaces ("48 65 6C"), read from the rows.

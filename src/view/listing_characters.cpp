@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing/row_layout.h"
+#include "listing/shown_text.h"
 #include "text/unicode.h"
 
 namespace tarvil {
@@ -27,6 +28,71 @@ CellRange WholeCharacters(const RowCharacters& characters, CellRange cells) noex
         return cells;
     }
     return {characters.Start(cells.begin), characters.Next(cells.end - 1)};
+}
+
+std::size_t RowCarryIn(const ListingText& text, std::size_t index, const CharacterSet& set) {
+    return CarryInOf(
+        index, [&text](std::size_t i) { return text.Row(i); }, set);
+}
+
+RowCharacters CharactersOfRow(const ListingText& text, std::size_t index, const CharacterSet& set) {
+    // The rows around first: a row read stays valid only until the text's next read.
+    const std::size_t carry = RowCarryIn(text, index, set);
+    std::string next;
+    if (!set.IsCodePage() && index + 1 < text.RowCount()) {
+        next = text.Row(index + 1);
+    }
+    return RowCharacters(set, text.Row(index), next, carry);
+}
+
+std::vector<char32_t> CharactersOfSet(const CharacterSet& set) {
+    std::vector<char32_t> characters;
+    auto take = [&](std::initializer_list<std::uint8_t> bytes) {
+        const std::uint8_t* data = std::data(bytes);
+        const Character c = set.Decode(data, bytes.size(), true);
+        if (c.length == bytes.size()) {
+            characters.push_back(ShownCodePoint(c.codePoint));
+        }
+    };
+    switch (set.Kind()) {
+        case CharacterSetKind::kSingleByte:
+        case CharacterSetKind::kDoubleByte:
+            characters = CodePageDecoder(set.CodePage()).Characters();
+            break;
+        case CharacterSetKind::kEbcdic:
+            for (unsigned b = 0; b < 256; ++b) {
+                take({static_cast<std::uint8_t>(b)});
+            }
+            break;
+        case CharacterSetKind::kEucJp:
+            for (unsigned b = 0; b < 0x80; ++b) {
+                take({static_cast<std::uint8_t>(b)});
+            }
+            for (unsigned a = 0xA1; a <= 0xFE; ++a) {
+                take({0x8E, static_cast<std::uint8_t>(a)});
+                for (unsigned z = 0xA1; z <= 0xFE; ++z) {
+                    take({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(z)});
+                    take({0x8F, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(z)});
+                }
+            }
+            break;
+        default:
+            // Every character of Unicode is too many to measure, and a few rare ones (a vertical
+            // repeat mark, a radical's hook) are much taller than text: the characters of every
+            // other set stand for the scripts a listing shows.
+            for (const CharacterSet* other : character_sets::All()) {
+                if (other->Kind() == CharacterSetKind::kSingleByte ||
+                    other->Kind() == CharacterSetKind::kDoubleByte ||
+                    other->Kind() == CharacterSetKind::kEucJp) {
+                    const std::vector<char32_t> more = CharactersOfSet(*other);
+                    characters.insert(characters.end(), more.begin(), more.end());
+                }
+            }
+            std::sort(characters.begin(), characters.end());
+            characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+            break;
+    }
+    return characters;
 }
 
 CellRange WordAt(const RowCharacters& characters, std::size_t cell) noexcept {
@@ -120,6 +186,44 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
             DecodeRow(decoder, row, characters, range.begin, range.end,
                       [&put](char32_t c, std::size_t, int) { put(c); });
             endRow(index);
+        });
+    return out;
+}
+
+std::u16string ShownTextBetween(const ListingText& text, const CharacterSet& set, TextPosition from,
+                                TextPosition to) {
+    std::u16string out;
+    if (to.row > from.row) {
+        // At most a longest row and its line feed each: reserving avoids regrowing a large copy
+        // many times.
+        out.reserve(std::min<std::size_t>((to.row - from.row + 1) * (kLongestCharacterRow + 1),
+                                          std::size_t{1} << 31));
+    }
+    // A row at a time in UTF-8, then appended in UTF-16. The digits of offsets wider than the
+    // rows' fields go before their first digit.
+    const std::size_t digits = text.OffsetDigits();
+    std::string shown;
+    ForEachRowCharacters(
+        text, set, from.row, to.row - from.row + 1,
+        [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
+            const std::size_t begin = index == from.row ? std::min(from.cell, row.size()) : 0;
+            const std::size_t end = index == to.row ? std::min(to.cell, row.size()) : row.size();
+            shown.clear();
+            characters.ForEachCharacter(
+                begin, end, [&](char32_t c, std::size_t cell, std::size_t cells) {
+                    if (cell < kFirstCharacter && characters.IsListingRow()) {
+                        if (digits > kOffsetDigits && cell == kFirstOffsetDigit) {
+                            shown += HighOffsetDigits(std::uint64_t{index} * kRowBytes, digits);
+                        }
+                        shown.push_back(row[cell]);
+                    } else {
+                        AppendShownCharacter(c, cells, shown);
+                    }
+                });
+            if (index != to.row) {
+                shown.push_back('\n');
+            }
+            AppendUtf8AsUtf16(shown, out);
         });
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "listing/shown_text.h"
 #include "view/go_to_offset.h"
 #include "view/row_characters.h"
 
@@ -17,7 +18,7 @@ TextPosition CharacterPosition(const ListedRow& row, ByteOffset offset) noexcept
 
 }  // namespace
 
-ListingDocument::ListingDocument() : decoder_(std::make_shared<CodePageDecoder>(1252)) {}
+ListingDocument::ListingDocument() : set_(character_sets::FromCodePage(1252)) {}
 
 void ListingDocument::Load(ListingText text) {
     text_ = std::move(text);
@@ -32,23 +33,23 @@ void ListingDocument::Clear() {
     listed_ = false;
 }
 
-void ListingDocument::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
-    decoder_ = std::move(decoder);
-    selection_.Set(text_, LeadBytes(), selection_.Anchor(), selection_.Caret());
+void ListingDocument::SetCharacterSet(const CharacterSet& set) {
+    set_ = &set;
+    selection_.Set(text_, *set_, selection_.Anchor(), selection_.Caret());
 }
 
 void ListingDocument::Select(TextPosition anchor, TextPosition caret) {
-    selection_.Set(text_, LeadBytes(), anchor, caret);
+    selection_.Set(text_, *set_, anchor, caret);
     match_.reset();
 }
 
 void ListingDocument::MoveCaret(TextPosition to, bool extend) {
-    selection_.MoveCaret(text_, LeadBytes(), to, extend);
+    selection_.MoveCaret(text_, *set_, to, extend);
     match_.reset();
 }
 
 void ListingDocument::Step(CaretStep step, std::size_t page, bool extend) {
-    selection_.Step(text_, LeadBytes(), step, page, extend);
+    selection_.Step(text_, *set_, step, page, extend);
     match_.reset();
 }
 
@@ -58,7 +59,7 @@ void ListingDocument::SelectAll() {
 }
 
 bool ListingDocument::SelectWord(TextPosition cell) {
-    if (text_.RowCount() == 0 || !selection_.SelectWord(text_, LeadBytes(), cell)) {
+    if (text_.RowCount() == 0 || !selection_.SelectWord(text_, *set_, cell)) {
         return false;
     }
     match_.reset();
@@ -75,16 +76,18 @@ std::optional<RowSpan> ListingDocument::SelectMatch(ByteRange range) {
         last = first;
     }
     // The caret before the first byte's character, the anchor after the last's; a last byte
-    // that is the trail the row above shows at its end ends the match there.
+    // that the row above shows at its end (the trail of a pair, the end of a character) ends the
+    // match there.
     const TextPosition caret = CharacterPosition(*first, range.first);
     TextPosition anchor = CharacterPosition(*last, range.end);
-    if (range.end - 1 == last->Offset() && last->index > first->index) {
-        const std::size_t above = text_.Row(last->index - 1).size();
-        if (CarriesNextTrail(above)) {
-            anchor = {last->index - 1, above};
+    if (last->index > first->index) {
+        const std::size_t carried = CarriedCells(text_.Row(last->index - 1).size());
+        if (range.end - last->Offset() <= carried) {
+            anchor = {last->index - 1,
+                      kFullRowLength + static_cast<std::size_t>(range.end - last->Offset())};
         }
     }
-    selection_.Set(text_, LeadBytes(), anchor, caret);
+    selection_.Set(text_, *set_, anchor, caret);
     match_ = range;
     return RowSpan{first->index, last->index};
 }
@@ -101,12 +104,12 @@ std::optional<std::size_t> ListingDocument::SelectByteDigits(ByteOffset offset) 
 
 void ListingDocument::Refit() {
     fittedRows_ = text_.RowCount();
-    selection_.Set(text_, LeadBytes(), selection_.Anchor(), selection_.Caret());
+    selection_.Set(text_, *set_, selection_.Anchor(), selection_.Caret());
 }
 
 TextPosition ListingDocument::PositionAt(const ViewLayout& layout, std::size_t firstRow, int x,
                                          int y) const {
-    return tarvil::PositionAt(text_, LeadBytes(), layout, firstRow, x, y);
+    return tarvil::PositionAt(text_, *set_, layout, firstRow, x, y);
 }
 
 TextPosition ListingDocument::CellUnder(const ViewLayout& layout, std::size_t firstRow, int x,
@@ -146,17 +149,17 @@ std::size_t ListingDocument::SelectedRows() const noexcept {
 
 std::u16string ListingDocument::SelectedText() const {
     if (match_) {
-        return DecodeBytes(text_, *decoder_, *match_);
+        return DecodeBytes(text_, *set_, *match_);
     }
     if (!selection_.HasSelection()) {
         return {};
     }
-    return DecodeText(text_, *decoder_, selection_.Begin(), selection_.End());
+    return ShownTextBetween(text_, *set_, selection_.Begin(), selection_.End());
 }
 
 std::function<std::u16string()> ListingDocument::SelectedTextLater() const {
-    return [text = text_, decoder = decoder_, from = selection_.Begin(), to = selection_.End()] {
-        return DecodeText(text, *decoder, from, to);
+    return [text = text_, set = set_, from = selection_.Begin(), to = selection_.End()] {
+        return ShownTextBetween(text, *set, from, to);
     };
 }
 
@@ -184,17 +187,20 @@ ByteOffset ListingDocument::SearchStart(ListingSearch::Direction direction) cons
     return direction == ListingSearch::Direction::kForward ? selected.first + 1 : selected.first;
 }
 
-ListingSearch ListingDocument::Search(SearchPattern pattern,
+ListingSearch ListingDocument::Search(const SearchPatterns& patterns,
                                       ListingSearch::Direction direction) const {
-    return ListingSearch(text_, LeadBytes(), std::move(pattern), SearchStart(direction), direction);
+    return ListingSearch(text_, *set_, patterns, SearchStart(direction), direction);
 }
 
 std::vector<char32_t> ListingDocument::CharactersShown() const {
     std::vector<char32_t> characters;
-    text_.ForEachRow(0, text_.RowCount(), [&](std::string_view row) {
-        DecodeRow(*decoder_, row, RowCharacters(row, false, LeadBytes()), 0, row.size(),
-                  [&](char32_t c, std::size_t, int) { characters.push_back(c); });
-    });
+    ForEachRowCharacters(text_, *set_, 0, text_.RowCount(),
+                         [&](std::size_t, std::string_view row, const RowCharacters& shown) {
+                             shown.ForEachCharacter(0, row.size(),
+                                                    [&](char32_t c, std::size_t, std::size_t) {
+                                                        characters.push_back(ShownCodePoint(c));
+                                                    });
+                         });
     return characters;
 }
 
@@ -253,7 +259,7 @@ TextPosition ListingDocument::PositionOf(BytePlace place) const {
             position = CharacterPosition(*row, place.offset);
             break;
     }
-    return ClampToCharacter(text_, LeadBytes(), position);
+    return ClampToCharacter(text_, *set_, position);
 }
 
 std::optional<std::size_t> ListingDocument::RowOfByte(ByteOffset offset) const {

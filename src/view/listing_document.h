@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/code_page.h"
+#include "listing/character_set.h"
 #include "listing/row_layout.h"
 #include "text/parsed.h"
 #include "view/listing_bytes.h"
@@ -60,7 +60,7 @@ struct RowSpan {
 };
 
 // The listing view's document, free of any toolkit: the listing's rows (a shared ListingText),
-// the decoder of the character set they are shown in, and the selection, which is either text
+// the character set they are listed and shown in, and the selection, which is either text
 // selected between an anchor and the caret or a match of a search, selected by its bytes. It
 // answers what the widgets show and ask for: the caret's offset, the selected bytes and text, the
 // status line, where a search starts, where Go to Offset goes, the marks of each painted row. A
@@ -79,14 +79,11 @@ public:
     [[nodiscard]] const ListingText& Text() const noexcept { return text_; }
     [[nodiscard]] std::size_t RowCount() const noexcept { return text_.RowCount(); }
 
-    // Shows the rows in `decoder`'s character set; positions move to the start of the character
-    // that covers them, as its pairs have them.
-    void SetDecoder(std::shared_ptr<const CodePageDecoder> decoder);
-    [[nodiscard]] const CodePageDecoder& Decoder() const noexcept { return *decoder_; }
-    [[nodiscard]] const std::shared_ptr<const CodePageDecoder>& SharedDecoder() const noexcept {
-        return decoder_;
-    }
-    [[nodiscard]] const LeadByteSet& LeadBytes() const noexcept { return decoder_->LeadBytes(); }
+    // Shows the rows in `set` (one of the registry's, character_sets); positions move to the
+    // start of the character that covers them, as the set's characters have them. The rows are
+    // to be a listing in that set: a listing in another shows its bytes' characters wrongly.
+    void SetCharacterSet(const CharacterSet& set);
+    [[nodiscard]] const CharacterSet& Set() const noexcept { return *set_; }
 
     // The selection. A text selection runs from the anchor to the caret; a match covers its
     // bytes, the caret before the first byte's character. Any other selection ends a match.
@@ -134,7 +131,8 @@ public:
     [[nodiscard]] ByteRange SelectedBytes() const;
     // The rows the selection touches (0 without one).
     [[nodiscard]] std::size_t SelectedRows() const noexcept;
-    // The selected text as the view draws it, rows joined by "\n"; a match's characters alone.
+    // The selected text as the view shows it (ShownTextBetween), rows joined by "\n"; a match's
+    // characters alone (DecodeBytes).
     [[nodiscard]] std::u16string SelectedText() const;
     // The selected text (of a text selection) made only when called, from rows that stay as
     // they are now: for a clipboard offer that outlives the next load.
@@ -153,7 +151,7 @@ public:
     // the match), so that the next match may overlap it; backward, from the selection's start.
     [[nodiscard]] ByteOffset SearchStart(ListingSearch::Direction direction) const;
     // A search for `pattern` from SearchStart, over rows that stay as they are now.
-    [[nodiscard]] ListingSearch Search(SearchPattern pattern,
+    [[nodiscard]] ListingSearch Search(const SearchPatterns& patterns,
                                        ListingSearch::Direction direction) const;
 
     // Calls visit(index, row, characters, marks) for rows first .. first + count - 1 (as far as
@@ -180,7 +178,7 @@ public:
 
 private:
     ListingText text_;
-    std::shared_ptr<const CodePageDecoder> decoder_;
+    const CharacterSet* set_;
     TextSelection selection_;
     std::optional<ByteRange> match_;
     bool listed_ = false;
@@ -190,21 +188,19 @@ private:
 
 template <class Visit>
 void ListingDocument::ForEachPaintedRow(std::size_t first, std::size_t count, Visit&& visit) const {
-    // A match marks the cells of its bytes in both fields; the row above tells whether a row's
-    // first byte is shown there.
-    bool trailShownAbove = match_ && first > 0 && CarriesNextTrail(text_.Row(first - 1).size());
+    // A match marks the cells of its bytes in both fields; a row's characters tell how many of
+    // its first bytes the row above shows.
     ForEachRowCharacters(
-        text_, LeadBytes(), first, count,
+        text_, *set_, first, count,
         [&](std::size_t index, std::string_view row, const RowCharacters& characters) {
             RowMarks marks;
             if (match_) {
                 if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
-                    const RowByteCells cells = CellsOfBytes(WithWholeOffset(*bytes, index),
-                                                            row.size(), *match_, trailShownAbove);
+                    const RowByteCells cells = CellsOfBytes(
+                        WithWholeOffset(*bytes, index), row.size(), *match_, characters.CarryIn());
                     marks.selected = WholeCharacters(characters, cells.characters);
                     marks.highlighted = cells.hex;
                 }
-                trailShownAbove = CarriesNextTrail(row.size());
             } else {
                 marks.selected = selection_.CellsOfRow(index, row.size());
             }

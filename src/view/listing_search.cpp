@@ -10,12 +10,29 @@
 
 namespace tarvil {
 
-ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchPattern pattern,
-                             ByteOffset start, Direction direction)
-    : text_(std::move(text)),
-      leads_(leads),
-      pattern_(std::move(pattern)),
-      forward_(direction == Direction::kForward) {
+ListingSearch::ListingSearch(ListingText text, const CharacterSet& set,
+                             const SearchPatterns& patterns, ByteOffset start, Direction direction)
+    : text_(std::move(text)), set_(&set), forward_(direction == Direction::kForward) {
+    for (const SearchPattern& pattern : patterns.Patterns()) {
+        Candidate candidate{pattern, Starts::kAnywhere, {}, false};
+        const CharacterSet* of = pattern.Set();
+        if (of != nullptr && pattern.AtCharacters()) {
+            if (of == &set) {
+                candidate.starts = set.IsCodePage() ? Starts::kListingPairs : Starts::kListingSet;
+            } else if (of->Kind() == CharacterSetKind::kDoubleByte) {
+                candidate.starts = Starts::kPairs;
+            } else if (of->Kind() == CharacterSetKind::kUtf16Le ||
+                       of->Kind() == CharacterSetKind::kUtf16Be) {
+                candidate.starts = Starts::kEvenOffsets;
+            }
+        }
+        // The characters of a row of the listing's set may end in the next row's bytes.
+        if (candidate.starts == Starts::kListingSet) {
+            reach_ = std::max(reach_, kMaxCarriedBytes);
+        }
+        candidates_.push_back(std::move(candidate));
+    }
+    reach_ = std::max(reach_, patterns.MaxLength() - 1);
     const std::size_t rows = text_.RowCount();
     const ByteOffset end = ListingEnd(text_);
     constexpr ByteOffset kAll = ~ByteOffset{0};
@@ -41,10 +58,6 @@ ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchP
         passes_[1] = {row > 0 ? row - 1 : 0, rows, start, kAll};
         cursor_ = passes_[0].endRow;
     }
-    // A file's bytes are read straight, a megabyte a step; rows read back, fewer.
-    if (text_.ReadBytes(0, {})) {
-        rowsPerStep_ = kFileRowsPerStep;
-    }
     rowsTotal_ =
         (passes_[0].endRow - passes_[0].firstRow) + (passes_[1].endRow - passes_[1].firstRow);
 }
@@ -65,23 +78,63 @@ bool ListingSearch::Step() {
     std::size_t end;
     if (forward_) {
         first = cursor_;
-        end = std::min(cursor_ + rowsPerStep_, pass.endRow);
+        end = std::min(cursor_ + kRowsPerStep, pass.endRow);
         cursor_ = end;
     } else {
         end = cursor_;
-        first = std::max(cursor_ > rowsPerStep_ ? cursor_ - rowsPerStep_ : 0, pass.firstRow);
+        first = std::max(cursor_ > kRowsPerStep ? cursor_ - kRowsPerStep : 0, pass.firstRow);
         cursor_ = first;
     }
     if (first < end) {
         Read(first, end);
         rowsDone_ += end - first;
         const std::size_t from = PositionOf(pass.from);
-        const std::size_t to = PositionOf(pass.to);
-        const std::size_t at = pattern_.Find(bytes_.data(), size_, trails_.data(), from,
-                                             std::min(to, own_), !forward_);
-        if (at < size_) {
-            const ByteOffset offset = OffsetOf(at);
-            match_ = ByteRange{offset, offset + pattern_.MaxLength()};
+        const std::size_t to = std::min(PositionOf(pass.to), own_);
+        const std::uint8_t* data = bytes_.data();
+        // The earliest match forward, the last backward; at the same place the earlier pattern.
+        std::size_t best = size_;
+        const Candidate* found = nullptr;
+        for (Candidate& candidate : candidates_) {
+            const SearchPattern& pattern = candidate.pattern;
+            const bool last = !forward_;
+            std::size_t at = size_;
+            switch (candidate.starts) {
+                case Starts::kAnywhere:
+                    at = pattern.FindWhere(data, size_, from, to, last,
+                                           [](std::size_t) { return true; });
+                    break;
+                case Starts::kListingPairs:
+                case Starts::kPairs:
+                    at = pattern.Find(data, size_, candidate.trails.data(), from, to, last);
+                    break;
+                case Starts::kListingSet:
+                    // Each of the match's characters is one the listing reads whole: none is
+                    // cut by a row that ends the characters (a tail row).
+                    at = pattern.FindWhere(data, size_, from, to, last, [&](std::size_t p) {
+                        for (const std::uint8_t length : pattern.UnitLengths()) {
+                            if (!ReadsCharacterAt(p, length)) {
+                                return false;
+                            }
+                            p += length;
+                        }
+                        return true;
+                    });
+                    break;
+                case Starts::kEvenOffsets:
+                    at = pattern.FindWhere(data, size_, from, to, last, [this](std::size_t p) {
+                        return (OffsetOf(p) & 1U) == 0;
+                    });
+                    break;
+            }
+            if (at < size_ && (found == nullptr || (forward_ ? at < best : at > best))) {
+                best = at;
+                found = &candidate;
+            }
+        }
+        if (found != nullptr) {
+            const ByteOffset offset = OffsetOf(best);
+            match_ = ByteRange{offset, offset + found->pattern.MatchAt(data + best, size_ - best)};
+            matchSet_ = found->pattern.Set();
             done_ = true;
             return true;
         }
@@ -99,87 +152,166 @@ bool ListingSearch::Step() {
 }
 
 void ListingSearch::Read(std::size_t first, std::size_t end) {
-    const std::size_t reach = pattern_.MaxLength() - 1;
-    if (ReadFileBytes(first, end, reach)) {
-        return;
-    }
     // Room for every byte the rows can hold, filled in place and cut to size at the end.
-    bytes_.resize((end - first) * kRowBytes + reach + kRowBytes);
-    trails_.assign(bytes_.size() / 64 + 2, 0);
+    bytes_.resize((end - first) * kRowBytes + reach_ + kRowBytes);
+    bool listingTrail = false;
+    std::size_t carry = 0;
+    for (Candidate& candidate : candidates_) {
+        switch (candidate.starts) {
+            case Starts::kListingPairs:
+                listingTrail = RowStartsWithTrail(text_, first, set_->LeadBytes());
+                candidate.trails.assign(bytes_.size() / 64 + 2, 0);
+                break;
+            case Starts::kPairs:
+                // Forward, a step's rows follow the last step's own, whose pairs tell.
+                candidate.trailOpen =
+                    candidate.pairedTo == first
+                        ? candidate.trailAtPairedTo
+                        : PairOpenBefore(first, candidate.pattern.Set()->LeadBytes());
+                candidate.trails.assign(bytes_.size() / 64 + 2, 0);
+                break;
+            case Starts::kListingSet:
+                carry = RowCarryIn(text_, first, *set_);
+                break;
+            default:
+                break;
+        }
+    }
     marks_.clear();
     size_ = 0;
-    bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
+    startsRow_ = ~std::size_t{0};
     std::size_t index = first;
     text_.ForEachRow(first, end - first,
-                     [&](std::string_view row) { TakeRow(row, index++, trail); });
+                     [&](std::string_view row) { TakeRow(row, index++, listingTrail, carry); });
     own_ = size_;
+    for (Candidate& candidate : candidates_) {
+        candidate.pairedTo = end;
+        candidate.trailAtPairedTo = candidate.trailOpen;
+    }
     // A match that begins in these rows may end in the rows after them.
-    for (std::size_t i = end; size_ - own_ < reach && i < text_.RowCount(); ++i) {
+    for (std::size_t i = end; size_ - own_ < reach_ && i < text_.RowCount(); ++i) {
         if (bytes_.size() < size_ + kRowBytes) {
-            bytes_.resize(size_ + kRowBytes + reach);
-            trails_.resize(bytes_.size() / 64 + 2, 0);
+            bytes_.resize(size_ + kRowBytes + reach_);
+            for (Candidate& candidate : candidates_) {
+                if (!candidate.trails.empty()) {
+                    candidate.trails.resize(bytes_.size() / 64 + 2, 0);
+                }
+            }
         }
-        TakeRow(text_.Row(i), i, trail);
+        TakeRow(text_.Row(i), i, listingTrail, carry);
     }
 }
 
-void ListingSearch::TakeRow(std::string_view row, std::size_t index, bool& trail) {
+void ListingSearch::TakeRow(std::string_view row, std::size_t index, bool& listingTrail,
+                            std::size_t& carry) {
     const std::optional<RowBytes> bytes = ReadRowBytes(row);
     if (!bytes) {
-        trail = false;
+        listingTrail = false;
+        carry = 0;
         return;
     }
-    marks_.push_back({size_, WholeRowOffset(index, bytes->offset)});
+    const std::size_t carried = bytes->count == kRowBytes ? CarriedCells(row.size()) : 0;
+    // A row holds its offset's low 32 bits; its index gives the rest.
+    marks_.push_back({size_, WholeRowOffset(index, bytes->offset),
+                      static_cast<std::uint8_t>(std::min(carry, bytes->count)),
+                      static_cast<std::uint8_t>(carried), static_cast<std::uint8_t>(bytes->count)});
     std::memcpy(bytes_.data() + size_, bytes->bytes, bytes->count);
-    if (pattern_.AtCharacters()) {
-        const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);
-        const std::uint64_t mask = paired.pairs.trails & ((1U << bytes->count) - 1);
+    const std::uint64_t inRow = (std::uint64_t{1} << bytes->count) - 1;
+    auto mark = [this](std::vector<std::uint64_t>& trails, std::uint64_t mask) {
         const std::size_t shift = size_ % 64;
-        trails_[size_ / 64] |= mask << shift;
+        trails[size_ / 64] |= mask << shift;
         if (shift != 0) {
-            trails_[size_ / 64 + 1] |= mask >> (64 - shift);
+            trails[size_ / 64 + 1] |= mask >> (64 - shift);
         }
-        trail = paired.opensPair;
+    };
+    std::optional<RowPairs> listed;
+    for (Candidate& candidate : candidates_) {
+        if (candidate.starts == Starts::kListingPairs) {
+            if (!listed) {
+                listed = PairRow(*bytes, row.size(), listingTrail, set_->LeadBytes());
+            }
+            mark(candidate.trails, listed->pairs.trails & inRow);
+        } else if (candidate.starts == Starts::kPairs) {
+            const LeadByteSet& leads = candidate.pattern.Set()->LeadBytes();
+            const BytePairs pairs =
+                PairBytes(leads.LeadBits(bytes->bytes) & static_cast<std::uint32_t>(inRow),
+                          candidate.trailOpen);
+            mark(candidate.trails, pairs.trails & inRow);
+            candidate.trailOpen = (pairs.starts >> (bytes->count - 1) & 1U) != 0;
+        }
     }
+    if (listed) {
+        listingTrail = listed->opensPair;
+    }
+    carry = carried;
     size_ += bytes->count;
 }
 
-bool ListingSearch::ReadFileBytes(std::size_t first, std::size_t end, std::size_t reach) {
-    // The rows' bytes straight from the file, where the text has them: no row is read back.
-    const std::size_t own = (end - first) * kRowBytes;
-    bytes_.resize(own + reach + kRowBytes);
-    const ByteOffset offset = ByteOffset{first} * kRowBytes;
-    const std::optional<RowSource::FileBytes> got =
-        text_.ReadBytes(offset, std::span<std::uint8_t>(bytes_.data(), own + reach));
-    if (!got) {
+bool ListingSearch::StartsListingCharacter(std::size_t p) {
+    const std::size_t index = MarkOf(p);
+    const Mark& m = marks_[index];
+    if (index != startsRow_) {
+        // The row's characters as CharactersOfRow reads them: from after the bytes the row
+        // before shows, a full row's last character taking the bytes the row carries.
+        const std::size_t limit = std::min<std::size_t>(m.count + m.carried, size_ - m.at);
+        std::uint32_t starts = 0;
+        for (std::size_t q = m.carryIn; q < m.count;) {
+            starts |= 1U << q;
+            const Character c = set_->Decode(bytes_.data() + m.at + q, limit - q, true);
+            q += std::max<std::size_t>(c.length, 1);
+        }
+        startsRow_ = index;
+        rowStarts_ = starts;
+    }
+    return (rowStarts_ >> (p - m.at) & 1U) != 0;
+}
+
+bool ListingSearch::ReadsCharacterAt(std::size_t p, std::size_t length) {
+    // A character starts at p and the next one `length` bytes on, none between them.
+    if (p >= size_ || !StartsListingCharacter(p)) {
         return false;
     }
-    size_ = got->read;
-    own_ = std::min(own, size_);
-    marks_.assign(1, Mark{0, offset});
-    trails_.assign(bytes_.size() / 64 + 2, 0);
-    if (pattern_.AtCharacters() && !leads_.Empty()) {
-        // The pairs sixteen bytes at a time, as the rows pair them (PairBytes).
-        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(size_), bytes_.end(), 0);
-        bool trail = got->carried > 0;
-        for (std::size_t at = 0; at < size_; at += kRowBytes) {
-            std::uint8_t chunk[kRowBytes];
-            std::memcpy(chunk, bytes_.data() + at, kRowBytes);
-            const std::uint32_t leads =
-                leads_.LeadBits(chunk) & ((1U << std::min(kRowBytes, size_ - at)) - 1);
-            const BytePairs pairs = PairBytes(leads, trail);
-            trails_[at / 64] |= std::uint64_t{pairs.trails} << (at % 64);
-            trail = (pairs.starts >> (kRowBytes - 1) & 1U) != 0;
+    for (std::size_t q = p + 1; q < p + length && q < size_; ++q) {
+        if (StartsListingCharacter(q)) {
+            return false;
         }
     }
-    return true;
+    return p + length >= size_ || StartsListingCharacter(p + length);
+}
+
+bool ListingSearch::PairOpenBefore(std::size_t index, const LeadByteSet& leads) const {
+    // Back to the nearest byte that is no lead: a character starts after it, and the lead bytes
+    // from there pair up in turn. The file's first byte starts one too.
+    std::size_t run = 0;
+    for (std::size_t i = index; i > 0 && run < kPairLookBack;) {
+        --i;
+        const std::optional<RowBytes> bytes = ReadRowBytes(text_.Row(i));
+        if (!bytes) {
+            continue;
+        }
+        for (std::size_t c = bytes->count; c > 0; --c) {
+            if (!leads.Contains(bytes->bytes[c - 1])) {
+                return run % 2 == 1;
+            }
+            ++run;
+        }
+        if (i == 0) {
+            return run % 2 == 1;
+        }
+    }
+    return index > 0 && run < kPairLookBack && run % 2 == 1;
+}
+
+std::size_t ListingSearch::MarkOf(std::size_t at) const noexcept {
+    auto mark = std::upper_bound(marks_.begin(), marks_.end(), at,
+                                 [](std::size_t a, const Mark& m) { return a < m.at; });
+    // The buffer begins with a row's bytes.
+    return static_cast<std::size_t>(mark - marks_.begin()) - 1;
 }
 
 ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {
-    auto mark = std::upper_bound(marks_.begin(), marks_.end(), at,
-                                 [](std::size_t a, const Mark& m) { return a < m.at; });
-    --mark;  // the buffer begins with a row's bytes
-    return mark->offset + (at - mark->at);
+    const Mark& mark = marks_[MarkOf(at)];
+    return mark.offset + (at - mark.at);
 }
 
 std::size_t ListingSearch::PositionOf(ByteOffset offset) const noexcept {

@@ -21,7 +21,8 @@ bool Blank(char c) noexcept {
 // Whether the character column shows the bytes of `form` as the character they stand for: the
 // listing writes bytes below 20, FD to FF and a lone A0 as "." (DisplayChar), and a character
 // that the column never shows is not found by it.
-bool ShownAsItself(const CharacterBytes& form, const LeadByteSet& leads) noexcept {
+template <class Form>
+bool ShownAsItself(const Form& form, const LeadByteSet& leads) noexcept {
     if (form.length == 1) {
         return DisplayChar(form.bytes[0], false) == form.bytes[0];
     }
@@ -31,12 +32,13 @@ bool ShownAsItself(const CharacterBytes& form, const LeadByteSet& leads) noexcep
 
 // The bytes that the column shows as ".", besides "." itself: a byte alone as DisplayChar
 // writes it, a lead byte as it writes it with its trail (GBK's FE A1 shows as "..").
-std::vector<CharacterBytes> BytesShownAsDots(const LeadByteSet& leads) {
-    std::vector<CharacterBytes> dots;
+template <class Form>
+std::vector<Form> BytesShownAsDots(const LeadByteSet& leads) {
+    std::vector<Form> dots;
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
         if (byte != '.' && DisplayChar(byte, leads.Contains(byte)) == '.') {
-            CharacterBytes form;
+            Form form;
             form.bytes[0] = byte;
             form.length = 1;
             dots.push_back(form);
@@ -47,11 +49,12 @@ std::vector<CharacterBytes> BytesShownAsDots(const LeadByteSet& leads) {
 
 }  // namespace
 
-SearchPattern::SearchPattern(std::vector<Unit> units, bool atCharacters)
-    : units_(std::move(units)), atCharacters_(atCharacters) {
+SearchPattern::SearchPattern(std::vector<Unit> units, const CharacterSet* set, bool atCharacters)
+    : units_(std::move(units)), set_(set), atCharacters_(atCharacters) {
     bool plain = true;
     for (const Unit& unit : units_) {
         maxLength_ += unit.front().length;
+        unitLengths_.push_back(unit.front().length);
         plain = plain && unit.size() == 1;
     }
     for (const Form& form : units_.front()) {
@@ -61,15 +64,17 @@ SearchPattern::SearchPattern(std::vector<Unit> units, bool atCharacters)
     // letter in either case, the bytes of a pair).
     std::vector<std::uint8_t> firsts;
     std::vector<std::uint8_t> seconds;
+    bool secondKnown = true;
     for (const Form& form : units_.front()) {
         firsts.push_back(form.bytes[0]);
-        if (form.length == 2) {
+        if (form.length >= 2) {
             seconds.push_back(form.bytes[1]);
-        }
-    }
-    if (units_.front().front().length == 1 && units_.size() > 1) {
-        for (const Form& form : units_[1]) {
-            seconds.push_back(form.bytes[0]);
+        } else if (units_.size() > 1) {
+            for (const Form& next : units_[1]) {
+                seconds.push_back(next.bytes[0]);
+            }
+        } else {
+            secondKnown = false;
         }
     }
     for (auto* values : {&firsts, &seconds}) {
@@ -80,7 +85,7 @@ SearchPattern::SearchPattern(std::vector<Unit> units, bool atCharacters)
         first_[0] = firsts.front();
         first_[1] = firsts.back();
         filter_ = 1;
-        if (!seconds.empty() && seconds.size() <= 2) {
+        if (secondKnown && !seconds.empty() && seconds.size() <= 2) {
             second_[0] = seconds.front();
             second_[1] = seconds.back();
             filter_ = 2;
@@ -122,46 +127,65 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
     if (units.empty()) {
         return Refusal{};
     }
-    return SearchPattern(std::move(units), false);
+    return SearchPattern(std::move(units), nullptr, false);
 }
 
-Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
-                                              const CodePageDecoder& decoder, bool matchCase) {
+Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text, const CharacterSet& set,
+                                              bool matchCase) {
     if (text.empty()) {
         return Refusal{};
     }
-    // Every byte and pair of the code page that the column shows as the character: the inverse
-    // of the tables the view draws with, less what the listing writes as ".", which "." finds,
-    // so what is found is what the listing shows as the text.
-    const LeadByteSet& leads = decoder.LeadBytes();
+    // Every byte string of the set that shows a character: the inverse of the tables the view
+    // draws with, less, in a code page, what the listing writes as ".", which "." finds, so what is
+    // found is what the listing shows as the text.
+    const LeadByteSet& leads = set.LeadBytes();
     std::vector<Unit> units;
     for (char32_t c : text) {
         Unit unit;
-        const std::span<const Form> forms = decoder.BytesOf(c);
-        unit.assign(forms.begin(), forms.end());
+        auto add = [&unit](char32_t codePoint, const CharacterSet& from) {
+            for (const std::string& bytes : from.Encodings(codePoint)) {
+                Form form;
+                std::memcpy(form.bytes, bytes.data(), std::min(bytes.size(), sizeof form.bytes));
+                form.length = static_cast<std::uint8_t>(std::min(bytes.size(), sizeof form.bytes));
+                if (std::find(unit.begin(), unit.end(), form) == unit.end()) {
+                    unit.push_back(form);
+                }
+            }
+        };
+        add(c, set);
         if (!matchCase && c < 0x80 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            const std::span<const Form> other = decoder.BytesOf(c ^ 0x20);
-            unit.insert(unit.end(), other.begin(), other.end());
+            add(c ^ 0x20, set);
         }
         if (unit.empty()) {
-            return Refusal{"Not in code page " + std::to_string(decoder.CodePage()) + ": " +
-                           Utf8(c)};
+            const std::string where = set.IsCodePage()
+                                          ? "code page " + std::to_string(set.CodePage())
+                                          : std::string(set.DisplayName());
+            return Refusal{"Not in " + where + ": " + Utf8(c)};
         }
-        std::erase_if(unit, [&leads](const Form& f) { return !ShownAsItself(f, leads); });
-        if (c == U'.') {
-            const std::vector<Form> dots = BytesShownAsDots(leads);
-            unit.insert(unit.end(), dots.begin(), dots.end());
+        if (set.IsCodePage()) {
+            std::erase_if(unit, [&leads](const Form& f) { return !ShownAsItself(f, leads); });
+            if (c == U'.') {
+                const std::vector<Form> dots = BytesShownAsDots<Form>(leads);
+                unit.insert(unit.end(), dots.begin(), dots.end());
+            }
+            if (unit.empty()) {
+                return Refusal{"Shown as \".\": " + Utf8(c)};
+            }
         }
-        if (unit.empty()) {
-            return Refusal{"Shown as \".\": " + Utf8(c)};
-        }
-        // A unit's forms are compared in its one length; no code page here has a character
-        // both as a single byte and as a pair.
+        // A unit's forms are compared in its one length; no set here has a character both in
+        // forms of one length and of another.
         const std::uint8_t length = unit.front().length;
         std::erase_if(unit, [length](const Form& f) { return f.length != length; });
         units.push_back(std::move(unit));
     }
-    return SearchPattern(std::move(units), !decoder.LeadBytes().Empty());
+    // Where every byte is a character of its own, any place starts one.
+    const bool singleBytes =
+        set.Kind() == CharacterSetKind::kSingleByte || set.Kind() == CharacterSetKind::kEbcdic;
+    return SearchPattern(std::move(units), &set, !singleBytes);
+}
+
+bool SearchPattern::SameBytes(const SearchPattern& other) const noexcept {
+    return units_ == other.units_;
 }
 
 std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) const noexcept {
@@ -169,13 +193,17 @@ std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) c
         return 0;
     }
     if (!plain_.empty()) {
-        return std::memcmp(data, plain_.data(), plain_.size()) == 0 ? maxLength_ : 0;
+        return size >= plain_.size() && std::memcmp(data, plain_.data(), plain_.size()) == 0
+                   ? plain_.size()
+                   : 0;
     }
     std::size_t at = 0;
     for (const Unit& unit : units_) {
+        const std::uint8_t length = unit.front().length;
         bool matched = false;
         for (const Form& form : unit) {
-            if (data[at] == form.bytes[0] && (form.length == 1 || data[at + 1] == form.bytes[1])) {
+            if (data[at] == form.bytes[0] &&
+                (length == 1 || std::memcmp(data + at + 1, form.bytes + 1, length - 1U) == 0)) {
                 matched = true;
                 break;
             }
@@ -183,9 +211,9 @@ std::size_t SearchPattern::MatchAt(const std::uint8_t* data, std::size_t size) c
         if (!matched) {
             return 0;
         }
-        at += unit.front().length;
+        at += length;
     }
-    return maxLength_;
+    return at;
 }
 
 std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size, std::size_t from,
@@ -229,24 +257,42 @@ std::size_t SearchPattern::NextStart(const std::uint8_t* data, std::size_t size,
 std::size_t SearchPattern::Find(const std::uint8_t* data, std::size_t size,
                                 const std::uint64_t* trails, std::size_t from, std::size_t to,
                                 bool last) const noexcept {
-    std::size_t found = size;
-    to = std::min(to, size);
-    std::size_t p = from;
-    while (p < to) {
-        p = NextStart(data, size, p, to);
-        if (p >= to) {
-            break;
-        }
-        if ((!atCharacters_ || (trails[p / 64] >> (p % 64) & 1U) == 0) &&
-            MatchAt(data + p, size - p) != 0) {
-            found = p;
-            if (!last) {
-                return found;
+    return FindWhere(data, size, from, to, last,
+                     [trails](std::size_t p) { return (trails[p / 64] >> (p % 64) & 1U) == 0; });
+}
+
+Parsed<SearchPatterns> SearchPatterns::FromTextInSets(std::u32string_view text,
+                                                      std::span<const CharacterSet* const> sets,
+                                                      bool matchCase) {
+    SearchPatterns found;
+    std::string reason;
+    for (const CharacterSet* set : sets) {
+        Parsed<SearchPattern> pattern = SearchPattern::FromText(text, *set, matchCase);
+        if (!pattern) {
+            if (found.patterns_.empty() && reason.empty()) {
+                reason = pattern.Reason();
             }
+            continue;
         }
-        ++p;
+        const bool known =
+            std::any_of(found.patterns_.begin(), found.patterns_.end(),
+                        [&](const SearchPattern& p) { return p.SameBytes(pattern.Value()); });
+        if (!known) {
+            found.patterns_.push_back(std::move(pattern).Value());
+        }
+    }
+    if (found.patterns_.empty()) {
+        return Refusal{reason};
     }
     return found;
+}
+
+std::size_t SearchPatterns::MaxLength() const noexcept {
+    std::size_t longest = 0;
+    for (const SearchPattern& pattern : patterns_) {
+        longest = std::max(longest, pattern.MaxLength());
+    }
+    return longest;
 }
 
 }  // namespace tarvil

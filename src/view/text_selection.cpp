@@ -2,7 +2,7 @@
 
 namespace tarvil {
 
-TextPosition ClampToCharacter(const ListingText& text, const LeadByteSet& leads,
+TextPosition ClampToCharacter(const ListingText& text, const CharacterSet& set,
                               TextPosition position) {
     if (text.RowCount() == 0) {
         return {};
@@ -11,7 +11,7 @@ TextPosition ClampToCharacter(const ListingText& text, const LeadByteSet& leads,
     const std::string_view row = text.Row(position.row);
     position.cell = std::min(position.cell, row.size());
     if (position.cell < row.size()) {
-        position.cell = CharactersOfRow(text, position.row, leads).Start(position.cell);
+        position.cell = CharactersOfRow(text, position.row, set).Start(position.cell);
     }
     return position;
 }
@@ -24,13 +24,13 @@ TextPosition EndOfText(const ListingText& text) {
     return {last, text.Row(last).size()};
 }
 
-TextPosition PositionAt(const ListingText& text, const LeadByteSet& leads, const ViewLayout& layout,
+TextPosition PositionAt(const ListingText& text, const CharacterSet& set, const ViewLayout& layout,
                         std::size_t firstRow, int x, int y) {
     if (text.RowCount() == 0) {
         return {};
     }
     const std::size_t row = std::min(layout.RowAt(y, firstRow), text.RowCount() - 1);
-    return ClampToCharacter(text, leads, {row, layout.BoundaryAt(x, text.Row(row).size())});
+    return ClampToCharacter(text, set, {row, layout.BoundaryAt(x, text.Row(row).size())});
 }
 
 TextPosition CellUnder(const ListingText& text, const ViewLayout& layout, std::size_t firstRow,
@@ -38,13 +38,13 @@ TextPosition CellUnder(const ListingText& text, const ViewLayout& layout, std::s
     return {std::min(layout.RowAt(y, firstRow), text.RowCount() - 1), layout.CellAt(x)};
 }
 
-TextPosition StepTarget(const ListingText& text, const LeadByteSet& leads, TextPosition caret,
+TextPosition StepTarget(const ListingText& text, const CharacterSet& set, TextPosition caret,
                         CaretStep step, std::size_t page) {
     TextPosition to = caret;
     switch (step) {
         case CaretStep::kLeft:
             if (to.cell > 0) {
-                to.cell = CharactersOfRow(text, to.row, leads).Previous(to.cell);
+                to.cell = CharactersOfRow(text, to.row, set).Previous(to.cell);
             } else if (to.row > 0) {
                 --to.row;
                 to.cell = text.Row(to.row).size();
@@ -52,7 +52,7 @@ TextPosition StepTarget(const ListingText& text, const LeadByteSet& leads, TextP
             break;
         case CaretStep::kRight:
             if (to.cell < text.Row(to.row).size()) {
-                to.cell = CharactersOfRow(text, to.row, leads).Next(to.cell);
+                to.cell = CharactersOfRow(text, to.row, set).Next(to.cell);
             } else if (to.row + 1 < text.RowCount()) {
                 ++to.row;
                 to.cell = 0;
@@ -95,23 +95,23 @@ CellRange TextSelection::CellsOfRow(std::size_t index, std::size_t length) const
     return {index == from.row ? from.cell : 0, index == to.row ? to.cell : length + 1};
 }
 
-void TextSelection::Set(const ListingText& text, const LeadByteSet& leads, TextPosition anchor,
+void TextSelection::Set(const ListingText& text, const CharacterSet& set, TextPosition anchor,
                         TextPosition caret) {
-    anchor_ = ClampToCharacter(text, leads, anchor);
-    caret_ = ClampToCharacter(text, leads, caret);
+    anchor_ = ClampToCharacter(text, set, anchor);
+    caret_ = ClampToCharacter(text, set, caret);
 }
 
-void TextSelection::MoveCaret(const ListingText& text, const LeadByteSet& leads, TextPosition to,
+void TextSelection::MoveCaret(const ListingText& text, const CharacterSet& set, TextPosition to,
                               bool extend) {
-    caret_ = ClampToCharacter(text, leads, to);
+    caret_ = ClampToCharacter(text, set, to);
     if (!extend) {
         anchor_ = caret_;
     }
 }
 
-void TextSelection::Step(const ListingText& text, const LeadByteSet& leads, CaretStep step,
+void TextSelection::Step(const ListingText& text, const CharacterSet& set, CaretStep step,
                          std::size_t page, bool extend) {
-    MoveCaret(text, leads, StepTarget(text, leads, caret_, step, page), extend);
+    MoveCaret(text, set, StepTarget(text, set, caret_, step, page), extend);
 }
 
 void TextSelection::SelectAll(const ListingText& text) {
@@ -119,9 +119,9 @@ void TextSelection::SelectAll(const ListingText& text) {
     caret_ = EndOfText(text);
 }
 
-bool TextSelection::SelectWord(const ListingText& text, const LeadByteSet& leads,
+bool TextSelection::SelectWord(const ListingText& text, const CharacterSet& set,
                                TextPosition cell) {
-    const CellRange word = WordAt(CharactersOfRow(text, cell.row, leads), cell.cell);
+    const CellRange word = WordAt(CharactersOfRow(text, cell.row, set), cell.cell);
     if (word.end <= word.begin) {
         return false;
     }

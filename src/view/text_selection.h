@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "listing/code_page.h"
+#include "listing/character_set.h"
 #include "view/listing_characters.h"
 #include "view/listing_text.h"
 #include "view/view_layout.h"
@@ -12,7 +12,7 @@ namespace tarvil {
 
 // `position` moved onto `text`: into its last row and row end, and onto the start of the
 // character that covers its cell. An empty text has the one position {0, 0}.
-[[nodiscard]] TextPosition ClampToCharacter(const ListingText& text, const LeadByteSet& leads,
+[[nodiscard]] TextPosition ClampToCharacter(const ListingText& text, const CharacterSet& set,
                                             TextPosition position);
 // The end of the text's last row ({0, 0} for an empty text).
 [[nodiscard]] TextPosition EndOfText(const ListingText& text);
@@ -20,7 +20,7 @@ namespace tarvil {
 // The caret position for the point (x, y) of a view that shows `text` from `firstRow` on: the
 // nearest boundary in the row under the point (the last row below the text), at a character's
 // start.
-[[nodiscard]] TextPosition PositionAt(const ListingText& text, const LeadByteSet& leads,
+[[nodiscard]] TextPosition PositionAt(const ListingText& text, const CharacterSet& set,
                                       const ViewLayout& layout, std::size_t firstRow, int x, int y);
 // The cell under the point (x, y) of such a view, in the row under it (the last row below the
 // text); the text must have a row.
@@ -43,7 +43,7 @@ enum class CaretStep {
 
 // Where `step` takes a caret standing at `caret` (a clamped position), `page` rows being a page;
 // not yet clamped to the text (ClampToCharacter does that).
-[[nodiscard]] TextPosition StepTarget(const ListingText& text, const LeadByteSet& leads,
+[[nodiscard]] TextPosition StepTarget(const ListingText& text, const CharacterSet& set,
                                       TextPosition caret, CaretStep step, std::size_t page);
 
 // The selection of a listing view: the anchor, where it began, and the caret, where it ends and
@@ -64,18 +64,18 @@ public:
     // Both ends to the start of the text.
     void Reset() noexcept { anchor_ = caret_ = {}; }
     // Both ends, each clamped to the text.
-    void Set(const ListingText& text, const LeadByteSet& leads, TextPosition anchor,
+    void Set(const ListingText& text, const CharacterSet& set, TextPosition anchor,
              TextPosition caret);
     // The caret to `to`, clamped to the text; the anchor follows unless the selection extends.
-    void MoveCaret(const ListingText& text, const LeadByteSet& leads, TextPosition to, bool extend);
+    void MoveCaret(const ListingText& text, const CharacterSet& set, TextPosition to, bool extend);
     // The caret by one of its steps (StepTarget), as MoveCaret.
-    void Step(const ListingText& text, const LeadByteSet& leads, CaretStep step, std::size_t page,
+    void Step(const ListingText& text, const CharacterSet& set, CaretStep step, std::size_t page,
               bool extend);
     // The whole text.
     void SelectAll(const ListingText& text);
     // The word under `cell` (WordAt), the caret at its end; false, and nothing changed, when
     // there is none (a blank).
-    bool SelectWord(const ListingText& text, const LeadByteSet& leads, TextPosition cell);
+    bool SelectWord(const ListingText& text, const CharacterSet& set, TextPosition cell);
 
 private:
     TextPosition anchor_;

@@ -1,22 +1,25 @@
 // Searching a listing on any bytes, split into blocks of any size (short ones in the middle, as
-// when a file grows while it is read), in a single-byte page, Shift-JIS or GBK: the stepped
-// search finds what a slow search over the file's own bytes finds, for hex bytes anywhere and
-// for text at the start of a character, in either case or matching it, forward and backward from
-// any place, going on from the other end.
+// when a file grows while it is read), in every character set: the stepped search finds what a
+// slow search over the file's own bytes finds, for hex bytes anywhere and for text at the start
+// of a character, in either case or matching it, forward and backward from any place, going on
+// from the other end. A code page's characters are paired from the file's start; every other
+// set's are read from it, a short row (a block's last) ending them.
 //
-// Input: the file's bytes first; the choices (code page, direction, kind, case, start, pattern,
+// Input: the file's bytes first; the choices (set, direction, kind, case, start, pattern,
 // blocks) are taken from the end.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "listing/character_set.h"
 #include "listing/code_page.h"
 #include "listing/row_formatter.h"
 #include "listing/row_list.h"
@@ -28,12 +31,17 @@ namespace {
 
 using tarvil::ByteOffset;
 using tarvil::ByteRange;
+using tarvil::CharacterSet;
 using tarvil::CodePageDecoder;
 
-const CodePageDecoder& Decoder(int choice) {
-    static const CodePageDecoder pages[] = {CodePageDecoder(1252), CodePageDecoder(932),
-                                            CodePageDecoder(936)};
-    return pages[choice];
+// The decoder of a code page, made once (any page's number for a set that is no code page).
+const CodePageDecoder& Decoder(int codePage) {
+    static std::map<int, CodePageDecoder> pages;
+    auto it = pages.find(codePage);
+    if (it == pages.end()) {
+        it = pages.emplace(codePage, CodePageDecoder(codePage)).first;
+    }
+    return it->second;
 }
 
 char32_t Folded(char32_t c) {
@@ -107,11 +115,76 @@ std::optional<ByteRange> SlowSearch(const std::vector<std::uint8_t>& file,
     return matches.back();
 }
 
+// The same for a set that is no code page: the characters read from the file's start, each
+// where the one before ended, a row of fewer than 16 bytes (`shortRowEnds` are their ends)
+// ending them; a text matches where its characters are read whole, one after the other.
+std::optional<ByteRange> SlowSetSearch(const std::vector<std::uint8_t>& file,
+                                       const std::vector<std::size_t>& shortRowEnds,
+                                       const std::u32string& text, bool matchCase,
+                                       const CharacterSet& set, ByteOffset from, bool forward) {
+    // Each character's start and length, and what it is.
+    std::vector<tarvil::Character> at(file.size());
+    std::vector<bool> starts(file.size() + 1);
+    std::size_t segmentEnd = 0;
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < file.size();) {
+        while (next < shortRowEnds.size() && shortRowEnds[next] <= p) {
+            ++next;
+        }
+        segmentEnd = next < shortRowEnds.size() ? shortRowEnds[next] : file.size();
+        at[p] = set.Decode(file.data() + p, segmentEnd - p, true);
+        starts[p] = true;
+        p += at[p].length;
+    }
+    std::vector<ByteRange> matches;
+    for (std::size_t p = 0; p < file.size(); ++p) {
+        if (!starts[p]) {
+            continue;
+        }
+        std::size_t q = p;
+        bool matched = true;
+        for (char32_t c : text) {
+            if (q >= file.size() || !starts[q]) {
+                matched = false;
+                break;
+            }
+            const char32_t shown = at[q].codePoint;
+            if (shown != c && (matchCase || c >= 0x80 || Folded(shown) != Folded(c))) {
+                matched = false;
+                break;
+            }
+            q += at[q].length;
+        }
+        if (matched) {
+            matches.push_back({p, q});
+        }
+    }
+    if (matches.empty()) {
+        return std::nullopt;
+    }
+    if (forward) {
+        for (const ByteRange& m : matches) {
+            if (m.first >= from) {
+                return m;
+            }
+        }
+        return matches.front();
+    }
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        if (m->first < from) {
+            return *m;
+        }
+    }
+    return matches.back();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const CodePageDecoder& decoder = Decoder(input.ConsumeIntegralInRange(0, 2));
+    const auto sets = tarvil::character_sets::All();
+    const CharacterSet& set = *sets[input.ConsumeIntegralInRange<std::size_t>(0, sets.size() - 1)];
+    const CodePageDecoder& decoder = Decoder(set.IsCodePage() ? set.CodePage() : 1252);
     const bool forward = input.ConsumeBool();
     const bool asText = input.ConsumeBool();
     const bool matchCase = input.ConsumeBool();
@@ -128,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     tarvil::RowList rows;
-    tarvil::RowFormatter formatter(rows, decoder.LeadBytes());
+    tarvil::RowFormatter formatter(rows, set);
     for (std::size_t at = 0, b = 0; at < file.size(); ++b) {
         const std::size_t n = std::min(blocks[b % blocks.size()], file.size() - at);
         formatter.FormatBlock(
@@ -140,14 +213,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.SetText(std::string(rows.Text()));
     FUZZ_REQUIRE(tarvil::ListingEnd(text) == file.size());
 
+    // The ends of the short rows, which end the characters of a set that is no code page.
+    std::vector<std::size_t> shortRowEnds;
+    for (std::size_t r = 0; r < text.RowCount(); ++r) {
+        const std::optional<tarvil::RowBytes> row = tarvil::ReadRowBytes(text.Row(r));
+        FUZZ_REQUIRE(row.has_value());
+        if (row->count < tarvil::kRowBytes) {
+            shortRowEnds.push_back(row->offset + row->count);
+        }
+    }
+
     // The pattern: bytes of the file, so that it is there at least once.
-    const std::size_t from = patternAt % file.size();
-    const std::vector<std::uint8_t> bytes(
+    std::size_t from = patternAt % file.size();
+    std::vector<std::uint8_t> bytes(
         file.begin() + static_cast<long>(from),
         file.begin() + static_cast<long>(std::min(file.size(), from + patternLength)));
     std::optional<tarvil::SearchPattern> pattern;
     std::u32string characters;
-    if (asText) {
+    if (asText && !set.IsCodePage()) {
+        // Characters read from the file's start: the first that starts at or after `from` on,
+        // as many as the pattern's length takes, none cut off by a short row.
+        std::size_t p = 0;
+        std::size_t next = 0;
+        bytes.clear();
+        while (p < file.size() && characters.size() < patternLength) {
+            while (next < shortRowEnds.size() && shortRowEnds[next] <= p) {
+                ++next;
+            }
+            const std::size_t end = next < shortRowEnds.size() ? shortRowEnds[next] : file.size();
+            const tarvil::Character c = set.Decode(file.data() + p, end - p, true);
+            if (p >= from) {
+                if (c.codePoint == CharacterSet::kReplacement) {
+                    break;
+                }
+                characters += c.codePoint;
+                bytes.insert(bytes.end(), file.begin() + static_cast<long>(p),
+                             file.begin() + static_cast<long>(p + c.length));
+            }
+            p += c.length;
+        }
+        if (characters.empty()) {
+            return 0;
+        }
+        tarvil::Parsed<tarvil::SearchPattern> read =
+            tarvil::SearchPattern::FromText(characters, set, matchCase);
+        FUZZ_REQUIRE(static_cast<bool>(read));
+        pattern = std::move(read).Value();
+    } else if (asText) {
         const tarvil::LeadByteSet& leads = decoder.LeadBytes();
         for (std::size_t i = 0; i < bytes.size();) {
             char32_t c = CodePageDecoder::kReplacement;
@@ -163,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             characters += c;
         }
         tarvil::Parsed<tarvil::SearchPattern> read =
-            tarvil::SearchPattern::FromText(characters, decoder, matchCase);
+            tarvil::SearchPattern::FromText(characters, set, matchCase);
         // Refused exactly when a character is none the code page shows.
         FUZZ_REQUIRE(static_cast<bool>(read) ==
                      (characters.find(CodePageDecoder::kReplacement) == std::u32string::npos));
@@ -184,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ByteOffset startAt = start % (file.size() + 2);
-    tarvil::ListingSearch search(text, decoder.LeadBytes(), *pattern, startAt,
+    tarvil::ListingSearch search(text, set, *pattern, startAt,
                                  forward ? tarvil::ListingSearch::Direction::kForward
                                          : tarvil::ListingSearch::Direction::kBackward);
     double progress = 0;
@@ -192,8 +304,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(search.Progress() >= progress && search.Progress() <= 1.0);
         progress = search.Progress();
     }
-    const std::optional<ByteRange> expected = SlowSearch(
-        file, bytes, asText ? &characters : nullptr, matchCase, decoder, startAt, forward);
+    const std::optional<ByteRange> expected =
+        asText && !set.IsCodePage()
+            ? SlowSetSearch(file, shortRowEnds, characters, matchCase, set, startAt, forward)
+            : SlowSearch(file, bytes, asText ? &characters : nullptr, matchCase, decoder, startAt,
+                         forward);
     FUZZ_REQUIRE(search.Match() == expected);
     if (expected) {
         FUZZ_REQUIRE(search.Wrapped() ==

@@ -117,6 +117,9 @@ private slots:
         Start();
         QStringList items;
         for (QAction* a : form_->ViewV1->actions()) {
+            if (a->isSeparator() || a->menu() != nullptr) {
+                continue;  // Character Set's submenu, and the line after it
+            }
             items << a->text() + " " + a->shortcut().toString() +
                          (a->isCheckable() ? QStringLiteral(" checkable") : QString()) +
                          (a->isChecked() ? QStringLiteral(" checked") : QString());

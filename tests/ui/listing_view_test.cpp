@@ -48,7 +48,7 @@ private:
     std::unique_ptr<TListingView> MakeView(std::string text, int codePage = 1252) {
         auto view = std::make_unique<TListingView>();
         view->setFont(ListingFont(codePage));
-        view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
+        view->SetCharacterSet(*character_sets::FromCodePage(codePage));
         view->SetText(std::move(text));
         view->resize(600, 300);
         view->show();
@@ -209,7 +209,7 @@ private slots:
         }
         auto view = std::make_unique<TListingView>();
         view->setFont(ListingFont(codePage));
-        view->SetDecoder(std::make_shared<CodePageDecoder>(codePage));
+        view->SetCharacterSet(*character_sets::FromCodePage(codePage));
         view->SetText(text);
         view->setFocusPolicy(Qt::NoFocus);  // no caret
         view->resize(32 * 2 * view->Layout().CellWidth() + 40, 2000);

@@ -76,7 +76,12 @@ private:
         form_->FindF1->trigger();
         QVERIFY(form_->FindBar1->isVisible());
         QVERIFY(form_->FindBar1->FindText->hasFocus());
-        form_->FindBar1->FindKind->setCurrentIndex(hex ? 1 : 0);
+        // Text stays text in the set in use or in all sets, as the test chose.
+        if (hex) {
+            form_->FindBar1->FindKind->setCurrentIndex(TFindBar::kHexBytes);
+        } else if (form_->FindBar1->HexBytes()) {
+            form_->FindBar1->FindKind->setCurrentIndex(TFindBar::kText);
+        }
         form_->FindBar1->MatchCase->setChecked(matchCase);
         QTest::keyClick(form_->FindBar1->FindText, Qt::Key_A, Qt::ControlModifier);
         Type(form_->FindBar1->FindText, what);
@@ -256,6 +261,45 @@ private slots:
         paste(TFindBar::kLongestFind);
         QCOMPARE(form_->FindBar1->Notice->text(), QString());
         QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{0, 65536}));
+    }
+
+    // All sets: the text in UTF-8, UTF-16 LE and BE and the locale's code page at once, the set
+    // of the match named in the notice; hex bytes know no sets.
+    void allSetsFindsTheTextInEachSet() {
+        // 日本語 in UTF-16 LE at 8, in UTF-8 at 32, in Shift-JIS at 48.
+        std::string bytes(64, '.');
+        bytes.replace(8, 6, "\xE5\x65\x2C\x67\x9E\x8A");
+        bytes.replace(32, 9, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+        bytes.replace(48, 6, "\x93\xFA\x96\x7B\x8C\xEA");
+        ListInWindow(bytes, "ja_JP.UTF-8");
+        const QString japanese = QString::fromUtf8("日本語");
+        form_->FindF1->trigger();
+        form_->FindBar1->FindKind->setCurrentIndex(TFindBar::kText);
+        PutCaretAt(0);
+        Find(japanese, false, true, true);
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{48, 54}));
+        QCOMPARE(form_->FindBar1->Notice->text(), QString());
+        form_->FindBar1->FindKind->setCurrentIndex(TFindBar::kTextInAllSets);
+        struct Step {
+            ByteRange found;
+            const char* notice;
+        };
+        PutCaretAt(0);
+        for (Step step : {Step{{8, 14}, "Found as UTF-16 LE"}, Step{{32, 41}, "Found as UTF-8"},
+                          Step{{48, 54}, "Found as Shift-JIS"},
+                          Step{{8, 14}, "Found as UTF-16 LE (continued from the start)"}}) {
+            Find(japanese, false, true, true);
+            QCOMPARE(form_->Memo1->Document().SelectedBytes(), step.found);
+            QCOMPARE(form_->FindBar1->Notice->text(), QString::fromUtf8(step.notice));
+        }
+        // A character no set in use has is looked for in the others.
+        Find(QString::fromUtf8("ü"), false, true, true);
+        QCOMPARE(form_->FindBar1->Notice->text(), QStringLiteral("Not found"));
+        form_->FindBar1->FindKind->setCurrentIndex(TFindBar::kHexBytes);
+        QVERIFY(!form_->FindBar1->InAllSets());
+        Find(QStringLiteral("93 FA"), true, false, true);
+        QCOMPARE(form_->Memo1->Document().SelectedBytes(), (ByteRange{48, 50}));
+        QCOMPARE(form_->FindBar1->Notice->text(), QString());
     }
 
     // A search that takes a while runs in steps: the window keeps handling events, shows the
