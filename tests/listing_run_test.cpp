@@ -45,8 +45,8 @@ public:
         status = text;
         log.push_back("status '" + status + "'");
     }
-    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
-    void SetProgressPosition(std::uint32_t position) override { positions.push_back(position); }
+    void SetProgressMax(std::uint64_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint64_t position) override { positions.push_back(position); }
     void DisableCancel() override {
         cancelDisabled = true;
         log.push_back("cancel disabled");
@@ -68,7 +68,7 @@ public:
     }
 
     std::vector<std::string> log;
-    std::vector<std::uint32_t> positions;
+    std::vector<std::uint64_t> positions;
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
@@ -82,8 +82,8 @@ public:
 // The progress of a run whose rows go to a stream.
 class RecordingProgress : public ListingProgress {
 public:
-    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
-    void SetProgressPosition(std::uint32_t position) override {
+    void SetProgressMax(std::uint64_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint64_t position) override {
         positions.push_back(position);
         if (onPosition) {
             onPosition();
@@ -93,7 +93,7 @@ public:
     void EndProgress() noexcept override { log.push_back("ended"); }
 
     std::vector<std::string> log;
-    std::vector<std::uint32_t> positions;
+    std::vector<std::uint64_t> positions;
     std::function<void()> onPosition;
 };
 
@@ -142,7 +142,7 @@ TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
                                          "view loaded",
                                          "cursor restored"};
     EXPECT_EQ(surface.log, expected);
-    EXPECT_EQ(surface.positions, std::vector<std::uint32_t>{34});
+    EXPECT_EQ(surface.positions, std::vector<std::uint64_t>{34});
     EXPECT_EQ(surface.yields, 3);
     EXPECT_EQ(surface.transferName, temp.WithSeparator() + "~TVL04321001.TMP");
     EXPECT_TRUE(rows.Empty());
@@ -181,7 +181,7 @@ TEST_F(ListingRun, EmptyFileStillHandsOff) {
 TEST_F(ListingRun, BlockSizesAndProgress) {
     struct Case {
         std::size_t size;
-        std::vector<std::uint32_t> positions;
+        std::vector<std::uint64_t> positions;
         std::size_t rows;
         std::string lastOffset;
     };
@@ -261,7 +261,7 @@ TEST_F(ListingRun, CancelStopsBeforeTheNextRowAndSkipsTheHandOff) {
     EXPECT_EQ(surface.view, "");     // emptied at the start, never loaded
     EXPECT_EQ(surface.status, "");
     EXPECT_FALSE(surface.cancelDisabled);
-    EXPECT_EQ(surface.positions, (std::vector<std::uint32_t>{4096, 8192}));
+    EXPECT_EQ(surface.positions, (std::vector<std::uint64_t>{4096, 8192}));
     EXPECT_TRUE(rows.Empty());
     EXPECT_EQ(surface.log.back(), "cursor restored");
     ExpectTempFolderEmpty();
@@ -493,7 +493,7 @@ TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
         }
         // Every row of the file as it was when the run began was read, and nothing after.
         EXPECT_EQ(streamed ? progress.positions : surface.positions,
-                  (std::vector<std::uint32_t>{4096, 8192}));
+                  (std::vector<std::uint64_t>{4096, 8192}));
         EXPECT_EQ(surface.view, streamed ? "old listing" : "");  // a streamed run has no view
         EXPECT_TRUE(rows.Empty());
         ExpectTempFolderEmpty();
@@ -569,7 +569,7 @@ TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
     struct Case {
         std::uint64_t start;
         std::optional<std::uint64_t> length;
-        std::vector<std::uint32_t> positions;
+        std::vector<std::uint64_t> positions;
     };
     const Case cases[] = {
         {16, std::nullopt, {4096, 8192, 12288, 12372}},

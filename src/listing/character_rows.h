@@ -65,6 +65,9 @@ public:
 
     // The blanks the next row starts with.
     [[nodiscard]] std::size_t CarryIn() const noexcept { return carryIn_; }
+    // For rows that start within the data: the first `carryIn` bytes (0 to kMaxCarriedBytes)
+    // of the next row belong to a character begun before it, and are blanks.
+    void StartWithin(std::size_t carryIn) noexcept { carryIn_ = carryIn; }
     void UseScalarCode() noexcept {
         vector_ = false;
         vectorHex_ = false;

@@ -62,6 +62,18 @@ public:
     // Switches from the vector code (chosen by processor) to the plain code, for comparison.
     void UseScalarCode() noexcept;
 
+    // For rows that start within a file, in a set that is no Windows code page: the first
+    // `carried` bytes (0 to kMaxCarriedBytes) of the first row belong to a character begun
+    // before them, and are shown as blanks. (A code page's rows start within a pair through
+    // SplitState.)
+    void StartWithinCharacter(std::size_t carried) noexcept {
+        if (characterRows_) {
+            characterRows_->StartWithin(carried);
+        }
+    }
+
+    // The offset of the next block's first byte, as the rows' offset field shows it: its low 32
+    // bits (a listing of a larger file widens the field after the formatter).
     std::uint32_t BlockOffset = 0;
     PairSplit SplitState = PairSplit::kNone;
     std::uint8_t HeldLeadByte = 0;

@@ -97,12 +97,13 @@ constexpr std::string_view kUsage =
 // Short options, in getopt's terms: "-" hands FILE over in its place among the options, ":"
 // reports a missing argument apart from an unknown option.
 constexpr const char* kShortOptions = "-:o:s:l:e:ahV";
-enum LongOnly : int { kColor = 256, kListEncodings };
+enum LongOnly : int { kColor = 256, kListEncodings, kAnsi };
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"skip", required_argument, nullptr, 's'},
     {"length", required_argument, nullptr, 'l'},
     {"autoskip", no_argument, nullptr, 'a'},
+    {"ansi", no_argument, nullptr, kAnsi},
     {"encoding", required_argument, nullptr, 'e'},
     {"list-encodings", no_argument, nullptr, kListEncodings},
     {"color", optional_argument, nullptr, kColor},
@@ -289,6 +290,9 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
             case 'a':
                 options.autoskip = true;
                 break;
+            case kAnsi:
+                options.ansi = true;
+                break;
             case kColor: {
                 const std::string_view when = optarg != nullptr ? optarg : "always";
                 if (when == "auto") {
@@ -334,12 +338,6 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
     }
     if (files.size() > 1) {
         return UsageError("only one FILE can be listed");
-    }
-    // The pair state at OFFSET is known for a code page's pairs; another set's characters of up
-    // to four bytes are not looked back for yet.
-    if (options.skip > 0 && options.encoding != nullptr && !options.encoding->IsCodePage()) {
-        return UsageError("-s takes a code page's listing; " +
-                          std::string(options.encoding->Name()) + " is no code page");
     }
     if (files.empty() || files[0] == "-") {
         if (files.empty() && inputIsTerminal) {
