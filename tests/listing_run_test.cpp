@@ -457,19 +457,20 @@ TEST_F(ListingRun, ALeadByteAtTheVeryEndIsWrittenByTheFinalFinish) {
 
 TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
     // The size is asked again once the size seen last has been read: a file that has grown
-    // past the limit meanwhile is refused there, not listed with offsets that wrap.
+    // past the viewer's limit meanwhile is refused there, not listed with offsets that wrap. A
+    // run whose rows go to a stream has no limit: it reads on through what the file has become.
     const std::string path = files.Write("growing", std::string(8192, 'g'));
     for (bool streamed : {false, true}) {
         SCOPED_TRACE(streamed ? "rows streamed" : "rows to the view");
         std::filesystem::resize_file(path, 8192);
         surface = RecordingSurface();
         progress = RecordingProgress();
-        auto grow = [&](std::uint32_t position) {
+        auto grow = [&](std::uint64_t position) {
             if (position == 4096) {
                 std::filesystem::resize_file(path, std::uintmax_t{3} << 30);  // sparse
             }
             if (position >= 16384) {
-                CancelRequested = true;  // read on past the limit: stopped, not 15 GB listed
+                CancelRequested = true;  // read on past the old size: stopped, not 15 GB listed
             }
         };
         surface.onYield = [&] {
@@ -480,20 +481,26 @@ TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
         progress.onPosition = [&] { grow(progress.positions.back()); };
         const std::string streamPath = (files.Path() / "stream").string();
         platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        bool refused = false;
         try {
             if (streamed) {
                 RunToStream(path, stream);
             } else {
                 Run(path);
             }
-            ADD_FAILURE() << "read on past the size it was refused at";
         } catch (const ListingError& error) {
+            refused = true;
             EXPECT_NE(std::string(error.what()).find("3221225472 bytes long"), std::string::npos)
                 << error.what();
         }
-        // Every row of the file as it was when the run began was read, and nothing after.
-        EXPECT_EQ(streamed ? progress.positions : surface.positions,
-                  (std::vector<std::uint64_t>{4096, 8192}));
+        EXPECT_EQ(refused, !streamed);
+        if (streamed) {
+            // Read on past the size first seen, until cancelled.
+            EXPECT_EQ(progress.positions, (std::vector<std::uint64_t>{4096, 8192, 12288, 16384}));
+        } else {
+            // Every row of the file as it was when the run began was read, and nothing after.
+            EXPECT_EQ(surface.positions, (std::vector<std::uint64_t>{4096, 8192}));
+        }
         EXPECT_EQ(surface.view, streamed ? "old listing" : "");  // a streamed run has no view
         EXPECT_TRUE(rows.Empty());
         ExpectTempFolderEmpty();
@@ -639,15 +646,12 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
 
 TEST_F(ListingRun, AStreamedRunCleansUpOnEveryExit) {
     const std::string streamPath = (files.Path() / "stream").string();
-    enum class Exit { Cancelled, FailedOpen, FailedRead, TooLarge };
-    for (Exit exit : {Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead, Exit::TooLarge}) {
+    enum class Exit { Cancelled, FailedOpen, FailedRead, FailedSize };
+    for (Exit exit : {Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead, Exit::FailedSize}) {
         SCOPED_TRACE(static_cast<int>(exit));
         progress = RecordingProgress();
         CancelRequested = false;
         std::string path = files.Write("data", std::string(std::size_t{3} * 4096, 's'));
-        if (exit == Exit::TooLarge) {
-            std::filesystem::resize_file(path, std::uintmax_t{1} << 31);
-        }
         WorkCopy = tempNames.CreateTempFile("TMP");
         WorkCopy.Handle().Close();
         const std::string copy = WorkCopy.Path();
@@ -658,6 +662,9 @@ TEST_F(ListingRun, AStreamedRunCleansUpOnEveryExit) {
         if (exit == Exit::FailedRead) {
             platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput,
                                   1);
+        }
+        if (exit == Exit::FailedSize) {
+            platform::InjectFault(platform::SysCall::Stat, platform::ErrorCondition::InputOutput);
         }
         platform::File stream = platform::File::CreateOrTruncate(streamPath);
         bool failed = false;

@@ -54,13 +54,23 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
     std::string input = files.Write("sjis.txt", std::string(15, 'A') +
                                                     "\x82\xA0"
                                                     "B");
+    // The pair's character in the locale's UTF-8, over its two cells (a wide glyph fills both),
+    // the next row opening with a blank for the trail; rows end in LF.
     Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\u3042\n"
+              " 00000010  A0 42                                              B\n");
+    // --ansi: the listing's own bytes, as the viewer's transfer file holds them.
+    r = Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
     EXPECT_EQ(
         r.out,
         " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\xA0\r\n"
         " 00000010  A0 42                                              B\r\n");
+    // A locale whose character set is no UTF-8: the listing's bytes too.
     r = Run({input}, Launch().Env({"LC_ALL=C"}));
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "B\r\n");
 }
 
 TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
@@ -69,17 +79,25 @@ TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
     std::string content(31, 'A');
     content += '\x82';
     const std::string input = files.Write("lead-at-end.txt", content);
-    const Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    Result r = Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(
         r.out,
         " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n"
         " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n");
+    // As shown, the lone lead is the replacement character.
+    r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\n"
+        " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\uFFFD\n");
 }
 
 TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     // Bytes that each of these code pages lists differently: the run of a combination lists
-    // them as the run with only its winner set does. An empty variable counts as unset.
+    // them as the run with only its winner set does. An empty variable counts as unset. The
+    // listing's own bytes (--ansi) show the code page chosen.
     std::string content;
     for (int i = 0; i < 4096; ++i) {
         content += static_cast<char>(0x80 + (i * 37 + i / 128) % 128);
@@ -89,7 +107,7 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     const std::vector<std::string> locales = {"ja_JP.UTF-8", "zh_CN.UTF-8", "C.UTF-8"};
     std::map<std::string, std::string> listingIn;
     for (const std::string& locale : locales) {
-        listingIn[locale] = Run({input}, Launch().Env({"LC_ALL=" + locale})).out;
+        listingIn[locale] = Run({"--ansi", input}, Launch().Env({"LC_ALL=" + locale})).out;
     }
     for (std::size_t i = 0; i < locales.size(); ++i) {
         for (std::size_t j = i + 1; j < locales.size(); ++j) {
@@ -123,7 +141,7 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
                     trace += e + " ";
                 }
                 SCOPED_TRACE(trace);
-                const Result r = Run({input}, Launch().Env(env));
+                const Result r = Run({"--ansi", input}, Launch().Env(env));
                 EXPECT_EQ(r.status, 0);
                 EXPECT_TRUE(r.out == listingIn[winner]) << "listed as in " << winner;
                 ++combinations;
@@ -132,24 +150,74 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     }
     EXPECT_EQ(combinations, 125);
     // The case in words: LC_ALL=ja_JP.UTF-8 LC_CTYPE=C.UTF-8 lists Shift-JIS.
-    EXPECT_EQ(Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
+    EXPECT_EQ(Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
               listingIn["ja_JP.UTF-8"]);
+    // Whether the rows are shown in UTF-8 follows the same precedence: the C locale's set is
+    // ASCII, and its rows are the listing's bytes with CR LF.
+    const std::string shownJapanese = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"})).out;
+    ASSERT_NE(shownJapanese, listingIn["ja_JP.UTF-8"]);
+    EXPECT_EQ(shownJapanese.find('\r'), std::string::npos);
+    struct Shown {
+        std::vector<std::string> env;
+        bool utf8;
+    };
+    const Shown shownCases[] = {
+        {{"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C", "LANG=C"}, true},
+        {{"LC_ALL=C", "LC_CTYPE=ja_JP.UTF-8"}, false},
+        {{"LC_CTYPE=ja_JP.UTF-8", "LANG=C"}, true},
+        {{"LC_CTYPE=C", "LANG=ja_JP.UTF-8"}, false},
+        {{"LANG=ja_JP.UTF-8"}, true},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=ja_JP.UTF-8"}, true},
+    };
+    for (const Shown& c : shownCases) {
+        SCOPED_TRACE(testing::PrintToString(c.env));
+        const Result r = Run({input}, Launch().Env(c.env));
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.utf8) {
+            EXPECT_TRUE(r.out == shownJapanese);
+        } else {
+            EXPECT_TRUE(r.out == listingIn[""]);  // the C locale's 1252, in the listing's bytes
+        }
+    }
 }
 
-TEST_F(TarvilDump, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+TEST_F(TarvilDump, AFileThatGrowsPastTwoGibibytesDuringTheRunIsReadOn) {
+    // tarvil-dump has no limit to a file's size: the size is asked again once the size seen
+    // last has been read, and a file that has grown past 2 GiB meanwhile is listed on to its new
+    // end, the offsets past 2 GiB as they are. The run starts 4 MiB before the first size's end
+    // and is held there by a pipe that is not read (its writer takes a few megabytes at most).
     const std::string input = files.Write("growing.bin", "");
-    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{256} << 20), 0);  // sparse
-    const std::string out = files.Write("out.txt", "keep");
-    const pid_t pid = Start({input, "-o", out});
+    const std::int64_t firstSize = (std::int64_t{2} << 30) - (std::int64_t{4} << 20);
+    const std::int64_t grownSize = (std::int64_t{2} << 30) + (std::int64_t{4} << 20) + 5;
+    const std::int64_t skip = firstSize - (std::int64_t{4} << 20);
+    ASSERT_EQ(::truncate(input.c_str(), firstSize), 0);  // sparse
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    const pid_t pid =
+        Start({"--ansi", "-s", std::to_string(skip), input}, Launch().Out(pipeFds[1]));
+    ::close(pipeFds[1]);
     ASSERT_TRUE(WaitUntilReading(pid, input));
-    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{3} << 30), 0);
+    ASSERT_TRUE(Readable(pipeFds[0], 30));
+    ASSERT_EQ(::truncate(input.c_str(), grownSize), 0);
+    std::string out;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
     const Result r = Wait(pid);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvil-dump: cannot list " + input +
-                         ": it is 3221225472 bytes long, and only files below 2 GiB (2147483648 "
-                         "bytes) can be listed\n");
-    EXPECT_EQ(test::ReadFile(out), "keep");
-    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"growing.bin", "out.txt"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string zeros =
+        " 00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................\r\n";
+    const std::size_t rows = static_cast<std::size_t>(grownSize - skip + 15) / 16;
+    // Every row but the last is a full row of zeros: 79 bytes with CR LF.
+    ASSERT_EQ(out.size(), (rows - 1) * 79 + 68) << out.substr(out.size() - 200);
+    EXPECT_EQ(out.substr(0, 79), " 7F800000 " + zeros);
+    EXPECT_EQ(out.substr((0x80000000 - static_cast<std::size_t>(skip)) / 16 * 79, 79),
+              " 80000000 " + zeros);
+    EXPECT_EQ(out.substr(out.size() - 68),
+              " 80400000  00 00 00 00 00" + std::string(34, ' ') + "  .....\r\n");
     EXPECT_TRUE(temp.Entries().empty());
 }
 
@@ -167,7 +235,7 @@ TEST_F(TarvilDump, EncodingChosenByNameOrNumber) {
                                                  {"--encoding=sjis", input},
                                                  {"--encoding", "cp932", input}}) {
         SCOPED_TRACE(testing::PrintToString(args));
-        const Result r = Run(args, Launch().Env({"LC_ALL=en_US.UTF-8"}));
+        const Result r = Run(args, Launch().Env({"LC_ALL=C.UTF-8"}));
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out == japanese.out) << "not the Japanese locale's listing";
         EXPECT_EQ(r.err, "");
@@ -386,11 +454,12 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          "tarvil-dump: cannot open " + files.WithSeparator() +
              "none.bin: No such file or directory (error 2)\n"},
         {"folder", {files.Path().string(), "-o", out}, {}, "Is a directory", ""},
-        {"too large",
+        {"a listing larger than the file size limit",
          {huge, "-o", out},
-         {},
-         "3221225472 bytes long, and only files below 2 GiB",
-         ""},
+         Launch().LimitFileSize(std::int64_t{1} << 20),
+         "",
+         "tarvil-dump: listing " + huge + " failed: cannot write " + out +
+             ": File too large (error 27)\n"},
         {"device", {"/dev/null"}, {}, "", "tarvil-dump: /dev/null is not a regular file\n"},
         {"link to a device", {zero}, {}, "", "tarvil-dump: " + zero + " is not a regular file\n"},
         {"FIFO (nothing waits for a writer)",

@@ -129,7 +129,8 @@ public:
             std::array<std::uint8_t, 2 * CharacterSet::kMaxLength> window{};
             const std::size_t taken = std::min(count, CharacterSet::kMaxLength);
             std::copy(open_.begin(), open_.end(), window.begin());
-            std::copy(data, data + taken, window.begin() + static_cast<std::ptrdiff_t>(open_.size()));
+            std::copy(data, data + taken,
+                      window.begin() + static_cast<std::ptrdiff_t>(open_.size()));
             const std::size_t available = open_.size() + taken;
             std::size_t p = 0;
             while (p < open_.size()) {
@@ -198,7 +199,8 @@ std::size_t ContinuationAt(platform::File& source, std::uint64_t offset, std::ui
         if (source.Read(block.data(), count) != count) {
             return 0;  // shrunk meanwhile: what is there now is read on from `offset`
         }
-        if (const std::optional<std::size_t> place = set.ScanStart(block.data(), count, count, start)) {
+        if (const std::optional<std::size_t> place =
+                set.ScanStart(block.data(), count, count, start)) {
             from = start + *place;
             break;
         }
@@ -207,7 +209,8 @@ std::size_t ContinuationAt(platform::File& source, std::uint64_t offset, std::ui
     CharacterScan scan(set);
     source.Seek(from);
     for (std::uint64_t at = from; at < offset;) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(offset - at, block.size()));
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(offset - at, block.size()));
         if (source.Read(block.data(), count) != count) {
             return 0;
         }
@@ -357,7 +360,8 @@ void ListToSink(const std::string& path, platform::File& source, bool sized, std
     progress.SetProgressMax(ProgressMax(state.range, sized, size));
     rows.Begin();
     const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
-    if (ReadRows(path, source, sized, size, state, progress, rows, [] {}, std::nullopt)) {
+    if (ReadRows(
+            path, source, sized, size, state, progress, rows, [] {}, std::nullopt)) {
         progress.DisableCancel();
         state.rows.SaveTo(rows);
     }
@@ -388,8 +392,9 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         state.rows.KeepIndex(&index);
         // Emptied before the transfer file and the index go, so the rows never name either.
         const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
-        if (ReadRows(path, source, sized, size, state, surface, transferRows,
-                     [&surface] { surface.ProcessPendingEvents(); }, kMaxListedFileSize)) {
+        if (ReadRows(
+                path, source, sized, size, state, surface, transferRows,
+                [&surface] { surface.ProcessPendingEvents(); }, kMaxListedFileSize)) {
             surface.SetStatusText("Copying tarvillist to form...");
             surface.DisableCancel();
             state.rows.SaveTo(transferRows);

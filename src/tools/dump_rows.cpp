@@ -88,7 +88,8 @@ std::size_t LastRowStart(std::string_view rows) noexcept {
 void OffsetField::Start(std::uint64_t offset, std::optional<std::uint64_t> size) noexcept {
     high_ = offset >> 32;
     lastLow_ = static_cast<std::uint32_t>(offset);
-    minDigits_ = std::max(static_cast<int>(kOffsetDigits), size && *size > 0 ? DigitsOf(*size - 1) : 0);
+    minDigits_ =
+        std::max(static_cast<int>(kOffsetDigits), size && *size > 0 ? DigitsOf(*size - 1) : 0);
     wide_ = minDigits_ > static_cast<int>(kOffsetDigits) || high_ != 0;
 }
 
@@ -181,8 +182,7 @@ void DumpRowSink::WriteRows(std::string_view rows) {
 
 std::unique_ptr<char[]> DumpRowSink::TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                                 std::size_t capacity) {
-    if (!style_.autoskip && !style_.color && !shown_ &&
-        offsets_.PassNarrow({buffer.get(), size})) {
+    if (!style_.autoskip && !style_.color && !shown_ && offsets_.PassNarrow({buffer.get(), size})) {
         return writer_.Hand(std::move(buffer), size, capacity);
     }
     WriteRows({buffer.get(), size});
@@ -320,8 +320,8 @@ void DumpRowSink::RenderColored(std::string_view row, std::size_t carryIn, std::
         }
         for (std::size_t k = 0; k < count; ++k) {
             const std::string_view color = CharacterColor(characters[k].codePoint);
-            for (std::size_t b = characters[k].byte;
-                 b < characters[k].byte + characters[k].cells; ++b) {
+            for (std::size_t b = characters[k].byte; b < characters[k].byte + characters[k].cells;
+                 ++b) {
                 colors[std::min(b, kRowBytes)] = color;
             }
         }

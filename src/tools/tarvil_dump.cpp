@@ -176,8 +176,8 @@ int Run(const DumpOptions& options) {
         options.encoding != nullptr ? *options.encoding : character_sets::LocaleDefault();
     const CharacterSet* characterSet = set.IsCodePage() ? nullptr : &set;
     SourceFiles files;
-    ListingState state{rows,           tempNames,         files.WorkCopy,
-                       CancelRequested, set.LeadBytes(), characterSet};
+    ListingState state{rows,        tempNames, files.WorkCopy, CancelRequested, set.LeadBytes(),
+                       characterSet};
     state.range = {options.skip, options.length};
     DumpProgress progress;
     DumpRows sink(options, output, progress, set);
