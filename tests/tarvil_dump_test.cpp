@@ -15,16 +15,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "formatted_listing.h"
+#include "listing/code_page.h"
+#include "listing/row_formatter.h"
+#include "listing/row_list.h"
 #include "tarvil_dump_runner.h"
 #include "test_support.h"
 
@@ -218,6 +224,121 @@ TEST_F(TarvilDump, AFileThatGrowsPastTwoGibibytesDuringTheRunIsReadOn) {
               " 80000000 " + zeros);
     EXPECT_EQ(out.substr(out.size() - 68),
               " 80400000  00 00 00 00 00" + std::string(34, ' ') + "  .....\r\n");
+    EXPECT_TRUE(temp.Entries().empty());
+}
+
+// The rows of `bytes` (the file's, from `offset`) as the formatter makes them, each offset
+// field `digits` wide: the formatter writes the low 32 bits, and the digits above them go after
+// the row's leading space; `digits` 0: as many as each row's offset needs, 8 at least.
+std::string FormatterRowsAt(const std::string& bytes, std::uint64_t offset, int digits) {
+    RowList rows;
+    RowFormatter formatter(rows, LeadBytesOf(1252));
+    formatter.BlockOffset = static_cast<std::uint32_t>(offset);
+    formatter.FormatBlock(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()),
+        [] { return false; }, [] {});
+    formatter.Finish();
+    std::string listing;
+    std::uint64_t at = offset;
+    for (const std::string& row : test::SplitRows(rows.Text())) {
+        char full[32];
+        std::snprintf(full, sizeof full, "%0*llX", digits == 0 ? 8 : digits,
+                      static_cast<unsigned long long>(at));
+        const std::string high(full, std::strlen(full) - 8);
+        listing += " " + high + row.substr(1) + "\r\n";
+        at += 16;
+    }
+    return listing;
+}
+
+TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
+    // Sparse files: 4 GiB + 100 bytes and 100 GiB, with text written about their ends and about
+    // 4 GiB. The offset field is as wide as the file's last offset needs, the same for every row
+    // of one listing; a stream's rows widen past 4 GiB, as its length is not known.
+    std::string text;
+    for (int i = 0; i < 0x90; ++i) {
+        text += static_cast<char>(i % 3 == 0 ? 'a' + i % 26 : i * 5);
+    }
+    auto sparse = [&](const char* name, std::uint64_t size, std::vector<std::uint64_t> at) {
+        const std::string path = files.Write(name, "");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        for (std::uint64_t offset : at) {
+            const std::size_t n = std::min<std::uint64_t>(text.size(), size - offset);
+            EXPECT_EQ(::pwrite(fd, text.data(), n, static_cast<off_t>(offset)),
+                      static_cast<ssize_t>(n));
+        }
+        ::close(fd);
+        return path;
+    };
+    auto bytesOf = [](const std::string& path, std::uint64_t offset, std::uint64_t length) {
+        std::string bytes(length, '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::pread(fd, bytes.data(), length, static_cast<off_t>(offset)),
+                  static_cast<ssize_t>(length));
+        ::close(fd);
+        return bytes;
+    };
+    const std::uint64_t fourGiB = std::uint64_t{1} << 32;
+    const std::uint64_t small = fourGiB + 100;
+    const std::uint64_t large = std::uint64_t{100} << 30;
+    const std::string smallPath = sparse("4g.bin", small, {fourGiB - 0x47, small - 0x50});
+    const std::string largePath = sparse("100g.bin", large, {fourGiB - 0x47, large - 0x61});
+    struct Case {
+        std::string path;
+        std::uint64_t size;
+        std::uint64_t skip, length;
+        int digits;
+    };
+    const Case cases[] = {
+        {smallPath, small, 0xFFFFFF00, small - 0xFFFFFF00, 9},
+        {smallPath, small, 0xFFFFFFF3, 0x30, 9},
+        {smallPath, small, small - 1, 1, 9},
+        {largePath, large, large - 0x100, 0x100, 10},
+        {largePath, large, large - 0x61 - 7, 0x61 + 7, 10},
+        {largePath, large, 0xFFFFFFE0, 0x40, 10},  // below 4 GiB too: the file's width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " -s " + std::to_string(c.skip));
+        const std::string expected =
+            FormatterRowsAt(bytesOf(c.path, c.skip, c.length), c.skip, c.digits);
+        std::vector<std::string> args = {"--ansi", "-s", std::to_string(c.skip)};
+        if (c.skip + c.length < c.size) {
+            args.insert(args.end(), {"-l", std::to_string(c.length)});
+        }
+        args.push_back(c.path);
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        // As shown in UTF-8 the same offsets, each row ending in LF.
+        args.erase(args.begin());
+        r = Run(args, Launch().Env({"LC_ALL=C.UTF-8"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string lines = expected;
+        for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) {
+            lines.replace(at, 2, "\n");
+        }
+        EXPECT_EQ(r.out.substr(0, 1 + c.digits + 50), lines.substr(0, 1 + c.digits + 50));
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
+                  std::count(lines.begin(), lines.end(), '\n'));
+    }
+    // -a and --color widen the rows they show alike.
+    Result r =
+        Run({"--ansi", "-a", "--color=always", "-s", std::to_string(small - 0x1000), smallPath});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(" 0FFFFF064  \033[90m00 ", 0), 0u) << r.out.substr(0, 100);
+    EXPECT_NE(r.out.find("\r\n*\r\n 0FFFFFFB4  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 100000054  "), std::string::npos) << r.out;
+    // Standard input, a stream of unknown length: eight digits below 4 GiB, nine past it.
+    const int in = ::open(smallPath.c_str(), O_RDONLY | O_CLOEXEC);
+    r = Run({"--ansi", "-s", "0xFFFFFFE0", "-l", "0x30", "-"}, Launch().Input(in));
+    ::close(in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string streamed =
+        FormatterRowsAt(bytesOf(smallPath, 0xFFFFFFE0, 0x30), 0xFFFFFFE0, 0);
+    EXPECT_EQ(r.out, streamed);
+    EXPECT_EQ(streamed.substr(2 * 79, 11), " 100000000 ");
     EXPECT_TRUE(temp.Entries().empty());
 }
 

@@ -18,6 +18,9 @@ namespace tarvil {
 namespace {
 
 constexpr std::size_t kBlockSize = 4096;
+// The bytes of a stream before the range are read and dropped in larger pieces: a few
+// gigabytes cost a few thousand reads.
+constexpr std::size_t kSkipBlockSize = std::size_t{1} << 20;
 
 // The limit of a run's file size: the viewer's, or none.
 using SizeLimit = std::optional<std::uint64_t>;
@@ -93,7 +96,8 @@ bool TrailAt(platform::File& source, std::uint64_t offset, const LeadByteSet& le
 template <class StopTest>
 bool SkipToTrail(platform::File& source, std::uint64_t offset, const LeadByteSet& leads,
                  StopTest&& stop, std::uint64_t& skipped) {
-    std::array<std::uint8_t, kBlockSize> block;
+    std::vector<std::uint8_t> block(kSkipBlockSize);
+    const bool paired = !leads.Empty();
     std::uint64_t leadRun = 0;
     while (skipped < offset && !stop()) {
         const auto want = static_cast<std::size_t>(
@@ -102,7 +106,7 @@ bool SkipToTrail(platform::File& source, std::uint64_t offset, const LeadByteSet
         if (got == 0) {
             return false;
         }
-        for (std::size_t i = 0; i < got; ++i) {
+        for (std::size_t i = 0; paired && i < got; ++i) {
             leadRun = leads.Contains(block[i]) ? leadRun + 1 : 0;
         }
         skipped += got;
@@ -231,7 +235,7 @@ bool SkipCharacters(platform::File& source, std::uint64_t offset, CharacterScan&
                     StopTest&& stop, std::uint64_t& skipped,
                     std::array<std::uint8_t, CharacterSet::kMaxLength - 1>& ahead,
                     std::size_t& aheadCount) {
-    std::array<std::uint8_t, kBlockSize> block;
+    std::vector<std::uint8_t> block(kSkipBlockSize);
     while (skipped < offset && !stop()) {
         const auto want = static_cast<std::size_t>(
             offset - skipped < block.size() ? offset - skipped : block.size());
