@@ -100,7 +100,8 @@ TEST_F(TarvilDump, HelpAndVersionComeFirstAndAreAllThatIsDone) {
             EXPECT_EQ(r.out.rfind("Usage: tarvil-dump [OPTION]... [FILE]\n", 0), 0u) << r.out;
             for (const char* option :
                  {"-o, --output=OUT", "-s, --skip=OFFSET", "-l, --length=LENGTH", "-a, --autoskip",
-                  "--color[=WHEN]", "-V, --version", "-h, --help", "Ctrl+C", "NO_COLOR"}) {
+                  "--color[=WHEN]", "--ansi", "-V, --version", "-h, --help", "Ctrl+C",
+                  "NO_COLOR"}) {
                 EXPECT_NE(r.out.find(option), std::string::npos) << option;
             }
         } else {
