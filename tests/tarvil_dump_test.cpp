@@ -79,6 +79,46 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
     EXPECT_EQ(r.out.substr(r.out.size() - 3), "B\r\n");
 }
 
+// What `command` (run by the shell) prints on standard output and standard error.
+std::string ShellOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+TEST_F(TarvilDump, TheRowsInAUtf8LocaleAreTextThatGrepReads) {
+    // grep in a UTF-8 locale takes text with bytes that are no UTF-8 for a binary file: it
+    // finds the rows as shown, and would say "binary file matches" of the listing's own bytes.
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text +=
+            "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67 ";  // 日本語のテキスト
+    }
+    const std::string input = files.Write("sjis.txt", text);
+    const Launch japanese = Launch().Env({"LC_ALL=ja_JP.UTF-8"});
+    const Result shown = Run({input}, japanese);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const Result ansi = Run({"--ansi", input}, japanese);
+    const std::string shownFile = files.Write("shown.txt", shown.out);
+    const std::string ansiFile = files.Write("ansi.txt", ansi.out);
+    const std::string rows = std::to_string((text.size() + 15) / 16) + "\n";
+    EXPECT_EQ(ShellOutput("LC_ALL=C.UTF-8 grep -c '^ 0000' " + shownFile), rows);
+    const std::string found = ShellOutput("LC_ALL=C.UTF-8 grep '^ 00000000 ' " + shownFile);
+    EXPECT_EQ(found,
+              " 00000000  93 FA 96 7B 8C EA 82 CC  83 65 83 4C 83 58 83 67  "
+              "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\n");
+    EXPECT_NE(ShellOutput("LC_ALL=C.UTF-8 grep '^ 00000000 ' " + ansiFile).find("binary file"),
+              std::string::npos);
+}
+
 TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
     // The formatter holds a row that ends in a lead byte back for its trail; the run's final
     // Finish() writes it when the file ends there.
