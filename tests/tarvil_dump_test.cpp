@@ -359,7 +359,9 @@ TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
         for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) {
             lines.replace(at, 2, "\n");
         }
-        EXPECT_EQ(r.out.substr(0, 1 + c.digits + 50), lines.substr(0, 1 + c.digits + 50));
+        // The offset and the hex field of the first row, as in the listing's bytes.
+        const auto fields = static_cast<std::size_t>(1 + c.digits + 50);
+        EXPECT_EQ(r.out.substr(0, fields), lines.substr(0, fields));
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
                   std::count(lines.begin(), lines.end(), '\n'));
     }
