@@ -300,8 +300,8 @@ TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
     for (int i = 0; i < 0x90; ++i) {
         text += static_cast<char>(i % 3 == 0 ? 'a' + i % 26 : i * 5);
     }
-    auto sparse = [&](const char* name, std::uint64_t size, std::vector<std::uint64_t> at) {
-        const std::string path = files.Write(name, "");
+    auto sparse = [&](const char* name, std::uint64_t size, const std::vector<std::uint64_t>& at) {
+        std::string path = files.Write(name, "");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
         for (std::uint64_t offset : at) {
@@ -360,7 +360,7 @@ TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
             lines.replace(at, 2, "\n");
         }
         // The offset and the hex field of the first row, as in the listing's bytes.
-        const auto fields = static_cast<std::size_t>(1 + c.digits + 50);
+        const std::size_t fields = 1 + static_cast<std::size_t>(c.digits) + 50;
         EXPECT_EQ(r.out.substr(0, fields), lines.substr(0, fields));
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
                   std::count(lines.begin(), lines.end(), '\n'));
@@ -380,7 +380,7 @@ TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
     const std::string streamed =
         FormatterRowsAt(bytesOf(smallPath, 0xFFFFFFE0, 0x30), 0xFFFFFFE0, 0);
     EXPECT_EQ(r.out, streamed);
-    EXPECT_EQ(streamed.substr(2 * 79, 11), " 100000000 ");
+    EXPECT_EQ(streamed.substr(std::size_t{2} * 79, 11), " 100000000 ");
     EXPECT_TRUE(temp.Entries().empty());
 }
 
