@@ -690,12 +690,7 @@ std::string ReferenceRowsFrom(const CharacterSet& set, const std::string& bytes,
     RowList rows;
     RowFormatter formatter =
         set.IsCodePage() ? RowFormatter(rows, set.LeadBytes()) : RowFormatter(rows, set);
-    formatter.BlockOffset = static_cast<std::uint32_t>(offset);
-    if (set.IsCodePage()) {
-        formatter.SplitState = carry != 0 ? PairSplit::kLeadWritten : PairSplit::kNone;
-    } else {
-        formatter.StartWithinCharacter(carry);
-    }
+    formatter.StartAt(static_cast<std::uint32_t>(offset), carry);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     formatter.FormatBlock(
         std::span<const std::uint8_t>(data + offset, bytes.size() - offset), [] { return false; },

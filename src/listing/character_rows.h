@@ -73,9 +73,14 @@ public:
 
     // The blanks the next row starts with.
     [[nodiscard]] std::size_t CarryIn() const noexcept { return carryIn_; }
-    // For rows that start within the data: the first `carryIn` bytes (0 to kMaxCarriedBytes)
-    // of the next row belong to a character begun before it, and are blanks.
-    void StartWithin(std::size_t carryIn) noexcept { carryIn_ = carryIn; }
+    // Starts afresh from a row whose first `carriedIn` bytes belong to the row before's last
+    // character: the place a range of a run split into ranges starts from. Its offsets count
+    // from the file's start, as the UTF-16 units do.
+    void StartAt(std::size_t carriedIn) noexcept {
+        carryIn_ = carriedIn;
+        freshStart_ = 0;
+        held_ = false;
+    }
     void UseScalarCode() noexcept;
 
 private:

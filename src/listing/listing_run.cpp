@@ -308,12 +308,7 @@ bool ReadRows(const std::string& path, platform::File& source, bool sized, std::
         }
         CheckSize(path, position, limit);
     }
-    formatter.BlockOffset = static_cast<std::uint32_t>(position);
-    if (set != nullptr) {
-        formatter.StartWithinCharacter(carryIn);
-    } else {
-        formatter.SplitState = carryIn != 0 ? PairSplit::kLeadWritten : PairSplit::kNone;
-    }
+    formatter.StartAt(static_cast<std::uint32_t>(position), carryIn);
     const std::uint64_t begun = position;
     const std::uint64_t stopAt = range.length ? first + *range.length : UINT64_MAX;
     if (position >= first && position < stopAt) {
