@@ -90,7 +90,7 @@ chmod 0644 "$work"/*.bin
 compare() {  # compare LOCALE FILE: the two builds' listings of FILE, to stdout and with -o
   local locale=$1 file=$2 name
   name=$(basename "$file")
-  LC_ALL=$locale build/tarvil-dump "$file" >"$work/$name.linux"
+  LC_ALL=$locale build/tarvil-dump --ansi "$file" >"$work/$name.linux"
   LC_ALL=$locale "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$file")" >"$work/$name.windows"
   cmp "$work/$name.linux" "$work/$name.windows" || return 1
   rm -f "$work/$name.o"
@@ -124,7 +124,7 @@ chmod -R a+rwX "$work/names" "$work/long"
 chmod 0444 "$work/names/read-only.bin"
 compare_names() {  # compare_names LOCALE INPUT OUT TEMP
   local locale=$1 input=$2 out=$3 temp=$4
-  LC_ALL=$locale build/tarvil-dump "$input" >"$work/names.linux"
+  LC_ALL=$locale build/tarvil-dump --ansi "$input" >"$work/names.linux"
   LC_ALL=$locale "$wine_run" "$build/tarvil-dump.exe" "$(windows_path "$input")" \
     >"$work/names.windows"
   cmp "$work/names.linux" "$work/names.windows" || return 1
@@ -198,7 +198,7 @@ zip_holds_its_files() {
 unpacked_program_lists() {
   local locale
   for locale in C ja_JP.UTF-8; do
-    LC_ALL=$locale build/tarvil-dump "$work/sjis-text.bin" >"$work/package.linux"
+    LC_ALL=$locale build/tarvil-dump --ansi "$work/sjis-text.bin" >"$work/package.linux"
     LC_ALL=$locale "$wine_run" "$exe" "$(windows_path "$work/sjis-text.bin")" >"$work/package.windows"
     cmp "$work/package.linux" "$work/package.windows" || return 1
   done

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "listing/character_set.h"
+#include "listing/row_formatter.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "test_support.h"
@@ -45,8 +47,8 @@ public:
         status = text;
         log.push_back("status '" + status + "'");
     }
-    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
-    void SetProgressPosition(std::uint32_t position) override { positions.push_back(position); }
+    void SetProgressMax(std::uint64_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint64_t position) override { positions.push_back(position); }
     void DisableCancel() override {
         cancelDisabled = true;
         log.push_back("cancel disabled");
@@ -68,7 +70,7 @@ public:
     }
 
     std::vector<std::string> log;
-    std::vector<std::uint32_t> positions;
+    std::vector<std::uint64_t> positions;
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
@@ -82,8 +84,8 @@ public:
 // The progress of a run whose rows go to a stream.
 class RecordingProgress : public ListingProgress {
 public:
-    void SetProgressMax(std::uint32_t max) override { log.push_back("max " + std::to_string(max)); }
-    void SetProgressPosition(std::uint32_t position) override {
+    void SetProgressMax(std::uint64_t max) override { log.push_back("max " + std::to_string(max)); }
+    void SetProgressPosition(std::uint64_t position) override {
         positions.push_back(position);
         if (onPosition) {
             onPosition();
@@ -93,7 +95,7 @@ public:
     void EndProgress() noexcept override { log.push_back("ended"); }
 
     std::vector<std::string> log;
-    std::vector<std::uint32_t> positions;
+    std::vector<std::uint64_t> positions;
     std::function<void()> onPosition;
 };
 
@@ -142,7 +144,7 @@ TEST_F(ListingRun, CompletedRunLoadsTheViewAndCleansUp) {
                                          "view loaded",
                                          "cursor restored"};
     EXPECT_EQ(surface.log, expected);
-    EXPECT_EQ(surface.positions, std::vector<std::uint32_t>{34});
+    EXPECT_EQ(surface.positions, std::vector<std::uint64_t>{34});
     EXPECT_EQ(surface.yields, 3);
     EXPECT_EQ(surface.transferName, temp.WithSeparator() + "~TVL04321001.TMP");
     EXPECT_TRUE(rows.Empty());
@@ -181,7 +183,7 @@ TEST_F(ListingRun, EmptyFileStillHandsOff) {
 TEST_F(ListingRun, BlockSizesAndProgress) {
     struct Case {
         std::size_t size;
-        std::vector<std::uint32_t> positions;
+        std::vector<std::uint64_t> positions;
         std::size_t rows;
         std::string lastOffset;
     };
@@ -261,7 +263,7 @@ TEST_F(ListingRun, CancelStopsBeforeTheNextRowAndSkipsTheHandOff) {
     EXPECT_EQ(surface.view, "");     // emptied at the start, never loaded
     EXPECT_EQ(surface.status, "");
     EXPECT_FALSE(surface.cancelDisabled);
-    EXPECT_EQ(surface.positions, (std::vector<std::uint32_t>{4096, 8192}));
+    EXPECT_EQ(surface.positions, (std::vector<std::uint64_t>{4096, 8192}));
     EXPECT_TRUE(rows.Empty());
     EXPECT_EQ(surface.log.back(), "cursor restored");
     ExpectTempFolderEmpty();
@@ -457,19 +459,20 @@ TEST_F(ListingRun, ALeadByteAtTheVeryEndIsWrittenByTheFinalFinish) {
 
 TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
     // The size is asked again once the size seen last has been read: a file that has grown
-    // past the limit meanwhile is refused there, not listed with offsets that wrap.
+    // past the viewer's limit meanwhile is refused there, not listed with offsets that wrap. A
+    // run whose rows go to a stream has no limit: it reads on through what the file has become.
     const std::string path = files.Write("growing", std::string(8192, 'g'));
     for (bool streamed : {false, true}) {
         SCOPED_TRACE(streamed ? "rows streamed" : "rows to the view");
         std::filesystem::resize_file(path, 8192);
         surface = RecordingSurface();
         progress = RecordingProgress();
-        auto grow = [&](std::uint32_t position) {
+        auto grow = [&](std::uint64_t position) {
             if (position == 4096) {
                 std::filesystem::resize_file(path, std::uintmax_t{3} << 30);  // sparse
             }
             if (position >= 16384) {
-                CancelRequested = true;  // read on past the limit: stopped, not 15 GB listed
+                CancelRequested = true;  // read on past the old size: stopped, not 15 GB listed
             }
         };
         surface.onYield = [&] {
@@ -480,20 +483,26 @@ TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
         progress.onPosition = [&] { grow(progress.positions.back()); };
         const std::string streamPath = (files.Path() / "stream").string();
         platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        bool refused = false;
         try {
             if (streamed) {
                 RunToStream(path, stream);
             } else {
                 Run(path);
             }
-            ADD_FAILURE() << "read on past the size it was refused at";
         } catch (const ListingError& error) {
+            refused = true;
             EXPECT_NE(std::string(error.what()).find("3221225472 bytes long"), std::string::npos)
                 << error.what();
         }
-        // Every row of the file as it was when the run began was read, and nothing after.
-        EXPECT_EQ(streamed ? progress.positions : surface.positions,
-                  (std::vector<std::uint32_t>{4096, 8192}));
+        EXPECT_EQ(refused, !streamed);
+        if (streamed) {
+            // Read on past the size first seen, until cancelled.
+            EXPECT_EQ(progress.positions, (std::vector<std::uint64_t>{4096, 8192, 12288, 16384}));
+        } else {
+            // Every row of the file as it was when the run began was read, and nothing after.
+            EXPECT_EQ(surface.positions, (std::vector<std::uint64_t>{4096, 8192}));
+        }
         EXPECT_EQ(surface.view, streamed ? "old listing" : "");  // a streamed run has no view
         EXPECT_TRUE(rows.Empty());
         ExpectTempFolderEmpty();
@@ -569,7 +578,7 @@ TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
     struct Case {
         std::uint64_t start;
         std::optional<std::uint64_t> length;
-        std::vector<std::uint32_t> positions;
+        std::vector<std::uint64_t> positions;
     };
     const Case cases[] = {
         {16, std::nullopt, {4096, 8192, 12288, 12372}},
@@ -610,6 +619,155 @@ TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
     }
 }
 
+// The rows a run hands to its sink, and where it said they start.
+class TextRowSink final : public RowSink {
+public:
+    void Start(const RowsStart& start) override { started = start; }
+    void WriteRows(std::string_view rows) override { text.append(rows); }
+
+    std::string text;
+    std::optional<RowsStart> started;
+};
+
+// Text in `set`: its encodings of a few characters of every width and length (where it has
+// them), bytes that begin no character, and a long run of one byte over a block's end, so that
+// the state of the characters at an offset may depend on bytes far before it.
+std::string TextIn(const CharacterSet& set) {
+    const char32_t pool[] = {U'a',      U'Z',          U' ',         U'\u00E9',
+                             U'\u20AC', U'\u3042',     U'\u4E9C',    U'\uAC00',
+                             U'\uFF71', U'\U0001F600', U'\U00020000'};
+    std::vector<std::string> encodings;
+    for (char32_t c : pool) {
+        for (const std::string& e : set.Encodings(c)) {
+            encodings.push_back(e);
+        }
+    }
+    std::uint8_t runByte = 0x81;
+    for (int b = 0x81; b < 0xFF; ++b) {
+        if (set.LeadBytes().Contains(static_cast<std::uint8_t>(b))) {
+            runByte = static_cast<std::uint8_t>(b);
+            break;
+        }
+    }
+    std::string text;
+    std::uint32_t seed = 2024;
+    while (text.size() < 17000) {
+        seed = seed * 1103515245 + 12345;
+        if (text.size() >= 6000 && text.size() < 6010) {
+            text += std::string(5001, static_cast<char>(runByte));
+        } else if ((seed >> 16) % 10 == 0 || encodings.empty()) {
+            text += static_cast<char>(seed >> 24);
+        } else {
+            text += encodings[(seed >> 8) % encodings.size()];
+        }
+    }
+    return text;
+}
+
+// How many bytes at `offset` of `bytes` belong to a character begun before it, the characters
+// read one after the other from the first byte (a code page's pairs: a lead and the byte after
+// it, whatever that is).
+std::size_t ReferenceCarryAt(const CharacterSet& set, const std::string& bytes,
+                             std::size_t offset) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t at = 0;
+    while (at < offset) {
+        std::size_t length = 1;
+        if (set.IsCodePage()) {
+            length = set.LeadBytes().Contains(data[at]) && at + 1 < bytes.size() ? 2 : 1;
+        } else {
+            length = set.Decode(data + at, bytes.size() - at, true).length;
+        }
+        at += length;
+    }
+    return at - offset;
+}
+
+// The rows of `bytes` from `offset` on, as the formatter makes them when it starts there with
+// `carry` bytes belonging to a character begun before.
+std::string ReferenceRowsFrom(const CharacterSet& set, const std::string& bytes, std::size_t offset,
+                              std::size_t carry) {
+    RowList rows;
+    RowFormatter formatter =
+        set.IsCodePage() ? RowFormatter(rows, set.LeadBytes()) : RowFormatter(rows, set);
+    formatter.StartAt(static_cast<std::uint32_t>(offset), carry);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    formatter.FormatBlock(
+        std::span<const std::uint8_t>(data + offset, bytes.size() - offset), [] { return false; },
+        [] {});
+    formatter.Finish();
+    return std::string(rows.Text());
+}
+
+TEST_F(ListingRun, ARangeInEverySetStartsInTheCharacterTheWholeListingHasThere) {
+    // At a multiple of 16 the rows are exactly the whole listing's rows from there; at any other
+    // offset they are the formatter's rows of the bytes from there, its first bytes that belong
+    // to a character begun before shown as blanks, as many as a reading from the first byte
+    // finds. A file is read back from the offset to a place where a character starts; a stream
+    // is read up to the offset.
+    for (const CharacterSet* set : character_sets::All()) {
+        SCOPED_TRACE(set->Name());
+        const std::string bytes = TextIn(*set);
+        const std::string path = files.Write("text", bytes);
+        const CharacterSet* characterSet = set->IsCodePage() ? nullptr : set;
+        auto list = [&](std::uint64_t start, bool stream) {
+            ListingState state{rows,        tempNames, WorkCopy, CancelRequested, set->LeadBytes(),
+                               characterSet};
+            state.range = {start, std::nullopt};
+            TextRowSink sink;
+            progress = RecordingProgress();
+            if (stream) {
+                platform::File input = platform::File::OpenExisting(path);
+                BuildListingOfStream(input, state, progress, sink);
+            } else {
+                BuildListing(path, state, progress, sink);
+            }
+            return sink;
+        };
+        const std::string whole = list(0, false).text;
+        ASSERT_EQ(whole, ReferenceRowsFrom(*set, bytes, 0, 0));
+        std::vector<std::size_t> rowStarts;
+        for (std::size_t at = 0; at < whole.size(); at = whole.find("\r\n", at) + 2) {
+            rowStarts.push_back(at);
+        }
+        rowStarts.push_back(whole.size());
+        const std::size_t size = bytes.size();
+        const std::size_t offsets[] = {1,     2,     3,     15,       16,      17,    4093,
+                                       4094,  4095,  4096,  4097,     4099,    6016,  8191,
+                                       8192,  8193,  8194,  9000,     9001,    10500, 10501,
+                                       11003, 11008, 12288, size - 3, size - 1};
+        std::size_t carried = 0;
+        for (std::size_t offset : offsets) {
+            SCOPED_TRACE(offset);
+            const std::size_t carry = ReferenceCarryAt(*set, bytes, offset);
+            carried += carry != 0 ? 1 : 0;
+            std::string expected;
+            if (offset % 16 == 0) {
+                expected = whole.substr(rowStarts[offset / 16]);
+                ASSERT_EQ(expected, ReferenceRowsFrom(*set, bytes, offset, carry));
+            } else {
+                expected = ReferenceRowsFrom(*set, bytes, offset, carry);
+            }
+            for (bool stream : {false, true}) {
+                SCOPED_TRACE(stream ? "a stream" : "a file");
+                const TextRowSink sink = list(offset, stream);
+                EXPECT_TRUE(sink.text == expected) << sink.text.substr(0, 160) << "\n"
+                                                   << expected.substr(0, 160);
+                ASSERT_TRUE(sink.started.has_value());
+                EXPECT_EQ(sink.started->offset, offset);
+                EXPECT_EQ(sink.started->carryIn, carry);
+                EXPECT_EQ(sink.started->size.has_value(), !stream);
+            }
+        }
+        // The text puts characters across most of these offsets in the multi-byte sets.
+        if (set->Kind() != CharacterSetKind::kSingleByte &&
+            set->Kind() != CharacterSetKind::kEbcdic) {
+            EXPECT_GT(carried, 3u);
+        }
+        ExpectTempFolderEmpty();
+    }
+}
+
 TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');
     const std::string path = files.Write("data", content);
@@ -639,15 +797,12 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
 
 TEST_F(ListingRun, AStreamedRunCleansUpOnEveryExit) {
     const std::string streamPath = (files.Path() / "stream").string();
-    enum class Exit { Cancelled, FailedOpen, FailedRead, TooLarge };
-    for (Exit exit : {Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead, Exit::TooLarge}) {
+    enum class Exit { Cancelled, FailedOpen, FailedRead, FailedSize };
+    for (Exit exit : {Exit::Cancelled, Exit::FailedOpen, Exit::FailedRead, Exit::FailedSize}) {
         SCOPED_TRACE(static_cast<int>(exit));
         progress = RecordingProgress();
         CancelRequested = false;
         std::string path = files.Write("data", std::string(std::size_t{3} * 4096, 's'));
-        if (exit == Exit::TooLarge) {
-            std::filesystem::resize_file(path, std::uintmax_t{1} << 31);
-        }
         WorkCopy = tempNames.CreateTempFile("TMP");
         WorkCopy.Handle().Close();
         const std::string copy = WorkCopy.Path();
@@ -658,6 +813,9 @@ TEST_F(ListingRun, AStreamedRunCleansUpOnEveryExit) {
         if (exit == Exit::FailedRead) {
             platform::InjectFault(platform::SysCall::Read, platform::ErrorCondition::InputOutput,
                                   1);
+        }
+        if (exit == Exit::FailedSize) {
+            platform::InjectFault(platform::SysCall::Stat, platform::ErrorCondition::InputOutput);
         }
         platform::File stream = platform::File::CreateOrTruncate(streamPath);
         bool failed = false;

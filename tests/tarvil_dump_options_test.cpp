@@ -59,7 +59,6 @@ TEST_F(TarvilDump, UsageErrorsSayWhatIsWrongAndWhereToLook) {
         {{"-l", "16G", "-s", "0xFFFFFFFFFFFFFFFFK", "a"},
          "-s takes an offset (6699, 0x1A2B or $1A2B, with K, M or G for KiB, MiB or GiB), not "
          "0xFFFFFFFFFFFFFFFFK: past 64 bits"},
-        {{"-e", "utf-8", "-s", "16", "a"}, "-s takes a code page's listing; utf-8 is no code page"},
         {{"--encoding=nope", "a"},
          "unknown encoding 'nope'\nRun 'tarvil-dump --list-encodings' for the names it takes."},
         // One line whatever the argument holds.
@@ -101,7 +100,8 @@ TEST_F(TarvilDump, HelpAndVersionComeFirstAndAreAllThatIsDone) {
             EXPECT_EQ(r.out.rfind("Usage: tarvil-dump [OPTION]... [FILE]\n", 0), 0u) << r.out;
             for (const char* option :
                  {"-o, --output=OUT", "-s, --skip=OFFSET", "-l, --length=LENGTH", "-a, --autoskip",
-                  "--color[=WHEN]", "-V, --version", "-h, --help", "Ctrl+C", "NO_COLOR"}) {
+                  "--color[=WHEN]", "--ansi", "-V, --version", "-h, --help", "Ctrl+C",
+                  "NO_COLOR"}) {
                 EXPECT_NE(r.out.find(option), std::string::npos) << option;
             }
         } else {
@@ -231,7 +231,8 @@ TEST_F(TarvilDump, SkipAndLengthListWhatTheWholeListingShowsThere) {
     bytes.replace(4096 - 10, 200, std::string(200, '\x82'));  // a long run over a block's end
     const std::string input = files.Write("sjis.bin", bytes);
     const Launch japanese = Launch().Env({"LC_ALL=ja_JP.UTF-8"});
-    const std::string whole = Run({input}, japanese).out;
+    // The listing's own bytes (--ansi), as the model makes them.
+    const std::string whole = Run({"--ansi", input}, japanese).out;
     ASSERT_EQ(whole, ModelListing(bytes, 0, bytes.size(), false));
 
     // An offset that is a multiple of 16: exactly the whole listing's rows from there.
@@ -248,7 +249,7 @@ TEST_F(TarvilDump, SkipAndLengthListWhatTheWholeListingShowsThere) {
         for (std::size_t r = skip / 16; r < rows.size(); ++r) {
             expected += rows[r];
         }
-        const Result r = Run({"-s", std::to_string(skip), input}, japanese);
+        const Result r = Run({"--ansi", "-s", std::to_string(skip), input}, japanese);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out == expected) << "-s " << skip;
     }
@@ -278,7 +279,7 @@ TEST_F(TarvilDump, SkipAndLengthListWhatTheWholeListingShowsThere) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE("-s " + c.skip + " -l " + c.length);
-        std::vector<std::string> args = {"-s", c.skip};
+        std::vector<std::string> args = {"--ansi", "-s", c.skip};
         if (!c.length.empty()) {
             args.insert(args.end(), {"-l", c.length});
         }
@@ -398,10 +399,25 @@ TEST_F(TarvilDump, AutoskipShowsARunOfEqualRowsAsOneStar) {
         }
         const std::string input = files.Write("rows.bin", content);
         for (const char* option : {"-a", "--autoskip"}) {
-            const Result r = Run({option, input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+            const Result r = Run({"--ansi", option, input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out, c.shown);
         }
+        // As shown in UTF-8: the same rows and stars, each line ending in LF.
+        std::string lines = c.shown;
+        for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) {
+            lines.replace(at, 2, "\n");
+        }
+        std::string sjisPairs;  // a row of eight pairs 82 82 as shown: U+FF42 each, full width
+        for (int i = 0; i < 8; ++i) {
+            sjisPairs += "\uFF42";
+        }
+        for (std::size_t at; (at = lines.find(std::string(16, '\x82'))) != std::string::npos;) {
+            lines.replace(at, 16, sjisPairs);
+        }
+        const Result r = Run({"-a", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, lines);
     }
     // A file that ends in a short row, which equals no full row; and a long run of zeros lists in
     // three lines (64 MiB; a gigabyte lists the same way, in more time).
@@ -452,6 +468,7 @@ TEST_F(TarvilDump, ColorPaintsEachByteByItsClass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "--ansi");
         args.push_back(input);
         std::vector<std::string> env = c.env;
         env.push_back("LC_ALL=ja_JP.UTF-8");
@@ -474,10 +491,10 @@ TEST_F(TarvilDump, ColorPaintsEachByteByItsClass) {
     // A pair across two rows: its lead ends the first (with the trail carried), the second opens
     // with a blank for the trail's place, uncoloured, and the trail's digits take the lead's
     // colour.
-    const Result r =
-        Run({"--color=always", files.Write("across.bin", std::string(15, 'A') + "\x82\x41"
-                                                                                "B")},
-            Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    const std::string across = files.Write("across.bin", std::string(15, 'A') +
+                                                             "\x82\x41"
+                                                             "B");
+    Result r = Run({"--ansi", "--color=always", across}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
     EXPECT_NE(r.out.find(yellow + "82" + off + "  " + cyan + "AAAAAAAAAAAAAAA" + yellow +
                          "\x82\x41" + off + "\r\n"),
               std::string::npos)
@@ -486,6 +503,32 @@ TEST_F(TarvilDump, ColorPaintsEachByteByItsClass) {
                          "   " + cyan + "B" + off + "\r\n"),
               std::string::npos)
         << r.out;
+
+    // As shown in UTF-8: the pair (82 41 stands for no character: the replacement character,
+    // and a blank for the cell its glyph leaves) in its lead's colour over its two cells, the
+    // next row opening with an uncoloured blank; the classes as in the bytes.
+    r = Run({"--color=always", across}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(yellow + "82" + off + "  " + cyan + "AAAAAAAAAAAAAAA" + yellow +
+                         "\uFFFD " + off + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" 00000010  " + yellow + "41 " + cyan + "42" + off + std::string(43, ' ') +
+                         "   " + cyan + "B" + off + "\n"),
+              std::string::npos)
+        << r.out;
+    r = Run({"--color=always", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.out, " 00000000  " + gray + "00 " + cyan + "41 " + green + "20 " + magenta + "01 " +
+                         yellow + "FF 82 41" + off + std::string(28, ' ') + "  " + gray + "." +
+                         cyan + "A" + green + " " + magenta + "." + yellow + ".\uFFFD " + off +
+                         "\n");
+    // A wide character (88 9F, U+4E9C) fills its two cells with its glyph alone.
+    r = Run({"--color=always", files.Write("wide.bin",
+                                           "\x88\x9F"
+                                           "a")},
+            Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.out, " 00000000  " + yellow + "88 9F " + cyan + "61" + off + std::string(40, ' ') +
+                         "  " + yellow + "\u4E9C" + cyan + "a" + off + "\n");
 }
 
 }  // namespace

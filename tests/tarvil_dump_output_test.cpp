@@ -294,10 +294,8 @@ TEST_F(TarvilDump, AnOutputThatCannotBeReplacedIsWrittenInPlaceAsTheShellWouldWr
     test::ScratchFolder folder;
     const std::string out = old(folder.Path() / "out.txt", 0644);
     std::filesystem::create_hard_link(out, folder.Path() / "other-name.txt");
-    const std::string huge = files.Write("huge.bin", "");
-    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{3} << 30), 0);
-    for (const std::string& bad : {files.WithSeparator() + "missing", huge, files.Path().string(),
-                                   std::string("/dev/zero")}) {
+    for (const std::string& bad :
+         {files.WithSeparator() + "missing", files.Path().string(), std::string("/dev/zero")}) {
         SCOPED_TRACE(bad);
         const std::string before = test::ReadFile(out);
         const Result r = Run({bad, "-o", out});

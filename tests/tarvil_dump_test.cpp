@@ -15,16 +15,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "formatted_listing.h"
+#include "listing/code_page.h"
+#include "listing/row_formatter.h"
+#include "listing/row_list.h"
 #include "tarvil_dump_runner.h"
 #include "test_support.h"
 
@@ -54,13 +60,63 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
     std::string input = files.Write("sjis.txt", std::string(15, 'A') +
                                                     "\x82\xA0"
                                                     "B");
+    // The pair's character in the locale's UTF-8, over its two cells (a wide glyph fills both),
+    // the next row opening with a blank for the trail; rows end in LF.
     Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\u3042\n"
+              " 00000010  A0 42                                              B\n");
+    // --ansi: the listing's own bytes, as the viewer's transfer file holds them.
+    r = Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
     EXPECT_EQ(
         r.out,
         " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\xA0\r\n"
         " 00000010  A0 42                                              B\r\n");
+    // A locale whose character set is no UTF-8: the listing's bytes too.
     r = Run({input}, Launch().Env({"LC_ALL=C"}));
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "B\r\n");
+}
+
+// What `command` (run by the shell) prints on standard output and standard error.
+std::string ShellOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+TEST_F(TarvilDump, TheRowsInAUtf8LocaleAreTextThatGrepReads) {
+    // grep in a UTF-8 locale takes text with bytes that are no UTF-8 for a binary file: it
+    // finds the rows as shown, and would say "binary file matches" of the listing's own bytes.
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text +=
+            "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67 ";  // 日本語のテキスト
+    }
+    const std::string input = files.Write("sjis.txt", text);
+    const Launch japanese = Launch().Env({"LC_ALL=ja_JP.UTF-8"});
+    const Result shown = Run({input}, japanese);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const Result ansi = Run({"--ansi", input}, japanese);
+    const std::string shownFile = files.Write("shown.txt", shown.out);
+    const std::string ansiFile = files.Write("ansi.txt", ansi.out);
+    const std::string rows = std::to_string((text.size() + 15) / 16) + "\n";
+    EXPECT_EQ(ShellOutput("LC_ALL=C.UTF-8 grep -c '^ 0000' " + shownFile), rows);
+    const std::string found = ShellOutput("LC_ALL=C.UTF-8 grep '^ 00000000 ' " + shownFile);
+    EXPECT_EQ(found,
+              " 00000000  93 FA 96 7B 8C EA 82 CC  83 65 83 4C 83 58 83 67  "
+              "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\n");
+    EXPECT_NE(ShellOutput("LC_ALL=C.UTF-8 grep '^ 00000000 ' " + ansiFile).find("binary file"),
+              std::string::npos);
 }
 
 TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
@@ -69,17 +125,25 @@ TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
     std::string content(31, 'A');
     content += '\x82';
     const std::string input = files.Write("lead-at-end.txt", content);
-    const Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    Result r = Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(
         r.out,
         " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n"
         " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n");
+    // As shown, the lone lead is the replacement character.
+    r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\n"
+        " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\uFFFD\n");
 }
 
 TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     // Bytes that each of these code pages lists differently: the run of a combination lists
-    // them as the run with only its winner set does. An empty variable counts as unset.
+    // them as the run with only its winner set does. An empty variable counts as unset. The
+    // listing's own bytes (--ansi) show the code page chosen.
     std::string content;
     for (int i = 0; i < 4096; ++i) {
         content += static_cast<char>(0x80 + (i * 37 + i / 128) % 128);
@@ -89,7 +153,7 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     const std::vector<std::string> locales = {"ja_JP.UTF-8", "zh_CN.UTF-8", "C.UTF-8"};
     std::map<std::string, std::string> listingIn;
     for (const std::string& locale : locales) {
-        listingIn[locale] = Run({input}, Launch().Env({"LC_ALL=" + locale})).out;
+        listingIn[locale] = Run({"--ansi", input}, Launch().Env({"LC_ALL=" + locale})).out;
     }
     for (std::size_t i = 0; i < locales.size(); ++i) {
         for (std::size_t j = i + 1; j < locales.size(); ++j) {
@@ -123,7 +187,7 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
                     trace += e + " ";
                 }
                 SCOPED_TRACE(trace);
-                const Result r = Run({input}, Launch().Env(env));
+                const Result r = Run({"--ansi", input}, Launch().Env(env));
                 EXPECT_EQ(r.status, 0);
                 EXPECT_TRUE(r.out == listingIn[winner]) << "listed as in " << winner;
                 ++combinations;
@@ -132,24 +196,191 @@ TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     }
     EXPECT_EQ(combinations, 125);
     // The case in words: LC_ALL=ja_JP.UTF-8 LC_CTYPE=C.UTF-8 lists Shift-JIS.
-    EXPECT_EQ(Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
+    EXPECT_EQ(Run({"--ansi", input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
               listingIn["ja_JP.UTF-8"]);
+    // Whether the rows are shown in UTF-8 follows the same precedence: the C locale's set is
+    // ASCII, and its rows are the listing's bytes with CR LF.
+    const std::string shownJapanese = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"})).out;
+    ASSERT_NE(shownJapanese, listingIn["ja_JP.UTF-8"]);
+    EXPECT_EQ(shownJapanese.find('\r'), std::string::npos);
+    struct Shown {
+        std::vector<std::string> env;
+        bool utf8;
+    };
+    const Shown shownCases[] = {
+        {{"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C", "LANG=C"}, true},
+        {{"LC_ALL=C", "LC_CTYPE=ja_JP.UTF-8"}, false},
+        {{"LC_CTYPE=ja_JP.UTF-8", "LANG=C"}, true},
+        {{"LC_CTYPE=C", "LANG=ja_JP.UTF-8"}, false},
+        {{"LANG=ja_JP.UTF-8"}, true},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=ja_JP.UTF-8"}, true},
+    };
+    for (const Shown& c : shownCases) {
+        SCOPED_TRACE(testing::PrintToString(c.env));
+        const Result r = Run({input}, Launch().Env(c.env));
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.utf8) {
+            EXPECT_TRUE(r.out == shownJapanese);
+        } else {
+            EXPECT_TRUE(r.out == listingIn[""]);  // the C locale's 1252, in the listing's bytes
+        }
+    }
 }
 
-TEST_F(TarvilDump, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+TEST_F(TarvilDump, AFileThatGrowsPastTwoGibibytesDuringTheRunIsReadOn) {
+    // tarvil-dump has no limit to a file's size: the size is asked again once the size seen
+    // last has been read, and a file that has grown past 2 GiB meanwhile is listed on to its new
+    // end, the offsets past 2 GiB as they are. The run starts 4 MiB before the first size's end
+    // and is held there by a pipe that is not read (its writer takes a few megabytes at most).
     const std::string input = files.Write("growing.bin", "");
-    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{256} << 20), 0);  // sparse
-    const std::string out = files.Write("out.txt", "keep");
-    const pid_t pid = Start({input, "-o", out});
+    const std::int64_t firstSize = (std::int64_t{2} << 30) - (std::int64_t{4} << 20);
+    const std::int64_t grownSize = (std::int64_t{2} << 30) + (std::int64_t{4} << 20) + 5;
+    const std::int64_t skip = firstSize - (std::int64_t{4} << 20);
+    ASSERT_EQ(::truncate(input.c_str(), firstSize), 0);  // sparse
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    const pid_t pid =
+        Start({"--ansi", "-s", std::to_string(skip), input}, Launch().Out(pipeFds[1]));
+    ::close(pipeFds[1]);
     ASSERT_TRUE(WaitUntilReading(pid, input));
-    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{3} << 30), 0);
+    ASSERT_TRUE(Readable(pipeFds[0], 30));
+    ASSERT_EQ(::truncate(input.c_str(), grownSize), 0);
+    std::string out;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
     const Result r = Wait(pid);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvil-dump: cannot list " + input +
-                         ": it is 3221225472 bytes long, and only files below 2 GiB (2147483648 "
-                         "bytes) can be listed\n");
-    EXPECT_EQ(test::ReadFile(out), "keep");
-    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"growing.bin", "out.txt"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string zeros =
+        " 00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................\r\n";
+    const std::size_t rows = static_cast<std::size_t>(grownSize - skip + 15) / 16;
+    // Every row but the last is a full row of zeros: 79 bytes with CR LF.
+    ASSERT_EQ(out.size(), (rows - 1) * 79 + 68) << out.substr(out.size() - 200);
+    EXPECT_EQ(out.substr(0, 79), " 7F800000 " + zeros);
+    EXPECT_EQ(out.substr((0x80000000 - static_cast<std::size_t>(skip)) / 16 * 79, 79),
+              " 80000000 " + zeros);
+    EXPECT_EQ(out.substr(out.size() - 68),
+              " 80400000  00 00 00 00 00" + std::string(34, ' ') + "  .....\r\n");
+    EXPECT_TRUE(temp.Entries().empty());
+}
+
+// The rows of `bytes` (the file's, from `offset`) as the formatter makes them, each offset
+// field `digits` wide: the formatter writes the low 32 bits, and the digits above them go after
+// the row's leading space; `digits` 0: as many as each row's offset needs, 8 at least.
+std::string FormatterRowsAt(const std::string& bytes, std::uint64_t offset, int digits) {
+    RowList rows;
+    RowFormatter formatter(rows, LeadBytesOf(1252));
+    formatter.BlockOffset = static_cast<std::uint32_t>(offset);
+    formatter.FormatBlock(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()),
+        [] { return false; }, [] {});
+    formatter.Finish();
+    std::string listing;
+    std::uint64_t at = offset;
+    for (const std::string& row : test::SplitRows(rows.Text())) {
+        char full[32];
+        std::snprintf(full, sizeof full, "%0*llX", digits == 0 ? 8 : digits,
+                      static_cast<unsigned long long>(at));
+        const std::string high(full, std::strlen(full) - 8);
+        listing += " " + high + row.substr(1) + "\r\n";
+        at += 16;
+    }
+    return listing;
+}
+
+TEST_F(TarvilDump, FilesOfAnySizeAreListedWithTheOffsetsTheyNeed) {
+    // Sparse files: 4 GiB + 100 bytes and 100 GiB, with text written about their ends and about
+    // 4 GiB. The offset field is as wide as the file's last offset needs, the same for every row
+    // of one listing; a stream's rows widen past 4 GiB, as its length is not known.
+    std::string text;
+    for (int i = 0; i < 0x90; ++i) {
+        text += static_cast<char>(i % 3 == 0 ? 'a' + i % 26 : i * 5);
+    }
+    auto sparse = [&](const char* name, std::uint64_t size, const std::vector<std::uint64_t>& at) {
+        std::string path = files.Write(name, "");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        for (std::uint64_t offset : at) {
+            const std::size_t n = std::min<std::uint64_t>(text.size(), size - offset);
+            EXPECT_EQ(::pwrite(fd, text.data(), n, static_cast<off_t>(offset)),
+                      static_cast<ssize_t>(n));
+        }
+        ::close(fd);
+        return path;
+    };
+    auto bytesOf = [](const std::string& path, std::uint64_t offset, std::uint64_t length) {
+        std::string bytes(length, '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::pread(fd, bytes.data(), length, static_cast<off_t>(offset)),
+                  static_cast<ssize_t>(length));
+        ::close(fd);
+        return bytes;
+    };
+    const std::uint64_t fourGiB = std::uint64_t{1} << 32;
+    const std::uint64_t small = fourGiB + 100;
+    const std::uint64_t large = std::uint64_t{100} << 30;
+    const std::string smallPath = sparse("4g.bin", small, {fourGiB - 0x47, small - 0x50});
+    const std::string largePath = sparse("100g.bin", large, {fourGiB - 0x47, large - 0x61});
+    struct Case {
+        std::string path;
+        std::uint64_t size;
+        std::uint64_t skip, length;
+        int digits;
+    };
+    const Case cases[] = {
+        {smallPath, small, 0xFFFFFF00, small - 0xFFFFFF00, 9},
+        {smallPath, small, 0xFFFFFFF3, 0x30, 9},
+        {smallPath, small, small - 1, 1, 9},
+        {largePath, large, large - 0x100, 0x100, 10},
+        {largePath, large, large - 0x61 - 7, 0x61 + 7, 10},
+        {largePath, large, 0xFFFFFFE0, 0x40, 10},  // below 4 GiB too: the file's width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " -s " + std::to_string(c.skip));
+        const std::string expected =
+            FormatterRowsAt(bytesOf(c.path, c.skip, c.length), c.skip, c.digits);
+        std::vector<std::string> args = {"--ansi", "-s", std::to_string(c.skip)};
+        if (c.skip + c.length < c.size) {
+            args.insert(args.end(), {"-l", std::to_string(c.length)});
+        }
+        args.push_back(c.path);
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        // As shown in UTF-8 the same offsets, each row ending in LF.
+        args.erase(args.begin());
+        r = Run(args, Launch().Env({"LC_ALL=C.UTF-8"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string lines = expected;
+        for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) {
+            lines.replace(at, 2, "\n");
+        }
+        // The offset and the hex field of the first row, as in the listing's bytes.
+        const std::size_t fields = 1 + static_cast<std::size_t>(c.digits) + 50;
+        EXPECT_EQ(r.out.substr(0, fields), lines.substr(0, fields));
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
+                  std::count(lines.begin(), lines.end(), '\n'));
+    }
+    // -a and --color widen the rows they show alike.
+    Result r =
+        Run({"--ansi", "-a", "--color=always", "-s", std::to_string(small - 0x1000), smallPath});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(" 0FFFFF064  \033[90m00 ", 0), 0u) << r.out.substr(0, 100);
+    EXPECT_NE(r.out.find("\r\n*\r\n 0FFFFFFB4  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 100000054  "), std::string::npos) << r.out;
+    // Standard input, a stream of unknown length: eight digits below 4 GiB, nine past it.
+    const int in = ::open(smallPath.c_str(), O_RDONLY | O_CLOEXEC);
+    r = Run({"--ansi", "-s", "0xFFFFFFE0", "-l", "0x30", "-"}, Launch().Input(in));
+    ::close(in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string streamed =
+        FormatterRowsAt(bytesOf(smallPath, 0xFFFFFFE0, 0x30), 0xFFFFFFE0, 0);
+    EXPECT_EQ(r.out, streamed);
+    EXPECT_EQ(streamed.substr(std::size_t{2} * 79, 11), " 100000000 ");
     EXPECT_TRUE(temp.Entries().empty());
 }
 
@@ -167,7 +398,7 @@ TEST_F(TarvilDump, EncodingChosenByNameOrNumber) {
                                                  {"--encoding=sjis", input},
                                                  {"--encoding", "cp932", input}}) {
         SCOPED_TRACE(testing::PrintToString(args));
-        const Result r = Run(args, Launch().Env({"LC_ALL=en_US.UTF-8"}));
+        const Result r = Run(args, Launch().Env({"LC_ALL=C.UTF-8"}));
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out == japanese.out) << "not the Japanese locale's listing";
         EXPECT_EQ(r.err, "");
@@ -390,11 +621,12 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          "tarvil-dump: cannot open " + files.WithSeparator() +
              "none.bin: No such file or directory (error 2)\n"},
         {"folder", {files.Path().string(), "-o", out}, {}, "Is a directory", ""},
-        {"too large",
+        {"a listing larger than the file size limit",
          {huge, "-o", out},
-         {},
-         "3221225472 bytes long, and only files below 2 GiB",
-         ""},
+         Launch().LimitFileSize(std::int64_t{1} << 20),
+         "",
+         "tarvil-dump: listing " + huge + " failed: cannot write " + out +
+             ": File too large (error 27)\n"},
         {"device", {"/dev/null"}, {}, "", "tarvil-dump: /dev/null is not a regular file\n"},
         {"link to a device", {zero}, {}, "", "tarvil-dump: " + zero + " is not a regular file\n"},
         {"FIFO (nothing waits for a writer)",

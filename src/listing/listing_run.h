@@ -26,10 +26,11 @@ class ListingProgress {
 public:
     virtual ~ListingProgress() = default;
 
-    // Once the file is open: its size, which the positions count up to.
-    virtual void SetProgressMax(std::uint32_t max) = 0;
-    // After each block: the bytes read so far.
-    virtual void SetProgressPosition(std::uint32_t position) = 0;
+    // Once the file is open: the bytes to list, which the positions count up to; 0 where that
+    // is not known (a stream).
+    virtual void SetProgressMax(std::uint64_t max) = 0;
+    // After each block: the bytes listed so far.
+    virtual void SetProgressPosition(std::uint64_t position) = 0;
     // Every row is made and the hand-off begins: the run can no longer be cancelled.
     virtual void DisableCancel() = 0;
     // The run is over, however it ended (completed, cancelled or failed): the last call.
@@ -80,13 +81,14 @@ struct ListingState {
     ListingRange range = {};
 };
 
-// A file the run refuses (one of 2 GiB or more); Path() is the file's path.
+// A file the viewer's run refuses (one of 2 GiB or more); Path() is the file's path.
 class ListingError : public platform::PathError {
 public:
     using PathError::PathError;
 };
 
-// Files of this size or more are refused: offsets and progress are 32-bit quantities.
+// The viewer lists files below this size: its view and index keep offsets in 31 bits. The runs
+// whose rows go to a sink list files and streams of any size.
 inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 
 // Lists the file at `path` for the viewer: reads it in 4096-byte blocks into rows, reports
@@ -100,14 +102,18 @@ void BuildListing(std::string path, ListingState& state, ListingSurface& surface
 
 // The same run with the rows handed to `rows` as they are made, about a megabyte at a time
 // (tarvil-dump's standard output or its -o file, as they are or as shown): no transfer file, no
-// view. `rows` is told when the file is open, before any of it is read (RowSink::Begin), and
-// takes the rest of the rows at the end of a completed run. The range of `state` is listed.
+// view, and no limit to the file's size. `rows` is told when the file is open, before any of it
+// is read (RowSink::Begin), then where the rows start (RowSink::Start), and takes the rest of
+// the rows at the end of a completed run. The range of `state` is listed: in a set that is no
+// Windows code page, the bytes at its start that belong to a character begun before it are
+// found by looking back to a place where a character starts (CharacterSet::ScanStart) and
+// reading the characters on from there.
 void BuildListing(std::string path, ListingState& state, ListingProgress& progress, RowSink& rows);
 
-// Lists what `stream` (standard input, a pipe) gives until a read gives nothing, as
-// BuildListing lists a file without a size, with no work copy and no progress maximum; the bytes
-// before the range's start are read and dropped. The stream is the caller's, left open;
-// messages name it by its Path(). Throws OsError or ListingError.
+// Lists what `stream` (standard input, a pipe) gives until a read gives nothing, of any length,
+// as BuildListing lists a file without a size, with no work copy and no progress maximum; the
+// bytes before the range's start are read and dropped, the state of the characters kept on the
+// way. The stream is the caller's, left open; messages name it by its Path(). Throws OsError.
 void BuildListingOfStream(platform::File& stream, ListingState& state, ListingProgress& progress,
                           RowSink& rows);
 

@@ -77,6 +77,8 @@ public:
     // Switches from the vector code (chosen by processor) to the plain code, for comparison.
     void UseScalarCode() noexcept;
 
+    // The offset of the next block's first byte, as the rows' offset field shows it: its low 32
+    // bits (a listing of a larger file widens the field after the formatter).
     std::uint32_t BlockOffset = 0;
     PairSplit SplitState = PairSplit::kNone;
     std::uint8_t HeldLeadByte = 0;

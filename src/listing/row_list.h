@@ -16,6 +16,18 @@ namespace tarvil {
 
 class RowIndexBuilder;
 
+// Where the rows of a run begin, for a sink that shows them beyond the listing's own bytes.
+struct RowsStart {
+    // The file offset of the first row's first byte (the rows' offset fields hold its low 32
+    // bits).
+    std::uint64_t offset = 0;
+    // How many of the first row's first bytes belong to a character begun before it (shown as
+    // blanks): 0 or 1 in a Windows code page, 0 to kMaxCarriedBytes in another set.
+    std::size_t carryIn = 0;
+    // The size of the file listed, where it is known when the rows begin (not for a stream).
+    std::optional<std::uint64_t> size;
+};
+
 // Where a row list's rows go as they are made: whole rows, each followed by CR LF, in order.
 class RowSink {
 public:
@@ -23,6 +35,8 @@ public:
     // The file to list is open and none of it has been read yet: a sink that opens where its
     // rows go does it now, so that a file refused before leaves it as it was.
     virtual void Begin() {}
+    // Before the first row, once the run knows where the rows begin.
+    virtual void Start(const RowsStart& start) { (void)start; }
     // Throws OsError.
     virtual void WriteRows(std::string_view rows) = 0;
     // The rows in the list's own buffer, for a sink that keeps them (to write them on another

@@ -25,6 +25,10 @@ namespace {
 #define TARVIL_DUMP_TEMP_RULES        \
     "Temporary files go to %TEMP%,\n" \
     "else the current directory.\n"
+#define TARVIL_DUMP_ROW_TEXT "double-byte characters are kept whole). Each row ends in CR LF.\n"
+#define TARVIL_DUMP_ANSI_RULES                                                                    \
+    "      --ansi           the listing's own bytes (the default here): the code page's bytes,\n" \
+    "                       each row ending in CR LF\n"
 #else
 #define TARVIL_DUMP_CODE_PAGE                                                                \
     "ANSI code page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, " \
@@ -39,6 +43,15 @@ namespace {
 #define TARVIL_DUMP_TEMP_RULES                     \
     "Temporary files go to $TEMP, else $TMPDIR,\n" \
     "else /tmp.\n"
+#define TARVIL_DUMP_ROW_TEXT                                                                   \
+    "double-byte characters are kept whole). Where the locale's character set is UTF-8, the\n" \
+    "rows are written as the viewer shows them, in UTF-8, each ending in LF, a wide\n"         \
+    "character over its two cells, so that a terminal shows the columns aligned; in another\n" \
+    "locale (C, POSIX) the listing's own bytes, each row ending in CR LF.\n"
+#define TARVIL_DUMP_ANSI_RULES                                                                    \
+    "      --ansi           write the listing's own bytes whatever the locale: the code page's\n" \
+    "                       bytes, each row ending in CR LF, as the viewer's transfer file\n"     \
+    "                       holds them\n"
 #endif
 
 constexpr std::string_view kUsage =
@@ -49,17 +62,20 @@ constexpr std::string_view kUsage =
     "bytes with the offset, the bytes in hexadecimal and a character column in the\n"
     // clang-format off
     TARVIL_DUMP_CODE_PAGE
-    // clang-format on
-    "double-byte characters are kept whole). Each row ends in CR LF. With FILE -, or with\n"
-    "no FILE while standard input is no terminal, standard input is read, as a stream.\n"
+        // clang-format on
+        TARVIL_DUMP_ROW_TEXT
+    "With FILE -, or with no FILE while standard input is no terminal, standard input is\n"
+    "read, as a stream. Files and streams of any size are listed: an offset is eight\n"
+    "hexadecimal digits, or as many as the file's last offset needs, alike in every row (a\n"
+    "stream's rows take more digits once past 4 GiB).\n"
     "\n"
     "  -o, --output=OUT     write the listing to OUT instead of standard output; OUT is\n"
     // clang-format off
     TARVIL_DUMP_OUT_RULES
     // clang-format on
     "  -s, --skip=OFFSET    list from OFFSET on: the rows start there, the offsets shown are\n"
-    "                       the file's, and a double-byte character begun before OFFSET\n"
-    "                       is paired as in the whole listing\n"
+    "                       the file's, and a character begun before OFFSET is read as in\n"
+    "                       the whole listing (its bytes at OFFSET are blanks)\n"
     "  -l, --length=LENGTH  list LENGTH bytes at most\n"
     "                       OFFSET and LENGTH read as Go to Offset reads them (6699, 0x1A2B,\n"
     "                       $1A2B), with K, M or G for KiB, MiB or GiB of it (64K, 0x10M)\n"
@@ -68,17 +84,16 @@ constexpr std::string_view kUsage =
     "                       big5, uhc, utf-8, utf-16le, utf-16be, windows-1252, ibm037, ...).\n"
     "                       A character of several bytes covers one cell a byte; one that runs\n"
     "                       past a row's end is shown whole there and the next row shows\n"
-    "                       blanks for its other bytes. For a code page the rows are the\n"
-    "                       viewer's; for the other sets, where the locale's character set is\n"
-    "                       UTF-8, the rows are written as the viewer shows them, in UTF-8 (a\n"
-    "                       character followed by a blank for each cell its glyph leaves\n"
-    "                       empty), each ending in LF; elsewhere the listing's own bytes. -s\n"
-    "                       takes a code page only; such rows are not coloured\n"
+    "                       blanks for its other bytes\n"
     "      --list-encodings list the names -e takes, with their code page numbers\n"
+    // clang-format off
+    TARVIL_DUMP_ANSI_RULES
+    // clang-format on
     "  -a, --autoskip       show a run of rows equal to the row before them as one line *\n"
     "                       (the last row is always shown)\n"
     "      --color[=WHEN]   colour the bytes by class (NUL, printable ASCII, white space,\n"
-    "                       other ASCII, other bytes): WHEN is auto (the default: only on a\n"
+    "                       other ASCII, other bytes; a character of several bytes in the\n"
+    "                       colour of its class): WHEN is auto (the default: only on a\n"
     "                       terminal, and not when NO_COLOR is set), always (also --color\n"
     "                       alone) or never\n"
     "  -V, --version        show the version\n"
@@ -90,19 +105,20 @@ constexpr std::string_view kUsage =
     "an OUT that is replaced (rows already on standard output stay there), and the exit\n"
     "status is 130 (128 + the signal's number for SIGTERM, SIGHUP, SIGQUIT and the other\n"
     "signals that would end it); a reader that goes away ends it quietly. On an error (a\n"
-    "missing or unreadable file, a device, a file of 2 GiB or more, a full disk, an output\n"
-    "that is the input) one line naming the file and the reason goes to standard error and\n"
-    "the exit status is 1; a usage error gives 2. " TARVIL_DUMP_TEMP_RULES;
+    "missing or unreadable file, a device, a full disk, an output that is the input) one\n"
+    "line naming the file and the reason goes to standard error and the exit status is 1; a\n"
+    "usage error gives 2. " TARVIL_DUMP_TEMP_RULES;
 
 // Short options, in getopt's terms: "-" hands FILE over in its place among the options, ":"
 // reports a missing argument apart from an unknown option.
 constexpr const char* kShortOptions = "-:o:s:l:e:ahV";
-enum LongOnly : int { kColor = 256, kListEncodings };
+enum LongOnly : int { kColor = 256, kListEncodings, kAnsi };
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"skip", required_argument, nullptr, 's'},
     {"length", required_argument, nullptr, 'l'},
     {"autoskip", no_argument, nullptr, 'a'},
+    {"ansi", no_argument, nullptr, kAnsi},
     {"encoding", required_argument, nullptr, 'e'},
     {"list-encodings", no_argument, nullptr, kListEncodings},
     {"color", optional_argument, nullptr, kColor},
@@ -289,6 +305,9 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
             case 'a':
                 options.autoskip = true;
                 break;
+            case kAnsi:
+                options.ansi = true;
+                break;
             case kColor: {
                 const std::string_view when = optarg != nullptr ? optarg : "always";
                 if (when == "auto") {
@@ -334,12 +353,6 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
     }
     if (files.size() > 1) {
         return UsageError("only one FILE can be listed");
-    }
-    // The pair state at OFFSET is known for a code page's pairs; another set's characters of up
-    // to four bytes are not looked back for yet.
-    if (options.skip > 0 && options.encoding != nullptr && !options.encoding->IsCodePage()) {
-        return UsageError("-s takes a code page's listing; " +
-                          std::string(options.encoding->Name()) + " is no code page");
     }
     if (files.empty() || files[0] == "-") {
         if (files.empty() && inputIsTerminal) {

@@ -27,6 +27,7 @@ struct DumpOptions {
     std::uint64_t skip = 0;               // -s OFFSET
     std::optional<std::uint64_t> length;  // -l LENGTH
     bool autoskip = false;                // -a
+    bool ansi = false;                    // --ansi: the listing's own bytes, whatever the locale
     ColorWhen color = ColorWhen::Auto;
     const CharacterSet* encoding = nullptr;  // -e NAME; null: the locale's code page
 };

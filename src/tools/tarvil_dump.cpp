@@ -41,8 +41,8 @@ public:
             platform::StandardErrorIsTerminal() && !platform::IsTerminalOfStandardError(output);
     }
 
-    void SetProgressMax(std::uint32_t max) override { max_ = max; }
-    void SetProgressPosition(std::uint32_t position) override {
+    void SetProgressMax(std::uint64_t max) override { max_ = max; }
+    void SetProgressPosition(std::uint64_t position) override {
         if (showProgress_) {
             DrawProgress(position);
         }
@@ -52,7 +52,7 @@ public:
     void EndProgress() noexcept override { EraseProgress(); }
 
 private:
-    void DrawProgress(std::uint32_t position) {
+    void DrawProgress(std::uint64_t position) {
         auto now = std::chrono::steady_clock::now();
         if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100) &&
             (max_ == 0 || position < max_)) {
@@ -63,14 +63,17 @@ private:
         if (max_ == 0) {
             // A stream, or a file without a size: how much has been read, without a total.
             char read[64];
-            std::snprintf(read, sizeof read, "\r%.1f MiB read", position / 1048576.0);
+            std::snprintf(read, sizeof read, "\r%.1f MiB read",
+                          static_cast<double>(position) / 1048576.0);
             platform::WriteStandardError(read);
             return;
         }
         constexpr int kWidth = 40;
-        int percent =
-            position >= max_ ? 100 : static_cast<int>(std::uint64_t{position} * 100 / max_);
-        int filled = percent * kWidth / 100;
+        const int percent =
+            position >= max_
+                ? 100
+                : static_cast<int>(static_cast<double>(position) * 100 / static_cast<double>(max_));
+        const int filled = percent * kWidth / 100;
         std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                            std::string(static_cast<std::size_t>(kWidth - filled), ' ') + "] " +
                            std::to_string(percent) + "%";
@@ -85,7 +88,7 @@ private:
 
     bool showProgress_ = false;
     bool drawn_ = false;
-    std::uint32_t max_ = 0;
+    std::uint64_t max_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
@@ -94,27 +97,26 @@ private:
 class DumpRows final : public RowSink {
 public:
     DumpRows(const DumpOptions& options, DumpOutput& output, DumpProgress& progress,
-             const LeadByteSet& leads)
-        : options_(options), output_(output), progress_(progress), leads_(leads) {}
+             const CharacterSet& set)
+        : options_(options), output_(output), progress_(progress), set_(set) {}
 
     void Begin() override {
         platform::File& stream = output_.Open(InputIdentity());
         progress_.ShowBeside(stream);
         DumpStyle style;
         style.autoskip = options_.autoskip;
-        // A code page's rows are the viewer's, byte for byte; another set's are shown as the
-        // viewer shows them where the locale reads UTF-8.
-        const CharacterSet* set = options_.encoding;
-        if (set != nullptr && !set->IsCodePage() && platform::LocaleCharsetIsUtf8()) {
-            style.shownIn = set;
-        }
+        // The rows as the viewer shows them, where the locale's character set is UTF-8 (on
+        // Windows it never is: a console gets the rows' characters through ConsoleRows, anything
+        // else the listing's bytes); --ansi, or any other locale, the listing's own bytes.
+        style.shown = !options_.ansi && platform::LocaleCharsetIsUtf8();
         style.color = options_.color == ColorWhen::Always ||
                       (options_.color == ColorWhen::Auto && ColorsOnTerminal(stream));
         // A pipe of the system's usual 64 KiB makes writer and reader take turns sixteen times a
         // megabyte.
         stream.EnlargePipe(std::size_t{1} << 20);
-        sink_.emplace(stream, style, leads_);
+        sink_.emplace(stream, style, set_);
     }
+    void Start(const RowsStart& start) override { sink_->Start(start); }
     void WriteRows(std::string_view rows) override { sink_->WriteRows(rows); }
     std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
                                        std::size_t capacity) override {
@@ -147,7 +149,7 @@ private:
     const DumpOptions& options_;
     DumpOutput& output_;
     DumpProgress& progress_;
-    const LeadByteSet& leads_;
+    const CharacterSet& set_;
     std::optional<DumpRowSink> sink_;
 };
 
@@ -169,16 +171,16 @@ int Run(const DumpOptions& options) {
     tempNames.ResolveFromEnvironment();
     DumpOutput output(options.output);
     RowList rows;
-    const CharacterSet* set = options.encoding;
-    const LeadByteSet leadBytes = set != nullptr && set->IsCodePage()
-                                      ? set->LeadBytes()
-                                      : LeadBytesOf(platform::SystemAnsiCodePage());
-    const CharacterSet* characterSet = set != nullptr && !set->IsCodePage() ? set : nullptr;
+    // The set named by -e, else the locale's code page.
+    const CharacterSet& set =
+        options.encoding != nullptr ? *options.encoding : character_sets::LocaleDefault();
+    const CharacterSet* characterSet = set.IsCodePage() ? nullptr : &set;
     SourceFiles files;
-    ListingState state{rows, tempNames, files.WorkCopy, CancelRequested, leadBytes, characterSet};
+    ListingState state{rows,        tempNames, files.WorkCopy, CancelRequested, set.LeadBytes(),
+                       characterSet};
     state.range = {options.skip, options.length};
     DumpProgress progress;
-    DumpRows sink(options, output, progress, leadBytes);
+    DumpRows sink(options, output, progress, set);
     try {
         if (options.fromStandardInput) {
             platform::File input = platform::File::StandardInput();

@@ -40,7 +40,7 @@ public:
             QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
         form_.Label1->repaint();
     }
-    void SetProgressMax(std::uint32_t max) override {
+    void SetProgressMax(std::uint64_t max) override {
         // An empty file is read at once: a full bar, not Qt's busy bar of a range of nothing.
         if (max == 0) {
             form_.ProgressBar1->setRange(0, 1);
@@ -49,11 +49,11 @@ public:
             form_.ProgressBar1->setMaximum(static_cast<int>(max));
         }
         progressMax_ = max;
-        progressStep_ = std::max<std::uint32_t>(max / kProgressSteps, 1);
+        progressStep_ = std::max<std::uint64_t>(max / kProgressSteps, 1);
         shownPosition_ = 0;
         form_.ProgressBar1->repaint();
     }
-    void SetProgressPosition(std::uint32_t position) override {
+    void SetProgressPosition(std::uint64_t position) override {
         // Each value handed to the bar costs more than a block's formatting (the bar makes its
         // percentage text and sends an accessibility event), so a position is handed on once it
         // has moved by a 1/1024 of the whole, finer than the bar's pixels, and at the end. The
@@ -93,15 +93,16 @@ public:
 
 private:
     static constexpr int kRowsPerClockRead = 64;
-    static constexpr std::uint32_t kProgressSteps = 1024;
+    static constexpr std::uint64_t kProgressSteps = 1024;
     static constexpr auto kPassInterval = std::chrono::milliseconds(4);
 
     TProgressForm& form_;
     TListingView& view_;
     int rowsSinceCheck_ = 0;
-    std::uint32_t progressMax_ = 0;
-    std::uint32_t progressStep_ = 1;
-    std::uint32_t shownPosition_ = 0;
+    // The viewer's files are below 2 GiB (kMaxListedFileSize), so the bar's int holds them.
+    std::uint64_t progressMax_ = 0;
+    std::uint64_t progressStep_ = 1;
+    std::uint64_t shownPosition_ = 0;
     std::chrono::steady_clock::time_point lastPass_{};
 };
 

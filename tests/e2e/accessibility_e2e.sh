@@ -26,7 +26,7 @@ export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 printf 'Tarvil \x82\xa0reads rows!' > "$work/read.txt"
 # The rows as the character column shows them, from the same formatter, with the pair's second
 # cell as the text offers it (U+200B).
-LC_ALL=ja_JP.UTF-8 "$tarvil_dump" "$work/read.txt" | iconv -f CP932 -t UTF-8 | tr -d '\r' |
+LC_ALL=ja_JP.UTF-8 "$tarvil_dump" --ansi "$work/read.txt" | iconv -f CP932 -t UTF-8 | tr -d '\r' |
   sed 's/あ/あ\xe2\x80\x8b/' > "$work/rows.txt"
 first=$(printf ' 00000000  54 61 72 76 69 6C 20 82  A0 72 65 61 64 73 20 72  Tarvil \xe3\x81\x82\xe2\x80\x8breads r')
 [ "$(head -n 1 "$work/rows.txt")" = "$first" ] ||

@@ -292,8 +292,6 @@ TEST_F(TarvilDump, RunsFromAFolderOfSuchAName) {
 }
 
 TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
-    const std::string huge = files.Write("huge.bin", "");
-    std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: no disk used
     const std::string small = files.Write("small.bin", "abc");
     const std::string readOnly = files.Write("ro", "read only");
     test::MakeReadOnly(readOnly);
@@ -321,11 +319,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          "",
          "tarvil-dump: cannot open " + files.Path().string() + ": " +
              test::Reason(platform::ErrorCondition::IsAFolder) + "\n"},
-        {"too large",
-         {huge, "-o", out},
-         {},
-         "3221225472 bytes long, and only files below 2 GiB",
-         ""},
         {"device", {"NUL"}, {}, "", "tarvil-dump: NUL is not a regular file\n"},
         {"output folder missing",
          {small, "-o", missingFolder + "out.txt"},
