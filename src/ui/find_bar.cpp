@@ -13,17 +13,16 @@
 namespace tarvil {
 
 TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
-    auto* caption = new QLabel(QStringLiteral("Find:"), this);
+    auto* caption = new QLabel(tr("Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setMinimumWidth(80);
     caption->setBuddy(FindText);
     FindKind = new QComboBox(this);
-    FindKind->addItem(QStringLiteral("Text"));
-    FindKind->addItem(QStringLiteral("Hex bytes"));
-    MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    PreviousButton =
-        MakeButton(this, QStyle::SP_ArrowUp, QStringLiteral("Find Previous (Shift+F3)"));
-    NextButton = MakeButton(this, QStyle::SP_ArrowDown, QStringLiteral("Find Next (F3)"));
+    FindKind->addItem(tr("Text"));
+    FindKind->addItem(tr("Hex bytes"));
+    MatchCase = new QCheckBox(tr("Match case"), this);
+    PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous (Shift+F3)"));
+    NextButton = MakeButton(this, QStyle::SP_ArrowDown, tr("Find Next (F3)"));
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
@@ -71,7 +70,7 @@ void TFindBar::SetNotice(const QString& text, bool refusal) {
 void TFindBar::ShowProgress(double fraction) {
     Progress->setValue(static_cast<int>(fraction * 100));
     Progress->show();
-    SetNotice(QStringLiteral("Esc stops"));
+    SetNotice(tr("Esc stops"));
 }
 
 void TFindBar::HideProgress() {

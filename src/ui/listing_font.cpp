@@ -1,5 +1,6 @@
 #include "ui/listing_font.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -41,9 +42,9 @@ QString MissingFontNotice(int codePage) {
     if (ListingFontInstalled(codePage)) {
         return {};
     }
-    return ListingFontFamily(codePage) +
-           QStringLiteral(" is missing: the system's fixed-pitch font (") +
-           QFontInfo(ListingFont(codePage)).family() + QStringLiteral(") stands in");
+    return QCoreApplication::translate(
+               "tarvil::ListingFont", "%1 is missing: the system's fixed-pitch font (%2) stands in")
+        .arg(ListingFontFamily(codePage), QFontInfo(ListingFont(codePage)).family());
 }
 
 }  // namespace tarvil

@@ -303,16 +303,15 @@ void TListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, &TListingView::CopySelection);
+    QAction* copy = menu.addAction(tr("Copy"), this, &TListingView::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(document_.HasSelection());
-    QAction* hex = menu.addAction(QStringLiteral("Copy as Hex"), this, &TListingView::CopyAsHex);
+    QAction* hex = menu.addAction(tr("Copy as Hex"), this, &TListingView::CopyAsHex);
     hex->setEnabled(!document_.SelectedBytes().Empty());
-    QAction* offset =
-        menu.addAction(QStringLiteral("Copy Offset"), this, &TListingView::CopyOffset);
+    QAction* offset = menu.addAction(tr("Copy Offset"), this, &TListingView::CopyOffset);
     offset->setEnabled(document_.CaretOffset().has_value());
     menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Select All"), this, &TListingView::SelectAll);
+    QAction* all = menu.addAction(tr("Select All"), this, &TListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
     menu.exec(event->globalPos());
 }

@@ -25,6 +25,7 @@
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/scope_exit.h"
 #include "platform/text_codec.h"
 #include "shell/send_to.h"
@@ -96,31 +97,31 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     setWindowTitle(QStringLiteral("Tarvil"));
 
     MainMenu1 = menuBar();
-    FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
-    Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
-                              ReportingErrors(this, &TMainForm::Open1Click));
-    AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
+    FileF1 = MainMenu1->addMenu(tr("File(&F)"));
+    Open1 =
+        FileF1->addAction(tr("Open(&O)..."), this, ReportingErrors(this, &TMainForm::Open1Click));
+    AddSendTo1 = FileF1->addAction(tr("Add ShortCut to SendTo(&S)"), this,
                                    ReportingErrors(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
-    ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
-                               ReportingErrors(this, &TMainForm::ExitX1Click));
-    SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
-    FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
+    ExitX1 =
+        FileF1->addAction(tr("Exit(&X)"), this, ReportingErrors(this, &TMainForm::ExitX1Click));
+    SearchS1 = MainMenu1->addMenu(tr("Search(&S)"));
+    FindF1 = SearchS1->addAction(tr("Find(&F)..."), this,
                                  ReportingErrors(this, &TMainForm::FindF1Click));
     FindF1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    FindNextN1 = SearchS1->addAction(QStringLiteral("Find Next(&N)"), this,
+    FindNextN1 = SearchS1->addAction(tr("Find Next(&N)"), this,
                                      ReportingErrors(this, &TMainForm::FindNextN1Click));
     FindNextN1->setShortcut(QKeySequence(Qt::Key_F3));
-    FindPreviousP1 = SearchS1->addAction(QStringLiteral("Find Previous(&P)"), this,
+    FindPreviousP1 = SearchS1->addAction(tr("Find Previous(&P)"), this,
                                          ReportingErrors(this, &TMainForm::FindPreviousP1Click));
     FindPreviousP1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     SearchS1->addSeparator();
-    GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
+    GoToOffsetG1 = SearchS1->addAction(tr("Go to Offset(&G)..."), this,
                                        ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
-    AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
+    HelpH1 = MainMenu1->addMenu(tr("Help(&H)"));
+    AboutA1 = HelpH1->addAction(tr("About Tarvil(&A)..."), this,
                                 ReportingErrors(this, &TMainForm::AboutA1Click));
 
     client_ = new QWidget(this);
@@ -478,7 +479,8 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
         return;
     }
     if (urls.size() > 1) {
-        UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
+        UserDialogs::Current().ShowWarning(
+            this, QString::fromStdString(platform::Translate(kTooManyParameters)));
         return;
     }
     TakeFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());

@@ -25,7 +25,7 @@ SearchController::SearchController(TListingView& listing, TFindBar& bar, QWidget
     stop_->setEnabled(false);
     connect(stop_, &QShortcut::activated, this, [this] {
         Stop();
-        bar_.SetNotice(QStringLiteral("Stopped"));
+        bar_.SetNotice(tr("Stopped"));
     });
     connect(&listing_, &TListingView::TextReplaced, this, [this] {
         Stop();
@@ -87,13 +87,12 @@ void SearchController::Finish() {
     stop_->setEnabled(false);
     bar_.HideProgress();
     if (!search->Match()) {
-        bar_.SetNotice(QStringLiteral("Not found"), true);
+        bar_.SetNotice(tr("Not found"), true);
         return;
     }
     listing_.SelectBytes(*search->Match());
     if (search->Wrapped()) {
-        bar_.SetNotice(forward_ ? QStringLiteral("Continued from the start")
-                                : QStringLiteral("Continued from the end"));
+        bar_.SetNotice(forward_ ? tr("Continued from the start") : tr("Continued from the end"));
     } else {
         bar_.SetNotice({});
     }

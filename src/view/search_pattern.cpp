@@ -5,7 +5,9 @@
 #include <span>
 #include <utility>
 
+#include "platform/messages.h"
 #include "platform/simd.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 #include "text/unicode.h"
 
@@ -76,12 +78,13 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
         std::size_t end = i;
         while (end < text.size() && !Blank(text[end])) {
             if (HexDigitValue(text[end]) < 0) {
-                return Refusal{"Not a hex digit: " + std::string(Utf8SequenceAt(text, end))};
+                return Refusal{FillIn(platform::Translate("Not a hex digit: %1"),
+                                      {Utf8SequenceAt(text, end)})};
             }
             ++end;
         }
         if ((end - i) % 2 != 0) {
-            return Refusal{"Hex digits go in pairs: 4E 45 or 4E45"};
+            return Refusal{platform::Translate("Hex digits go in pairs: 4E 45 or 4E45")};
         }
         for (; i < end; i += 2) {
             Form form;
@@ -114,8 +117,8 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text,
             unit.insert(unit.end(), other.begin(), other.end());
         }
         if (unit.empty()) {
-            return Refusal{"Not in code page " + std::to_string(decoder.CodePage()) + ": " +
-                           Utf8(c)};
+            return Refusal{FillIn(platform::Translate("Not in code page %1: %2"),
+                                  {std::to_string(decoder.CodePage()), Utf8(c)})};
         }
         // A unit's forms are compared in its one length; no code page here has a character
         // both as a single byte and as a pair.
