@@ -72,7 +72,7 @@ Copy it anyway?</source>
     </message>
     <message>
         <source>Match case</source>
-        <translation>大文字と小文字を区別</translation>
+        <translation>大/小文字を区別</translation>
     </message>
     <message>
         <source>Find Previous (Shift+F3)</source>
