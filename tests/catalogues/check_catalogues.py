@@ -6,7 +6,8 @@ hold every text it finds, translated and finished, and nothing else. Every other
 tarvil-dump's: scripts/update-messages.sh writes the template afresh, and each po/LANGUAGE.po
 must hold every message of it, translated and not fuzzy, and nothing else. A translation keeps
 the placeholders of its text (%1, %2, ...), and a menu's access key ("(&F)" as the CJK desktops
-write it, or the "&" of a plain text); msgfmt --check accepts every .po.
+write it, or the "&" of a plain text); msgfmt --check accepts every .po. A literal of src/ui
+written without tr() must be one of the few that are no words (NOT_WORDS).
 
 Usage: check_catalogues.py SOURCE_DIR LUPDATE MSGFMT LANGUAGE...
 """
@@ -19,6 +20,22 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 PLACEHOLDER = re.compile(r"%(\d)")
+# A literal the windows' code writes without translation.
+UNTRANSLATED = re.compile(
+    r'(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromLatin1|QString::fromUtf8)'
+    r'\(\s*"((?:[^"\\]|\\.)*)"')
+# The literals of src/ui that are no words of the user's language, and so stay as they are.
+NOT_WORDS = {
+    "Tarvil",  # the product's name, and its start of every caption
+    "Tarvil - ",
+    "org.tarvil.Tarvil",  # the application's id
+    "0F",  # the icon's drawing
+    "DejaVu Sans Mono", "Noto Sans Mono CJK JP", "Noto Sans Mono CJK KR",
+    "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",  # font families
+    "text/plain",  # a MIME type
+    "fontNotice",  # an object's name
+    "translations", "../share/tarvil/translations", "tarvil_", "qtbase_",  # catalogue files
+}
 ACCESS_KEY = re.compile(r"\(&(\w)\)")
 
 
@@ -54,6 +71,22 @@ def read_ts(path):
             messages[(name, message.findtext("source"))] = (
                 translation.text or "", translation.get("type", ""))
     return messages
+
+
+def check_untranslated(source_dir, problems):
+    """A text of the windows written without tr() is in no catalogue: each literal with a letter
+    must be one of NOT_WORDS."""
+    folder = os.path.join(source_dir, "src", "ui")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as source:
+            for number, line in enumerate(source, 1):
+                for literal in UNTRANSLATED.findall(line):
+                    if re.search(r"[A-Za-z]", literal) and literal not in NOT_WORDS:
+                        problems.append(f"src/ui/{name}:{number}: {literal!r} is shown without "
+                                        "translation: write it as tr(), or add it to NOT_WORDS "
+                                        "if it is no word of the user's")
 
 
 def check_windows(source_dir, lupdate, languages, problems):
@@ -157,6 +190,7 @@ def check_messages(source_dir, msgfmt, languages, problems):
 def main():
     source_dir, lupdate, msgfmt, *languages = sys.argv[1:]
     problems = []
+    check_untranslated(source_dir, problems)
     check_windows(source_dir, lupdate, languages, problems)
     check_messages(source_dir, msgfmt, languages, problems)
     for problem in problems:
