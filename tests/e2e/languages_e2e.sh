@@ -2,7 +2,7 @@
 # End to end: the viewer in Japanese, simplified Chinese, traditional Chinese and Korean, chosen
 # by the locale as a desktop sets it. In each language: the start-up warning, the main window
 # with a text of the language's code page listed, the File menu, the find bar's notice, the
-# progress dialog and the About box, each checked by its title where it has one and kept as a
+# About box, the toolkit's Open dialog and the progress dialog, each checked by its title where it has one and kept as a
 # screenshot (build/e2e-screens/lang-LANGUAGE-*.png) to be looked at; then LANGUAGE under C and
 # a language without a catalogue, where every title stays English.
 #
@@ -87,6 +87,16 @@ for entry in "${languages[@]}"; do
   e2e_screenshot "$shot-5-about"
   xdotool windowactivate --sync "$box" key Return
   e2e_wait_no_window "^$about\$" || e2e_fail "$language: the About box stayed"
+
+  # The toolkit's own Open dialog, in the language too where Qt's translations are installed.
+  xdotool windowactivate --sync "$win" key --delay 150 alt+f o
+  open=$(other_window "$win") || e2e_fail "$language: no Open dialog"
+  e2e_wait_drawn "$open" || e2e_fail "$language: the Open dialog was not drawn"
+  sleep 0.3
+  e2e_screenshot "$shot-7-open"
+  title=$(e2e_title "$open")
+  xdotool windowactivate --sync "$open" key Escape
+  e2e_wait_no_window "^$title\$" || e2e_fail "$language: the Open dialog ($title) stayed"
   xdotool windowactivate --sync "$win" key alt+F4
   e2e_finish
 
