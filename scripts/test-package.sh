@@ -94,10 +94,13 @@ dpkg-deb -x "$viewer_deb" "$root"
 dpkg-deb -x "$dump_deb" "$root"
 contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort; }
 export -f contents
+# The message catalogue is tarvil-dump's, which the viewer depends on and shares.
 printf '%s\n' usr/bin/tarvil-dump usr/share/bash-completion/completions/tarvil-dump \
   usr/share/doc/tarvil-dump/changelog.gz \
-  usr/share/doc/tarvil-dump/copyright usr/share/man/man1/tarvil-dump.1.gz > "$work/dump-files"
-check "tarvil-dump holds the program, its completion, its manual page and its documentation alone" \
+  usr/share/doc/tarvil-dump/copyright \
+  usr/share/locale/{ja,ko,zh_CN,zh_TW}/LC_MESSAGES/tarvil.mo \
+  usr/share/man/man1/tarvil-dump.1.gz | LC_ALL=C sort > "$work/dump-files"
+check "tarvil-dump holds the program, its completion, its catalogues, its manual page and its documentation alone" \
   bash -c 'diff <(contents "$1") "$2"' _ "$dump_deb" "$work/dump-files"
 check "the viewer does not hold tarvil-dump" bash -c '! contents "$1" | grep -q tarvil-dump' _ "$viewer_deb"
 icons=()
