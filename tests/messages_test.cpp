@@ -102,6 +102,10 @@ TEST_F(MessageLocale, LanguagesAreAskedForAsGettextReadsThem) {
         {"ja_JP.UTF-8", "ko_KR:zh_CN", {"ko_KR", "zh_CN"}},
         {"ko_KR.UTF-8", "", {"ko_KR"}},
         {"ko_KR.UTF-8", "::fr", {"fr"}},
+        // Chinese as written in Hong Kong, Macau and Singapore: the script's catalogue follows.
+        {"ja_JP.UTF-8", "zh_HK", {"zh_HK", "zh_TW"}},
+        {"ja_JP.UTF-8", "zh_MO.UTF-8:zh_TW", {"zh_MO", "zh_TW"}},
+        {"ja_JP.UTF-8", "zh_SG:ko", {"zh_SG", "zh_CN", "ko"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.all) + " / " + (c.language != nullptr ? c.language : "-"));

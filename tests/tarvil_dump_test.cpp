@@ -105,6 +105,10 @@ TEST_F(TarvilDump, SpeaksTheLanguageOfTheLocale) {
          "tarvil-dump: 알 수 없는 옵션 --bogus\n자세한 내용은 'tarvil-dump --help'를 "
          "실행하십시오.\n",
          "사용법: tarvil-dump [OPTION]... [FILE]"},
+        // Hong Kong's Chinese reads the traditional script's catalogue.
+        {{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=zh_HK"},
+         "tarvil-dump: 未知的選項 --bogus\n請嘗試執行 'tarvil-dump --help' 以取得更多資訊。\n",
+         "用法：tarvil-dump [OPTION]... [FILE]"},
         {{"LC_ALL=C", "LANGUAGE=ja"},
          "tarvil-dump: unknown option --bogus\nTry 'tarvil-dump --help' for more information.\n",
          "Usage: tarvil-dump [OPTION]... [FILE]"},

@@ -22,8 +22,9 @@ void UseMessageCatalogue(MessageEncoding encoding) noexcept;
 
 // The languages the messages are asked for in, best first, without character set or modifier
 // ("ja_JP", "ja"): LANGUAGE's list when it is set, else the LC_MESSAGES locale's name; none under
-// the C or POSIX locale, where LANGUAGE is not read. The viewer loads its toolkit's catalogues
-// for the same languages.
+// the C or POSIX locale, where LANGUAGE is not read. Chinese of Hong Kong and Macau is followed
+// by zh_TW, of Singapore by zh_CN. The viewer loads its toolkit's catalogues for the same
+// languages, and gettext is given them as LANGUAGE.
 [[nodiscard]] std::vector<std::string> MessageLanguages();
 
 // Whether the running program is one of a build folder (CMakeCache.txt beside it): its

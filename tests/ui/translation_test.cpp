@@ -45,6 +45,7 @@ private slots:
         TearDownFixture();
         translators_.reset();
         qunsetenv("LC_ALL");
+        qunsetenv("LANGUAGE");  // set by the catalogue from the locale
         std::setlocale(LC_ALL, "C");
     }
 

@@ -1,5 +1,6 @@
 #include <libintl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -68,7 +69,24 @@ std::vector<std::string> MessageLanguages() {
     if (languages.empty()) {
         languages.push_back(LanguageOfLocale(locale));
     }
-    return languages;
+    // Where Chinese is written as in Taiwan or in China, the catalogue of that script follows,
+    // as Hong Kong's and Singapore's desktops do.
+    std::vector<std::string> withScripts;
+    for (const std::string& language : languages) {
+        withScripts.push_back(language);
+        const bool traditional = language == "zh_HK" || language == "zh_MO";
+        const bool simplified = language == "zh_SG";
+        if (traditional || simplified) {
+            withScripts.emplace_back(traditional ? "zh_TW" : "zh_CN");
+        }
+    }
+    std::vector<std::string> unique;
+    for (std::string& language : withScripts) {
+        if (std::find(unique.begin(), unique.end(), language) == unique.end()) {
+            unique.push_back(std::move(language));
+        }
+    }
+    return unique;
 }
 
 void UseMessageCatalogue(MessageEncoding encoding) noexcept {
@@ -78,9 +96,16 @@ void UseMessageCatalogue(MessageEncoding encoding) noexcept {
         if (std::setlocale(LC_MESSAGES, "") == nullptr || std::setlocale(LC_CTYPE, "") == nullptr) {
             return;
         }
-        if (MessageLanguages().empty()) {
+        const std::vector<std::string> languages = MessageLanguages();
+        if (languages.empty()) {
             return;
         }
+        // gettext is given the same list, the scripts' catalogues included.
+        std::string list;
+        for (const std::string& language : languages) {
+            list += (list.empty() ? "" : ":") + language;
+        }
+        ::setenv("LANGUAGE", list.c_str(), 1);
         if (::bindtextdomain(kDomain, MessageCatalogueFolder().c_str()) == nullptr) {
             return;
         }
