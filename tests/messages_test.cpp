@@ -123,8 +123,7 @@ TEST_F(MessageLocale, ViewMessagesComeFromTheBuildsCatalogue) {
         const char* pastTheEnd;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8",
-         "オフセット: 0x00000010 (16)  選択範囲: 0x00000010 - 0x00000011 (2 バイト)",
+        {"ja_JP.UTF-8", "オフセット: 0x00000010 (16)  選択範囲: 0x00000010 - 0x00000011 (2 バイト)",
          "末尾を超えています: 最後のオフセットは 0x0000001F です"},
         {"zh_CN.UTF-8", "偏移：0x00000010 (16)  选择：0x00000010 - 0x00000011 (2 字节)",
          "超出末尾：最后的偏移是 0x0000001F"},
