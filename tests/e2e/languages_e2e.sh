@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the viewer in Japanese, simplified Chinese, traditional Chinese and Korean, chosen
 # by the locale as a desktop sets it. In each language: the start-up warning, the main window
-# with a text of the language's code page listed, the File menu, the find bar's notice, the
-# About box, the toolkit's Open dialog and the progress dialog, each checked by its title where it has one and kept as a
-# screenshot (build/e2e-screens/lang-LANGUAGE-*.png) to be looked at; then LANGUAGE under C and
-# a language without a catalogue, where every title stays English.
+# with a text of the language's code page listed, the File menu, the find bar's notice, View >
+# Character Set, the inspector's dock, the About box, the toolkit's Open dialog and the progress
+# dialog, each checked by its title where it has one and kept as a screenshot
+# (build/e2e-screens/lang-LANGUAGE-*.png) to be looked at; then LANGUAGE under C and a language
+# without a catalogue, where every title stays English.
 #
 #   languages_e2e.sh TARVIL SCREENSHOT_FOLDER
 set -euo pipefail
@@ -79,6 +80,25 @@ for entry in "${languages[@]}"; do
   sleep 0.3
   e2e_screenshot "$shot-4-not-found"
   xdotool key Escape
+
+  # View > Character Set, then the inspector's dock beside the listing (F6 shows and hides it).
+  xdotool key alt+v
+  e2e_wait_visible_windows "$menus" || e2e_fail "$language: the View menu did not open"
+  inner=$(e2e_visible_windows)
+  xdotool key c
+  e2e_wait_visible_windows "$inner" || e2e_fail "$language: View > Character Set did not open"
+  sleep 0.3
+  e2e_screenshot "$shot-8-character-sets"
+  xdotool key Escape Escape
+  e2e_wait_visible_windows -eq "$menus" || e2e_fail "$language: the View menu stayed open"
+  e2e_look "$win" "$work/before.png"
+  xdotool key F6
+  e2e_wait_changed "$win" "$work/before.png" || e2e_fail "$language: F6 showed no inspector"
+  sleep 0.3
+  e2e_screenshot "$shot-9-inspector"
+  e2e_look "$win" "$work/before.png"
+  xdotool key F6
+  e2e_wait_changed "$win" "$work/before.png" || e2e_fail "$language: F6 left the inspector shown"
 
   # The About box, from the Help menu by its access keys.
   xdotool key --delay 150 alt+h a
