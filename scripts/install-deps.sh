@@ -15,10 +15,13 @@ case "${1:-}" in
 esac
 
 # The build, Qt, ICU's headers (the inspector's character names, from the ICU that Qt links), the
-# listing's fonts, and rsvg-convert, which renders the icons at build time.
+# listing's fonts, and rsvg-convert, which renders the icons at build time; the catalogues of the
+# user's language: Qt's lrelease and its CMake functions, gettext's msgfmt (and xgettext, lupdate
+# for the catalogue test), and Qt's own translations, loaded at run time.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libicu-dev
+  qt6-tools-dev qt6-l10n-tools gettext qt6-translations-l10n python3
   fonts-noto-cjk fonts-dejavu-core librsvg2-bin
 )
 if [ -z "$viewer_only" ]; then

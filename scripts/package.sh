@@ -132,7 +132,10 @@ esac
 # it the viewer takes the system's fixed-pitch font and says so in the status line).
 viewer_depends="$viewer_depends, fonts-dejavu-core, tarvil-dump (= $version)"
 
-viewer_deb=$(pack tarvil "Depends: $viewer_depends" "Recommends: fonts-noto-cjk" \
+# Qt's own translations (its dialogs' buttons, the file dialog) in the user's language are
+# recommended too: without them those few texts stay English beside the viewer's translated ones.
+viewer_deb=$(pack tarvil "Depends: $viewer_depends" \
+  "Recommends: fonts-noto-cjk, qt6-translations-l10n" \
   "Section: utils" "Priority: optional" "Homepage: $homepage/" \
   "Description: hex viewer that keeps double-byte text whole" \
   " Tarvil shows one file as a hexadecimal listing: rows of the offset, sixteen" \

@@ -55,9 +55,18 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-dejavu-core tar
 done
 check "the viewer depends on this very tarvil-dump" bash -c \
   'dpkg-deb --field "$1" Depends | tr "," "\n" | grep -qx " tarvil-dump (= $2)"' _ "$viewer_deb" "$version"
-check "the viewer recommends fonts-noto-cjk, not depends on it" bash -c \
-  '[ "$(dpkg-deb --field "$1" Recommends)" = fonts-noto-cjk ] && ! dpkg-deb --field "$1" Depends | grep -q fonts-noto-cjk' \
+check "the viewer recommends fonts-noto-cjk and Qt's translations, not depends on them" bash -c \
+  '[ "$(dpkg-deb --field "$1" Recommends)" = "fonts-noto-cjk, qt6-translations-l10n" ] &&
+   ! dpkg-deb --field "$1" Depends | grep -Eq "fonts-noto-cjk|qt6-translations-l10n"' \
   _ "$viewer_deb"
+for language in ja zh_CN zh_TW ko; do
+  check "tarvil-dump's package holds the $language message catalogue" bash -c \
+    'dpkg-deb --contents "$1" | grep -q " ./usr/share/locale/$2/LC_MESSAGES/tarvil.mo$"' \
+    _ "$dump_deb" "$language"
+  check "the viewer's package holds the $language catalogue of its windows" bash -c \
+    'dpkg-deb --contents "$1" | grep -q " ./usr/share/tarvil/translations/tarvil_$2.qm$"' \
+    _ "$viewer_deb" "$language"
+done
 check "tarvil-dump's Depends names libc6" names_package "$dump_deb" Depends libc6
 check "tarvil-dump's Depends names no Qt and no font" bash -c \
   '! dpkg-deb --field "$1" Depends | grep -Eq "qt|font"' _ "$dump_deb"
@@ -85,10 +94,13 @@ dpkg-deb -x "$viewer_deb" "$root"
 dpkg-deb -x "$dump_deb" "$root"
 contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort; }
 export -f contents
+# The message catalogue is tarvil-dump's, which the viewer depends on and shares.
 printf '%s\n' usr/bin/tarvil-dump usr/share/bash-completion/completions/tarvil-dump \
   usr/share/doc/tarvil-dump/changelog.gz \
-  usr/share/doc/tarvil-dump/copyright usr/share/man/man1/tarvil-dump.1.gz > "$work/dump-files"
-check "tarvil-dump holds the program, its completion, its manual page and its documentation alone" \
+  usr/share/doc/tarvil-dump/copyright \
+  usr/share/locale/{ja,ko,zh_CN,zh_TW}/LC_MESSAGES/tarvil.mo \
+  usr/share/man/man1/tarvil-dump.1.gz | LC_ALL=C sort > "$work/dump-files"
+check "tarvil-dump holds the program, its completion, its catalogues, its manual page and its documentation alone" \
   bash -c 'diff <(contents "$1") "$2"' _ "$dump_deb" "$work/dump-files"
 check "the viewer does not hold tarvil-dump" bash -c '! contents "$1" | grep -q tarvil-dump' _ "$viewer_deb"
 icons=()
@@ -126,6 +138,11 @@ printf ' 00000000  54 61 72 76 69 6C 20 30  46 00 01 7F 80 A0 FE FF  Tarvil 0F..
 check "tarvil-dump lists to standard output" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin | cmp - expected.lst' _ "$dump" "$work"
 check "tarvil-dump lists to -o OUT" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin -o out.lst && cmp out.lst expected.lst' _ "$dump" "$work"
 check "tarvil-dump: a missing file is status 1" bash -c '"$1" "$2/missing"; [ $? -eq 1 ]' _ "$dump" "$work"
+check "the installed tarvil-dump finds its catalogue: its help in Japanese" bash -c \
+  '[ "$(LC_ALL=ja_JP.UTF-8 "$1" --help | head -n 1)" = "使い方: tarvil-dump [OPTION]... [FILE]" ]' _ "$dump"
+check "the installed viewer finds the catalogue: its help in Korean" bash -c \
+  '[ "$(LC_ALL=ko_KR.UTF-8 env -u DISPLAY "$1" --help | head -n 1)" = "사용법: tarvil [FILE]" ]' \
+  _ "$root/usr/bin/tarvil"
 check "tarvil-dump --version" bash -c '[ "$("$1" --version)" = "tarvil-dump $2" ]' _ "$dump" "$version"
 check "the installed bash completion completes tarvil-dump's options" \
   bash tests/completion/completion_test.sh "$root/usr/share/bash-completion/completions/tarvil-dump"

@@ -140,6 +140,61 @@ TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
         " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\uFFFD\n");
 }
 
+TEST_F(TarvilDump, SpeaksTheLanguageOfTheLocale) {
+    // The messages and the help come from the build's catalogue in the locale's language; under
+    // C (where LANGUAGE is not read) and in a language without a catalogue they are the English.
+    struct Case {
+        std::vector<std::string> env;
+        const char* refusal;  // of an unknown option
+        const char* help;     // the first line of --help
+    };
+    const Case cases[] = {
+        {{"LC_ALL=ja_JP.UTF-8"},
+         "tarvil-dump: 不明なオプション --bogus\n詳しくは 'tarvil-dump --help' "
+         "を実行してください。\n",
+         "使い方: tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=zh_CN.UTF-8"},
+         "tarvil-dump: 未知的选项 --bogus\n请尝试执行 'tarvil-dump --help' 来获取更多信息。\n",
+         "用法：tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=zh_TW.UTF-8"},
+         "tarvil-dump: 未知的選項 --bogus\n請嘗試執行 'tarvil-dump --help' 以取得更多資訊。\n",
+         "用法：tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=ko_KR.UTF-8"},
+         "tarvil-dump: 알 수 없는 옵션 --bogus\n자세한 내용은 'tarvil-dump --help'를 "
+         "실행하십시오.\n",
+         "사용법: tarvil-dump [OPTION]... [FILE]"},
+        // LANGUAGE's first language with a catalogue wins over the locale's own.
+        {{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=fr:ko"},
+         "tarvil-dump: 알 수 없는 옵션 --bogus\n자세한 내용은 'tarvil-dump --help'를 "
+         "실행하십시오.\n",
+         "사용법: tarvil-dump [OPTION]... [FILE]"},
+        // Hong Kong's Chinese reads the traditional script's catalogue.
+        {{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=zh_HK"},
+         "tarvil-dump: 未知的選項 --bogus\n請嘗試執行 'tarvil-dump --help' 以取得更多資訊。\n",
+         "用法：tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=C", "LANGUAGE=ja"},
+         "tarvil-dump: unknown option --bogus\nTry 'tarvil-dump --help' for more information.\n",
+         "Usage: tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=C.UTF-8", "LANGUAGE=ja"},
+         "tarvil-dump: unknown option --bogus\nTry 'tarvil-dump --help' for more information.\n",
+         "Usage: tarvil-dump [OPTION]... [FILE]"},
+        {{"LC_ALL=fr_FR.UTF-8"},
+         "tarvil-dump: unknown option --bogus\nTry 'tarvil-dump --help' for more information.\n",
+         "Usage: tarvil-dump [OPTION]... [FILE]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.front() + (c.env.size() > 1 ? " " + c.env[1] : std::string()));
+        std::vector<std::string> env = c.env;
+        env.emplace_back("LANGUAGE=");
+        const Result refused = Run({"--bogus"}, Launch().Env(env));
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, c.refusal);
+        const Result help = Run({"--help"}, Launch().Env(env));
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.substr(0, help.out.find('\n')), c.help);
+    }
+}
+
 TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
     // Bytes that each of these code pages lists differently: the run of a combination lists
     // them as the run with only its winner set does. An empty variable counts as unset. The

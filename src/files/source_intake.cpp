@@ -2,6 +2,8 @@
 
 #include "files/temp_names.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
+#include "text/fill_in.h"
 
 namespace tarvil {
 
@@ -9,10 +11,11 @@ WorkCopyError::WorkCopyError(const std::string& path, int openCode,
                              const platform::OsError& copyFailure)
     : platform::OsError(
           copyFailure.code().value(), "copy", path,
-          "cannot open " + platform::QuotedPath(path) + " " +
-              std::string(platform::ListingAccessText()) + ": " + platform::ErrorText(openCode) +
-              " (error " + std::to_string(openCode) +
-              "), and its copy into the temporary folder failed: " + copyFailure.what()) {}
+          FillIn(platform::Translate("cannot open %1 %2: %3 (error %4), and its copy into the "
+                                     "temporary folder failed: %5"),
+                 {platform::QuotedPath(path),
+                  platform::Translate(std::string(platform::ListingAccessText()).c_str()),
+                  platform::ErrorText(openCode), std::to_string(openCode), copyFailure.what()})) {}
 
 void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& tempNames) {
     files.SourceFileName = path;
@@ -60,19 +63,21 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
 std::optional<std::string> TakeCommandLineFile(std::span<const std::string> arguments,
                                                SourceFiles& files, TempNames& tempNames) {
     if (arguments.size() > 1) {
-        return std::string(kTooManyParameters);
+        return platform::Translate(kTooManyParameters);
     }
     if (arguments.empty()) {
         return std::nullopt;
     }
     files.SourceFileName = arguments[0];
     if (!platform::FileExists(files.SourceFileName)) {
-        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotExistSuffix;
+        std::string warning = FillIn(platform::Translate(kNotExistWarning),
+                                     {platform::QuotedPath(files.SourceFileName)});
         files.SourceFileName.clear();
         return warning;
     }
     if (!platform::IsRegularFile(files.SourceFileName)) {
-        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotRegularSuffix;
+        std::string warning = FillIn(platform::Translate(kNotRegularWarning),
+                                     {platform::QuotedPath(files.SourceFileName)});
         files.SourceFileName.clear();
         return warning;
     }

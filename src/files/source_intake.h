@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 
 namespace tarvil {
@@ -51,8 +52,11 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
                                                              SourceFiles& files,
                                                              TempNames& tempNames);
 
-inline constexpr const char* kTooManyParameters = "There is too many parameters.";
-inline constexpr const char* kNotExistSuffix = " is not exist.";
-inline constexpr const char* kNotRegularSuffix = " is not a regular file.";
+// The start-up warnings in English (platform::Translate gives them in the user's language); %1 is
+// the name.
+inline constexpr const char* kTooManyParameters =
+    platform::MessageId("There is too many parameters.");
+inline constexpr const char* kNotExistWarning = platform::MessageId("%1 is not exist.");
+inline constexpr const char* kNotRegularWarning = platform::MessageId("%1 is not a regular file.");
 
 }  // namespace tarvil

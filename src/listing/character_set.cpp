@@ -5,7 +5,9 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/messages.h"
 #include "platform/text_codec.h"
+#include "text/fill_in.h"
 #include "text/unicode.h"
 
 namespace tarvil {
@@ -570,11 +572,12 @@ CharacterSet::CharacterSet(const Names& names)
       scheme_(names.scheme) {}
 
 std::string CharacterSet::LocaleDefaultName() const {
-    std::string text = "Locale default: " + std::string(language_) + " (" + std::string(scheme_);
+    std::string scheme(scheme_);
     if (IsCodePage()) {
-        text += ", " + std::to_string(codePage_);
+        scheme += ", " + std::to_string(codePage_);
     }
-    return text + ")";
+    return FillIn(platform::Translate("Locale default: %1 (%2)"),
+                  {platform::Translate(std::string(language_).c_str()), scheme});
 }
 
 std::optional<std::size_t> CharacterSet::ScanStart(const std::uint8_t* data, std::size_t offset,
@@ -681,39 +684,65 @@ using K = CharacterSetKind;
 
 // The menu's order: Unicode, East Asian, the single-byte pages, EBCDIC.
 const Entry kEntries[] = {
-    {{K::kUtf8, 65001, "utf-8", "Unicode UTF-8", "Unicode", "UTF-8"}, {"utf8", "cp65001"}},
-    {{K::kUtf16Le, 1200, "utf-16le", "Unicode UTF-16 LE", "Unicode", "UTF-16 LE"}, {"utf16le"}},
-    {{K::kUtf16Be, 1201, "utf-16be", "Unicode UTF-16 BE", "Unicode", "UTF-16 BE"}, {"utf16be"}},
-    {{K::kDoubleByte, 932, "shift_jis", "Japanese Shift-JIS (932)", "Japanese", "Shift-JIS"},
+    {{K::kUtf8, 65001, "utf-8", platform::MessageId("Unicode UTF-8"),
+      platform::MessageId("Unicode"), "UTF-8"},
+     {"utf8", "cp65001"}},
+    {{K::kUtf16Le, 1200, "utf-16le", platform::MessageId("Unicode UTF-16 LE"),
+      platform::MessageId("Unicode"), "UTF-16 LE"},
+     {"utf16le"}},
+    {{K::kUtf16Be, 1201, "utf-16be", platform::MessageId("Unicode UTF-16 BE"),
+      platform::MessageId("Unicode"), "UTF-16 BE"},
+     {"utf16be"}},
+    {{K::kDoubleByte, 932, "shift_jis", platform::MessageId("Japanese Shift-JIS (932)"),
+      platform::MessageId("Japanese"), "Shift-JIS"},
      {"sjis", "shift-jis", "cp932", "ms932", "windows-31j", "windows-932"}},
-    {{K::kEucJp, 51932, "euc-jp", "Japanese EUC-JP", "Japanese", "EUC-JP"},
+    {{K::kEucJp, 51932, "euc-jp", platform::MessageId("Japanese EUC-JP"),
+      platform::MessageId("Japanese"), "EUC-JP"},
      {"eucjp", "cp51932", "cp20932", "20932"}},
-    {{K::kDoubleByte, 936, "gbk", "Chinese Simplified GBK (936)", "Chinese Simplified", "GBK"},
+    {{K::kDoubleByte, 936, "gbk", platform::MessageId("Chinese Simplified GBK (936)"),
+      platform::MessageId("Chinese Simplified"), "GBK"},
      {"cp936", "windows-936", "gb2312"}},
-    {{K::kGb18030, 54936, "gb18030", "Chinese GB18030", "Chinese", "GB18030"}, {"cp54936"}},
-    {{K::kDoubleByte, 950, "big5", "Chinese Traditional Big5 (950)", "Chinese Traditional", "Big5"},
+    {{K::kGb18030, 54936, "gb18030", platform::MessageId("Chinese GB18030"),
+      platform::MessageId("Chinese"), "GB18030"},
+     {"cp54936"}},
+    {{K::kDoubleByte, 950, "big5", platform::MessageId("Chinese Traditional Big5 (950)"),
+      platform::MessageId("Chinese Traditional"), "Big5"},
      {"cp950", "windows-950", "big-5"}},
-    {{K::kDoubleByte, 949, "uhc", "Korean UHC (949)", "Korean", "UHC"},
+    {{K::kDoubleByte, 949, "uhc", platform::MessageId("Korean UHC (949)"),
+      platform::MessageId("Korean"), "UHC"},
      {"cp949", "windows-949", "euc-kr", "ks_c_5601-1987"}},
-    {{K::kSingleByte, 1250, "windows-1250", "Central European (1250)", "Central European",
-      "Windows-1250"},
+    {{K::kSingleByte, 1250, "windows-1250", platform::MessageId("Central European (1250)"),
+      platform::MessageId("Central European"), "Windows-1250"},
      {"cp1250"}},
-    {{K::kSingleByte, 1251, "windows-1251", "Cyrillic (1251)", "Cyrillic", "Windows-1251"},
+    {{K::kSingleByte, 1251, "windows-1251", platform::MessageId("Cyrillic (1251)"),
+      platform::MessageId("Cyrillic"), "Windows-1251"},
      {"cp1251"}},
-    {{K::kSingleByte, 1252, "windows-1252", "Western European (1252)", "Western European",
-      "Windows-1252"},
+    {{K::kSingleByte, 1252, "windows-1252", platform::MessageId("Western European (1252)"),
+      platform::MessageId("Western European"), "Windows-1252"},
      {"cp1252"}},
-    {{K::kSingleByte, 1253, "windows-1253", "Greek (1253)", "Greek", "Windows-1253"}, {"cp1253"}},
-    {{K::kSingleByte, 1254, "windows-1254", "Turkish (1254)", "Turkish", "Windows-1254"},
+    {{K::kSingleByte, 1253, "windows-1253", platform::MessageId("Greek (1253)"),
+      platform::MessageId("Greek"), "Windows-1253"},
+     {"cp1253"}},
+    {{K::kSingleByte, 1254, "windows-1254", platform::MessageId("Turkish (1254)"),
+      platform::MessageId("Turkish"), "Windows-1254"},
      {"cp1254"}},
-    {{K::kSingleByte, 1255, "windows-1255", "Hebrew (1255)", "Hebrew", "Windows-1255"}, {"cp1255"}},
-    {{K::kSingleByte, 1256, "windows-1256", "Arabic (1256)", "Arabic", "Windows-1256"}, {"cp1256"}},
-    {{K::kSingleByte, 1257, "windows-1257", "Baltic (1257)", "Baltic", "Windows-1257"}, {"cp1257"}},
-    {{K::kSingleByte, 1258, "windows-1258", "Vietnamese (1258)", "Vietnamese", "Windows-1258"},
+    {{K::kSingleByte, 1255, "windows-1255", platform::MessageId("Hebrew (1255)"),
+      platform::MessageId("Hebrew"), "Windows-1255"},
+     {"cp1255"}},
+    {{K::kSingleByte, 1256, "windows-1256", platform::MessageId("Arabic (1256)"),
+      platform::MessageId("Arabic"), "Windows-1256"},
+     {"cp1256"}},
+    {{K::kSingleByte, 1257, "windows-1257", platform::MessageId("Baltic (1257)"),
+      platform::MessageId("Baltic"), "Windows-1257"},
+     {"cp1257"}},
+    {{K::kSingleByte, 1258, "windows-1258", platform::MessageId("Vietnamese (1258)"),
+      platform::MessageId("Vietnamese"), "Windows-1258"},
      {"cp1258"}},
-    {{K::kSingleByte, 874, "windows-874", "Thai (874)", "Thai", "Windows-874"},
+    {{K::kSingleByte, 874, "windows-874", platform::MessageId("Thai (874)"),
+      platform::MessageId("Thai"), "Windows-874"},
      {"cp874", "tis-620"}},
-    {{K::kEbcdic, 37, "ibm037", "EBCDIC US/Canada (IBM 037)", "EBCDIC", "IBM 037"},
+    {{K::kEbcdic, 37, "ibm037", platform::MessageId("EBCDIC US/Canada (IBM 037)"),
+      platform::MessageId("EBCDIC"), "IBM 037"},
      {"ibm-037", "cp037", "ebcdic", "ebcdic-us"}},
 };
 

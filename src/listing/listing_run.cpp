@@ -10,8 +10,10 @@
 #include "files/temp_names.h"
 #include "listing/row_formatter.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/scope_exit.h"
+#include "text/fill_in.h"
 
 namespace tarvil {
 
@@ -27,10 +29,11 @@ using SizeLimit = std::optional<std::uint64_t>;
 
 void CheckSize(const std::string& path, std::uint64_t size, SizeLimit limit) {
     if (limit && size >= *limit) {
-        throw ListingError(path, "cannot list " + platform::QuotedPath(path) + ": it is " +
-                                     std::to_string(size) +
-                                     " bytes long, and only files below 2 GiB (" +
-                                     std::to_string(kMaxListedFileSize) + " bytes) can be listed");
+        throw ListingError(
+            path, FillIn(platform::Translate("cannot list %1: it is %2 bytes long, and only files "
+                                             "below 2 GiB (%3 bytes) can be listed"),
+                         {platform::QuotedPath(path), std::to_string(size),
+                          std::to_string(kMaxListedFileSize)}));
     }
 }
 
@@ -394,7 +397,7 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         if (ReadRows(
                 path, source, sized, size, state, surface, transferRows,
                 [&surface] { surface.ProcessPendingEvents(); }, kMaxListedFileSize)) {
-            surface.SetStatusText("Copying tarvillist to form...");
+            surface.SetStatusText(platform::Translate("Copying tarvillist to form..."));
             surface.DisableCancel();
             state.rows.SaveTo(transferRows);
             transfer.Handle().Close();

@@ -7,7 +7,9 @@
 
 #include "platform/environment.h"
 #include "platform/fault_injection.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
+#include "text/fill_in.h"
 
 namespace tarvil::platform {
 
@@ -20,7 +22,7 @@ constexpr int kMaxReplacementNames = 1000;
 }  // namespace
 
 NotRegularFile::NotRegularFile(const std::string& path)
-    : PathError(path, QuotedPath(path) + " is not a regular file") {}
+    : PathError(path, FillIn(Translate("%1 is not a regular file"), {QuotedPath(path)})) {}
 
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),

@@ -2,13 +2,63 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+
+#include "platform/messages.h"
+#include "text/fill_in.h"
 
 namespace tarvil::platform {
 
+namespace {
+
+// The message of each operation the code names, so that it is translated whole: %1 the path,
+// %2 the system's text, %3 the code. An operation not listed keeps its English verb.
+constexpr const char* kOperationMessages[] = {
+    MessageId("cannot close %1: %2 (error %3)"),
+    MessageId("cannot copy %1: %2 (error %3)"),
+    MessageId("cannot create %1: %2 (error %3)"),
+    MessageId("cannot create a file beside %1: %2 (error %3)"),
+    MessageId("cannot create a temporary file in %1: %2 (error %3)"),
+    MessageId("cannot create the folder %1: %2 (error %3)"),
+    MessageId("cannot delete %1: %2 (error %3)"),
+    MessageId("cannot empty %1: %2 (error %3)"),
+    MessageId("cannot find a free temporary name in %1: %2 (error %3)"),
+    MessageId("cannot follow the symbolic links of %1: %2 (error %3)"),
+    MessageId("cannot get the size of %1: %2 (error %3)"),
+    MessageId("cannot map %1: %2 (error %3)"),
+    MessageId("cannot open %1: %2 (error %3)"),
+    MessageId("cannot read %1: %2 (error %3)"),
+    MessageId("cannot replace %1: %2 (error %3)"),
+    MessageId("cannot seek in %1: %2 (error %3)"),
+    MessageId("cannot set the permissions of %1: %2 (error %3)"),
+    MessageId("cannot write %1: %2 (error %3)"),
+};
+
+std::string OperationMessage(int code, std::string_view operation, std::string_view path) {
+    const std::string reason = ErrorText(code);
+    const std::string number = std::to_string(code);
+    // "rename FROM to": the one operation that names a second file.
+    constexpr std::string_view kRename = "rename ";
+    constexpr std::string_view kTo = " to";
+    if (operation.starts_with(kRename) && operation.ends_with(kTo) &&
+        operation.size() >= kRename.size() + kTo.size()) {
+        const std::string_view from =
+            operation.substr(kRename.size(), operation.size() - kRename.size() - kTo.size());
+        return FillIn(Translate("cannot rename %1 to %2: %3 (error %4)"),
+                      {from, QuotedPath(path), reason, number});
+    }
+    const std::string message = "cannot " + std::string(operation) + " %1: %2 (error %3)";
+    const bool listed =
+        std::any_of(std::begin(kOperationMessages), std::end(kOperationMessages),
+                    [&message](const char* listedMessage) { return message == listedMessage; });
+    return FillIn(listed ? Translate(message.c_str()) : message,
+                  {QuotedPath(path), reason, number});
+}
+
+}  // namespace
+
 OsError::OsError(int code, std::string_view operation, std::string_view path)
-    : OsError(code, operation, path,
-              "cannot " + std::string(operation) + " " + QuotedPath(path) + ": " + ErrorText(code) +
-                  " (error " + std::to_string(code) + ")") {}
+    : OsError(code, operation, path, OperationMessage(code, operation, path)) {}
 
 OsError::OsError(int code, std::string_view operation, std::string_view path,
                  const std::string& message)

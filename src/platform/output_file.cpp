@@ -3,12 +3,15 @@
 
 #include "platform/output_file.h"
 
+#include "platform/messages.h"
 #include "platform/os_error.h"
+#include "text/fill_in.h"
 
 namespace tarvil::platform {
 
 OutputIsInput::OutputIsInput(const std::string& path)
-    : std::runtime_error(QuotedPath(path) + " is the input file"), path_(path) {}
+    : std::runtime_error(FillIn(Translate("%1 is the input file"), {QuotedPath(path)})),
+      path_(path) {}
 
 void OutputFile::Commit() {
     if (replacement_) {

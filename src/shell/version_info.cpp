@@ -5,7 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/messages.h"
 #include "platform/version_resource.h"
+#include "text/fill_in.h"
 
 namespace tarvil {
 
@@ -28,7 +30,7 @@ AboutTexts PlaceholderAboutTexts() {
 
 AboutTexts ReadAboutTexts(const std::string& programPath, const std::string& title) {
     AboutTexts texts = PlaceholderAboutTexts();
-    texts.caption = "About " + title;
+    texts.caption = FillIn(platform::Translate("About %1"), {title});
     const std::uint32_t size = platform::VersionInfoSize(programPath);
     if (size == 0) {
         return texts;
@@ -52,7 +54,7 @@ AboutTexts ReadAboutTexts(const std::string& programPath, const std::string& tit
         texts.productName = *value;
     }
     if (auto product = QueryString(block.get(), prefix + std::string("ProductVersion"))) {
-        texts.version = "Version " + *product;
+        texts.version = FillIn(platform::Translate("Version %1"), {*product});
         if (auto file = QueryString(block.get(), prefix + std::string("FileVersion"))) {
             texts.version += " (" + *file + ")";
         }

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "listing/character_set.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 #include "text/trim_blanks.h"
 
@@ -14,65 +16,67 @@ namespace tarvil {
 
 namespace {
 
-// The parts of the help that differ between the systems.
-#ifdef _WIN32
-#define TARVIL_DUMP_CODE_PAGE \
-    "ANSI code page of the system (932, on a Japanese system, gives Shift-JIS, whose\n"
-#define TARVIL_DUMP_OUT_RULES                                                               \
-    "                       replaced only when the listing is complete, else left as it\n"  \
-    "                       was; a read-only OUT is refused, and a device such as NUL is\n" \
-    "                       written as it is. An OUT that is FILE itself is refused.\n"
-#define TARVIL_DUMP_TEMP_RULES        \
-    "Temporary files go to %TEMP%,\n" \
-    "else the current directory.\n"
-#define TARVIL_DUMP_ROW_TEXT "double-byte characters are kept whole). Each row ends in CR LF.\n"
-#define TARVIL_DUMP_ANSI_RULES                                                                    \
-    "      --ansi           the listing's own bytes (the default here): the code page's bytes,\n" \
-    "                       each row ending in CR LF\n"
-#else
-#define TARVIL_DUMP_CODE_PAGE                                                                \
-    "ANSI code page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, " \
-    "whose\n"
-#define TARVIL_DUMP_OUT_RULES                                                                  \
-    "                       replaced only when the listing is complete, else left as it\n"     \
-    "                       was; it keeps its permissions, and a symbolic link stays one\n"    \
-    "                       (its target is replaced). A hard link, or an OUT in a folder\n"    \
-    "                       that may not be written, is emptied and written in place, as >\n"  \
-    "                       writes it; a device, a FIFO or /dev/stdout is written as it is.\n" \
-    "                       An OUT that is FILE itself is refused.\n"
-#define TARVIL_DUMP_TEMP_RULES                     \
-    "Temporary files go to $TEMP, else $TMPDIR,\n" \
-    "else /tmp.\n"
-#define TARVIL_DUMP_ROW_TEXT                                                                   \
-    "double-byte characters are kept whole). Where the locale's character set is UTF-8, the\n" \
-    "rows are written as the viewer shows them, in UTF-8, each ending in LF, a wide\n"         \
-    "character over its two cells, so that a terminal shows the columns aligned; in another\n" \
-    "locale (C, POSIX) the listing's own bytes, each row ending in CR LF.\n"
-#define TARVIL_DUMP_ANSI_RULES                                                                    \
-    "      --ansi           write the listing's own bytes whatever the locale: the code page's\n" \
-    "                       bytes, each row ending in CR LF, as the viewer's transfer file\n"     \
-    "                       holds them\n"
-#endif
-
-constexpr std::string_view kUsage =
+// The help, in pieces that begin and end where a sentence does, so that each is translated
+// whole; the pieces that differ between the systems stand for each apart. The Windows build
+// speaks English (it ships no catalogue), so its pieces are not marked for translation.
+constexpr const char* kUsageLines = platform::MessageId(
     "Usage: tarvil-dump [OPTION]... [FILE]\n"
     "       tarvil-dump --list-encodings\n"
-    "\n"
+    "\n");
+#ifdef _WIN32
+constexpr const char* kUsageSummary =
     "Writes the hex listing of FILE, exactly as the Tarvil viewer shows it: one row per 16\n"
     "bytes with the offset, the bytes in hexadecimal and a character column in the\n"
-    // clang-format off
-    TARVIL_DUMP_CODE_PAGE
-        // clang-format on
-        TARVIL_DUMP_ROW_TEXT
+    "ANSI code page of the system (932, on a Japanese system, gives Shift-JIS, whose\n"
+    "double-byte characters are kept whole). Each row ends in CR LF.\n"
     "With FILE -, or with no FILE while standard input is no terminal, standard input is\n"
     "read, as a stream. Files and streams of any size are listed: an offset is eight\n"
     "hexadecimal digits, or as many as the file's last offset needs, alike in every row (a\n"
     "stream's rows take more digits once past 4 GiB).\n"
-    "\n"
+    "\n";
+constexpr const char* kUsageOutput =
     "  -o, --output=OUT     write the listing to OUT instead of standard output; OUT is\n"
-    // clang-format off
-    TARVIL_DUMP_OUT_RULES
-    // clang-format on
+    "                       replaced only when the listing is complete, else left as it\n"
+    "                       was; a read-only OUT is refused, and a device such as NUL is\n"
+    "                       written as it is. An OUT that is FILE itself is refused.\n";
+constexpr const char* kUsageAnsi =
+    "      --ansi           the listing's own bytes (the default here): the code page's bytes,\n"
+    "                       each row ending in CR LF\n";
+constexpr const char* kUsageTemporaryFiles =
+    "Temporary files go to %TEMP%,\n"
+    "else the current directory.\n";
+#else
+constexpr const char* kUsageSummary = platform::MessageId(
+    "Writes the hex listing of FILE, exactly as the Tarvil viewer shows it: one row per 16\n"
+    "bytes with the offset, the bytes in hexadecimal and a character column in the\n"
+    "ANSI code page of the locale (LC_ALL, else LC_CTYPE, else LANG; ja_* gives Shift-JIS, whose\n"
+    "double-byte characters are kept whole). Where the locale's character set is UTF-8, the\n"
+    "rows are written as the viewer shows them, in UTF-8, each ending in LF, a wide\n"
+    "character over its two cells, so that a terminal shows the columns aligned; in another\n"
+    "locale (C, POSIX) the listing's own bytes, each row ending in CR LF.\n"
+    "With FILE -, or with no FILE while standard input is no terminal, standard input is\n"
+    "read, as a stream. Files and streams of any size are listed: an offset is eight\n"
+    "hexadecimal digits, or as many as the file's last offset needs, alike in every row (a\n"
+    "stream's rows take more digits once past 4 GiB).\n"
+    "\n");
+constexpr const char* kUsageOutput = platform::MessageId(
+    "  -o, --output=OUT     write the listing to OUT instead of standard output; OUT is\n"
+    "                       replaced only when the listing is complete, else left as it\n"
+    "                       was; it keeps its permissions, and a symbolic link stays one\n"
+    "                       (its target is replaced). A hard link, or an OUT in a folder\n"
+    "                       that may not be written, is emptied and written in place, as >\n"
+    "                       writes it; a device, a FIFO or /dev/stdout is written as it is.\n"
+    "                       An OUT that is FILE itself is refused.\n");
+constexpr const char* kUsageAnsi = platform::MessageId(
+    "      --ansi           write the listing's own bytes whatever the locale: the code page's\n"
+    "                       bytes, each row ending in CR LF, as the viewer's transfer file\n"
+    "                       holds them\n");
+constexpr const char* kUsageTemporaryFiles = platform::MessageId(
+    "Temporary files go to $TEMP, else $TMPDIR,\n"
+    "else /tmp.\n");
+#endif
+// The options from -s to --list-encodings.
+constexpr const char* kUsageRange = platform::MessageId(
     "  -s, --skip=OFFSET    list from OFFSET on: the rows start there, the offsets shown are\n"
     "                       the file's, and a character begun before OFFSET is read as in\n"
     "                       the whole listing (its bytes at OFFSET are blanks)\n"
@@ -85,10 +89,9 @@ constexpr std::string_view kUsage =
     "                       A character of several bytes covers one cell a byte; one that runs\n"
     "                       past a row's end is shown whole there and the next row shows\n"
     "                       blanks for its other bytes\n"
-    "      --list-encodings list the names -e takes, with their code page numbers\n"
-    // clang-format off
-    TARVIL_DUMP_ANSI_RULES
-    // clang-format on
+    "      --list-encodings list the names -e takes, with their code page numbers\n");
+// Every option after --ansi, and what the program does.
+constexpr const char* kUsageOptions = platform::MessageId(
     "  -a, --autoskip       show a run of rows equal to the row before them as one line *\n"
     "                       (the last row is always shown)\n"
     "      --color[=WHEN]   colour the bytes by class (NUL, printable ASCII, white space,\n"
@@ -107,7 +110,7 @@ constexpr std::string_view kUsage =
     "signals that would end it); a reader that goes away ends it quietly. On an error (a\n"
     "missing or unreadable file, a device, a full disk, an output that is the input) one\n"
     "line naming the file and the reason goes to standard error and the exit status is 1; a\n"
-    "usage error gives 2. " TARVIL_DUMP_TEMP_RULES;
+    "usage error gives 2. ");
 
 // Short options, in getopt's terms: "-" hands FILE over in its place among the options, ":"
 // reports a missing argument apart from an unknown option.
@@ -129,7 +132,7 @@ constexpr option kLongOptions[] = {
 };
 
 Refusal UsageError(const std::string& reason) {
-    return Refusal{reason + "\n" + std::string(kTryHelp)};
+    return Refusal{reason + "\n" + platform::Translate(kTryHelp)};
 }
 
 // How an option is named in a message: a long one as it was written, up to its "=", a short one
@@ -153,8 +156,11 @@ std::string QuotedName(const std::string& name) {
 
 }  // namespace
 
-std::string_view DumpUsage() noexcept {
-    return kUsage;
+std::string DumpUsage() {
+    return platform::Translate(kUsageLines) + platform::Translate(kUsageSummary) +
+           platform::Translate(kUsageOutput) + platform::Translate(kUsageRange) +
+           platform::Translate(kUsageAnsi) + platform::Translate(kUsageOptions) +
+           platform::Translate(kUsageTemporaryFiles);
 }
 
 std::string EncodingList() {
@@ -196,7 +202,7 @@ Parsed<std::uint64_t> ParseByteCount(std::string_view text) {
         text.remove_prefix(1);
     }
     if (!text.empty() && text.front() == '-') {
-        return Refusal{"counts start at 0"};
+        return Refusal{platform::Translate("counts start at 0")};
     }
     bool hex = false;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -208,7 +214,7 @@ Parsed<std::uint64_t> ParseByteCount(std::string_view text) {
         text.remove_prefix(1);
     }
     if (text.empty()) {
-        return Refusal{"no number"};
+        return Refusal{platform::Translate("no number")};
     }
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t value = 0;
@@ -216,15 +222,15 @@ Parsed<std::uint64_t> ParseByteCount(std::string_view text) {
     for (char c : text) {
         const int digit = hex ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0) {
-            return Refusal{"no number"};
+            return Refusal{platform::Translate("no number")};
         }
         if (value > (kMax - static_cast<std::uint64_t>(digit)) / base) {
-            return Refusal{"past 64 bits"};
+            return Refusal{platform::Translate("past 64 bits")};
         }
         value = value * base + static_cast<std::uint64_t>(digit);
     }
     if (value > kMax / unit) {
-        return Refusal{"past 64 bits"};
+        return Refusal{platform::Translate("past 64 bits")};
     }
     return value * unit;
 }
@@ -246,12 +252,12 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
 
     DumpOptions options;
     std::vector<std::string> files;
-    auto count = [&](const char* option, const char* what) -> Parsed<std::uint64_t> {
+    // `refusal`: the message of a count refused, %1 the argument, %2 the reason.
+    auto count = [&](const char* refusal) -> Parsed<std::uint64_t> {
         Parsed<std::uint64_t> value = ParseByteCount(optarg);
         if (!value) {
-            return UsageError(std::string(option) + " takes " + what + " (6699, 0x1A2B or $1A2B, " +
-                              "with K, M or G for KiB, MiB or GiB), not " +
-                              platform::QuotedPath(optarg) + ": " + value.Reason());
+            return UsageError(FillIn(platform::Translate(refusal),
+                                     {platform::QuotedPath(optarg), value.Reason()}));
         }
         return value;
     };
@@ -277,9 +283,10 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
             case 'e': {
                 options.encoding = character_sets::Find(optarg);
                 if (options.encoding == nullptr) {
-                    return UsageError("unknown encoding " + QuotedName(optarg) +
-                                      "\nRun 'tarvil-dump --list-encodings' for the names it "
-                                      "takes.");
+                    return UsageError(
+                        FillIn(platform::Translate("unknown encoding %1\nRun 'tarvil-dump "
+                                                   "--list-encodings' for the names it takes."),
+                               {QuotedName(optarg)}));
                 }
                 break;
             }
@@ -287,7 +294,9 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
                 options.output = optarg;
                 break;
             case 's': {
-                const Parsed<std::uint64_t> skip = count("-s", "an offset");
+                const Parsed<std::uint64_t> skip = count(
+                    platform::MessageId("-s takes an offset (6699, 0x1A2B or $1A2B, with K, M or "
+                                        "G for KiB, MiB or GiB), not %1: %2"));
                 if (!skip) {
                     return Refusal{skip.Reason()};
                 }
@@ -295,7 +304,9 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
                 break;
             }
             case 'l': {
-                const Parsed<std::uint64_t> length = count("-l", "a length");
+                const Parsed<std::uint64_t> length = count(
+                    platform::MessageId("-l takes a length (6699, 0x1A2B or $1A2B, with K, M or G "
+                                        "for KiB, MiB or GiB), not %1: %2"));
                 if (!length) {
                     return Refusal{length.Reason()};
                 }
@@ -317,19 +328,23 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
                 } else if (when == "never") {
                     options.color = ColorWhen::Never;
                 } else {
-                    return UsageError("--color takes auto, always or never, not " +
-                                      platform::QuotedPath(when));
+                    return UsageError(
+                        FillIn(platform::Translate("--color takes auto, always or never, not %1"),
+                               {platform::QuotedPath(when)}));
                 }
                 break;
             }
             case ':': {
-                const char* what =
-                    optopt == 'o'   ? "a file name"
-                    : optopt == 's' ? "an offset"
-                    : optopt == 'l' ? "a length"
-                    : optopt == 'e' ? "an encoding name (tarvil-dump --list-encodings lists them)"
-                                    : "an argument";
-                return UsageError(OptionAsWritten(argv, optind - 1, optopt) + " needs " + what);
+                const char* message =
+                    optopt == 'o'   ? platform::MessageId("%1 needs a file name")
+                    : optopt == 's' ? platform::MessageId("%1 needs an offset")
+                    : optopt == 'l' ? platform::MessageId("%1 needs a length")
+                    : optopt == 'e'
+                        ? platform::MessageId(
+                              "%1 needs an encoding name (tarvil-dump --list-encodings lists them)")
+                        : platform::MessageId("%1 needs an argument");
+                return UsageError(FillIn(platform::Translate(message),
+                                         {OptionAsWritten(argv, optind - 1, optopt)}));
             }
             default: {
                 // An unknown option, or a long one given an argument it does not take (getopt
@@ -342,9 +357,10 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
                 const std::string written = OptionAsWritten(argv, at, optopt);
                 if (isLong && optopt != 0 &&
                     std::string_view(arg).find('=') != std::string_view::npos) {
-                    return UsageError(written + " takes no argument");
+                    return UsageError(
+                        FillIn(platform::Translate("%1 takes no argument"), {written}));
                 }
-                return UsageError("unknown option " + written);
+                return UsageError(FillIn(platform::Translate("unknown option %1"), {written}));
             }
         }
     }
@@ -352,11 +368,11 @@ Parsed<DumpOptions> ParseDumpOptions(const std::vector<std::string>& args, bool 
         files.emplace_back(argv[static_cast<std::size_t>(i)]);
     }
     if (files.size() > 1) {
-        return UsageError("only one FILE can be listed");
+        return UsageError(platform::Translate("only one FILE can be listed"));
     }
     if (files.empty() || files[0] == "-") {
         if (files.empty() && inputIsTerminal) {
-            return UsageError("no FILE given");
+            return UsageError(platform::Translate("no FILE given"));
         }
         options.fromStandardInput = true;
     } else {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages.h"
 #include "text/parsed.h"
 
 namespace tarvil {
@@ -47,10 +48,11 @@ struct DumpOptions {
 [[nodiscard]] Parsed<std::uint64_t> ParseByteCount(std::string_view text);
 
 // The help text of --help.
-[[nodiscard]] std::string_view DumpUsage() noexcept;
+[[nodiscard]] std::string DumpUsage();
 // The lines of --list-encodings: each set's name, its code page number and what it is.
 [[nodiscard]] std::string EncodingList();
 
-inline constexpr std::string_view kTryHelp = "Try 'tarvil-dump --help' for more information.";
+inline constexpr const char* kTryHelp =
+    platform::MessageId("Try 'tarvil-dump --help' for more information.");
 
 }  // namespace tarvil

@@ -1,5 +1,7 @@
 #include "tools/dump_output.h"
 
+#include "platform/messages.h"
+
 namespace tarvil {
 
 platform::File& DumpOutput::Open(const std::optional<platform::FileIdentity>& input) {
@@ -7,7 +9,7 @@ platform::File& DumpOutput::Open(const std::optional<platform::FileIdentity>& in
         standardOutput_ = platform::File::StandardOutput(&consoleRows_);
         // As cat refuses it: "tarvil-dump f >> f" would read its own rows for ever.
         if (input && standardOutput_.Identity() == input) {
-            throw DumpRefusal("standard output is the input file");
+            throw DumpRefusal(platform::Translate("standard output is the input file"));
         }
         stream_ = &standardOutput_;
         return *stream_;
@@ -15,7 +17,7 @@ platform::File& DumpOutput::Open(const std::optional<platform::FileIdentity>& in
     try {
         file_.emplace(output_, input);
     } catch (const platform::OutputIsInput&) {
-        throw DumpRefusal("OUT is the input file");
+        throw DumpRefusal(platform::Translate("OUT is the input file"));
     }
     stream_ = &file_->Stream();
     return *stream_;

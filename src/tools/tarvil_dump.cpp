@@ -19,8 +19,10 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/text_codec.h"
+#include "text/fill_in.h"
 #include "text/parsed.h"
 #include "tools/dump_options.h"
 #include "tools/dump_output.h"
@@ -63,9 +65,8 @@ private:
         if (max_ == 0) {
             // A stream, or a file without a size: how much has been read, without a total.
             char read[64];
-            std::snprintf(read, sizeof read, "\r%.1f MiB read",
-                          static_cast<double>(position) / 1048576.0);
-            platform::WriteStandardError(read);
+            std::snprintf(read, sizeof read, "%.1f", static_cast<double>(position) / 1048576.0);
+            platform::WriteStandardError("\r" + FillIn(platform::Translate("%1 MiB read"), {read}));
             return;
         }
         constexpr int kWidth = 40;
@@ -214,7 +215,7 @@ int WriteStandardOutput(std::string_view text, bool missing) {
     try {
         if (missing) {
             throw platform::OsError(platform::ErrorCondition::BadHandle, "write",
-                                    "standard output");
+                                    platform::Translate("standard output"));
         }
         platform::File out = platform::File::StandardOutput();
         out.WriteAll(text.data(), text.size());
@@ -230,6 +231,7 @@ int WriteStandardOutput(std::string_view text, bool missing) {
 int main(int argc, char** argv) {
     // Before anything is opened: a closed descriptor would be taken by the next file opened.
     const platform::MissingStandardStreams missing = platform::ProvideMissingStandardStreams();
+    platform::UseMessageCatalogue(platform::MessageEncoding::kLocale);
     const Parsed<DumpOptions> parsed =
         ParseDumpOptions(platform::CommandLineArguments(argc, argv),
                          missing.input || platform::StandardInputIsTerminal());
@@ -248,17 +250,21 @@ int main(int argc, char** argv) {
         return WriteStandardOutput(EncodingList(), missing.output);
     }
     // The name the messages give the input.
-    const std::string input = options.fromStandardInput ? "standard input" : options.input;
+    const std::string input =
+        options.fromStandardInput ? platform::Translate("standard input") : options.input;
     if (options.fromStandardInput && missing.input) {
         platform::WriteStandardError(
-            "tarvil-dump: standard input is closed: nothing to list (name a FILE)\n");
+            "tarvil-dump: " +
+            platform::Translate("standard input is closed: nothing to list (name a FILE)") + "\n");
         return 1;
     }
     if (options.output.empty() && missing.output) {
         platform::WriteStandardError(
-            "tarvil-dump: standard output is closed: nowhere to write "
-            "the listing of " +
-            platform::QuotedPath(input) + " (name a file with -o)\n");
+            "tarvil-dump: " +
+            FillIn(platform::Translate("standard output is closed: nowhere to write the listing of "
+                                       "%1 (name a file with -o)"),
+                   {platform::QuotedPath(input)}) +
+            "\n");
         return 1;
     }
     // The objects of the run are gone (and with them every temporary file) before the status is
@@ -270,7 +276,8 @@ int main(int argc, char** argv) {
         }
         std::string message = error.what();
         if (file != input && dynamic_cast<const DumpRefusal*>(&error) == nullptr) {
-            message = "listing " + platform::QuotedPath(input) + " failed: " + message;
+            message = FillIn(platform::Translate("listing %1 failed: %2"),
+                             {platform::QuotedPath(input), message});
         }
         platform::WriteStandardError("tarvil-dump: " + message + "\n");
         return 1;

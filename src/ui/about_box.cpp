@@ -83,7 +83,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright = MakeLabel(Panel1, placeholders.copyright);
     PlaceLabels();
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(181, 128, 60, 20);
     OKButton->setDefault(true);
     FitWidth();

@@ -36,7 +36,8 @@ void TApplication::ReportCurrentException(QWidget* parent) noexcept {
     } catch (const std::exception& error) {
         message = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        message = QStringLiteral("An unexpected error occurred");
+        message =
+            QCoreApplication::translate("tarvil::TApplication", "An unexpected error occurred");
     }
     try {
         UserDialogs::Current().ShowError(parent, message);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "ui/translators.h"
+
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -19,6 +21,10 @@ public:
 
     // Shows the standard error box for the exception being handled.
     static void ReportCurrentException(QWidget* parent = nullptr) noexcept;
+
+private:
+    // The windows' texts in the user's language, from the start to the end of the program.
+    Translators translators_;
 };
 
 // Runs `step`, reporting an error it raises in the standard error box instead of passing it on.

@@ -13,15 +13,15 @@
 namespace tarvil {
 
 TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
-    auto* caption = new QLabel(QStringLiteral("Find:"), this);
+    auto* caption = new QLabel(tr("Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setMinimumWidth(64);
     FindText->setMaxLength(kLongestFind + 1);
     FindText->setAccessibleName(tr("Find"));
     caption->setBuddy(FindText);
     FindKind = new QComboBox(this);
-    FindKind->addItem(QStringLiteral("Text"));
-    FindKind->addItem(QStringLiteral("Hex bytes"));
+    FindKind->addItem(tr("Text"));
+    FindKind->addItem(tr("Hex bytes"));
     // As short as "Hex bytes", so that the bar keeps its room for the notices.
     FindKind->addItem(tr("All sets"));
     FindKind->setItemData(kTextInAllSets,
@@ -29,11 +29,10 @@ TFindBar::TFindBar(QWidget* parent) : TOverlayBar(parent) {
                              "page as well as in the set in use"),
                           Qt::ToolTipRole);
     FindKind->setAccessibleName(tr("Find as"));
-    MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    PreviousButton = MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous"),
-                                QStringLiteral("Find Previous (Shift+F3)"));
-    NextButton =
-        MakeButton(this, QStyle::SP_ArrowDown, tr("Find Next"), QStringLiteral("Find Next (F3)"));
+    MatchCase = new QCheckBox(tr("Match case"), this);
+    PreviousButton =
+        MakeButton(this, QStyle::SP_ArrowUp, tr("Find Previous"), tr("Find Previous (Shift+F3)"));
+    NextButton = MakeButton(this, QStyle::SP_ArrowDown, tr("Find Next"), tr("Find Next (F3)"));
     Notice = new TElidedLabel(this);
     Notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Notice->setMinimumWidth(0);
@@ -94,7 +93,7 @@ void TFindBar::SetNotice(const QString& text, bool refusal) {
 void TFindBar::ShowProgress(double fraction) {
     Progress->setValue(static_cast<int>(fraction * 100));
     Progress->show();
-    SetNotice(QStringLiteral("Esc stops"));
+    SetNotice(tr("Esc stops"));
 }
 
 void TFindBar::HideProgress() {

@@ -8,11 +8,11 @@
 namespace tarvil {
 
 TGoToBar::TGoToBar(QWidget* parent) : TOverlayBar(parent) {
-    auto* caption = new QLabel(QStringLiteral("Go to offset:"), this);
+    auto* caption = new QLabel(tr("Go to offset:"), this);
     OffsetText = new QLineEdit(this);
     OffsetText->setMinimumWidth(80);
     OffsetText->setMaximumWidth(160);
-    OffsetText->setPlaceholderText(QStringLiteral("0x1A2B, $1A2B or 6699"));
+    OffsetText->setPlaceholderText(tr("0x1A2B, $1A2B or 6699"));
     OffsetText->setAccessibleName(tr("Go to offset"));
     caption->setBuddy(OffsetText);
     Reason = new TElidedLabel(this);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "listing/character_set.h"
+#include "platform/messages.h"
 #include "ui/character_names.h"
 #include "view/document_inspector.h"
 #include "view/listing_document.h"
@@ -52,7 +53,7 @@ const CharacterSet& CharacterSetOf(const ListingDocument& document) {
     return document.Set();
 }
 
-TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("Inspector"), parent) {
+TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(tr("Inspector"), parent) {
     setObjectName(QStringLiteral("InspectorDock1"));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
@@ -65,9 +66,8 @@ TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(QStringLiteral("In
     layout->addWidget(Place1);
     Table1 = new InspectorTable(0, kColumns, body);
     Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setAccessibleName(QStringLiteral("Inspector values"));
-    Table1->setHorizontalHeaderLabels(
-        {QStringLiteral("Type"), QStringLiteral("Little endian"), QStringLiteral("Big endian")});
+    Table1->setAccessibleName(tr("Inspector values"));
+    Table1->setHorizontalHeaderLabels({tr("Type"), tr("Little endian"), tr("Big endian")});
     Table1->verticalHeader()->hide();
     Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,17 +114,18 @@ void TInspectorDock::Refresh() {
     const std::optional<InspectedPlace> place = InspectedPlaceOf(*document_);
     QString where;
     if (!place) {
-        where = QStringLiteral("No byte at the caret");
+        where = tr("No byte at the caret");
     } else if (place->selected > 0) {
-        where = QStringLiteral("%1 %2 selected from %3")
+        where = (place->selected == 1 ? tr("%1 byte selected from %2")
+                                      : tr("%1 bytes selected from %2"))
                     .arg(place->selected)
-                    .arg(place->selected == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
                     .arg(FromUtf8(HexOffset(place->offset)));
     } else {
-        where = QStringLiteral("At %1").arg(FromUtf8(HexOffset(place->offset)));
+        where = tr("At %1").arg(FromUtf8(HexOffset(place->offset)));
     }
-    Place1->setText(where + QStringLiteral(", ") +
-                    FromUtf8(std::string(CharacterSetOf(*document_).DisplayName())));
+    Place1->setText(tr("%1, %2").arg(
+        where, FromUtf8(platform::Translate(
+                   std::string(CharacterSetOf(*document_).DisplayName()).c_str()))));
     ShowRows();
 }
 
@@ -147,7 +148,7 @@ void TInspectorDock::ShowRows() {
         QTableWidgetItem* label = Table1->item(r, kLabelColumn);
         QTableWidgetItem* little = Table1->item(r, kLittleColumn);
         QTableWidgetItem* big = Table1->item(r, kBigColumn);
-        label->setText(FromUtf8(std::string(row.label)));
+        label->setText(FromUtf8(platform::Translate(std::string(row.label).c_str())));
         little->setText(FromUtf8(row.value));
         little->setToolTip(little->text());
         const bool one = OneValue(row);
@@ -177,7 +178,8 @@ QString TInspectorDock::RowText(int index) const {
         return {};
     }
     const InspectorRow& row = rows_[static_cast<std::size_t>(index)];
-    QString text = FromUtf8(std::string(row.label)) + QLatin1Char('\t') + FromUtf8(row.value);
+    QString text = FromUtf8(platform::Translate(std::string(row.label).c_str())) +
+                   QLatin1Char('\t') + FromUtf8(row.value);
     if (!OneValue(row)) {
         text += QLatin1Char('\t') + FromUtf8(*row.bigEndian);
     }
@@ -213,14 +215,13 @@ void TInspectorDock::ShowContextMenu(const QPoint& at) {
         Table1->selectRow(row);
     }
     QMenu menu(this);
-    QAction* copyRow = menu.addAction(QStringLiteral("Copy Row"), this, [this, row] {
-        QApplication::clipboard()->setText(RowText(row));
-    });
+    QAction* copyRow = menu.addAction(
+        tr("Copy Row"), this, [this, row] { QApplication::clipboard()->setText(RowText(row)); });
     copyRow->setShortcut(QKeySequence::Copy);
     const QTableWidgetItem* item = Table1->item(row, index.column());
     const QString value =
         item != nullptr && index.column() != kLabelColumn ? item->text() : QString();
-    QAction* copyValue = menu.addAction(QStringLiteral("Copy Value"), this,
+    QAction* copyValue = menu.addAction(tr("Copy Value"), this,
                                         [value] { QApplication::clipboard()->setText(value); });
     copyValue->setEnabled(!value.isEmpty());
     menu.exec(Table1->viewport()->mapToGlobal(at));

@@ -72,7 +72,8 @@ void CopySelection(const ListingDocument& document, QWidget* parent) {
         // for it: the user is told before so much is offered.
         const QLocale locale;
         const QString question =
-            QStringLiteral(
+            QCoreApplication::translate(
+                "tarvil::ListingClipboard",
                 "The selection has %1 rows, about %2 MiB of text. A program that pastes it waits "
                 "until Tarvil has made the text, and Tarvil does not respond meanwhile: about a "
                 "second for every million rows.\n\nCopy it anyway?")
@@ -96,7 +97,9 @@ void CopyAsHex(const ListingDocument& document, QWidget* parent) {
     }
     if (bytes.Length() > kLargestHexCopy) {
         UserDialogs::Current().ShowWarning(
-            parent, QStringLiteral("The selection holds %1 bytes; Copy as Hex copies at most %2.")
+            parent, QCoreApplication::translate(
+                        "tarvil::ListingClipboard",
+                        "The selection holds %1 bytes; Copy as Hex copies at most %2.")
                         .arg(bytes.Length())
                         .arg(kLargestHexCopy));
         return;

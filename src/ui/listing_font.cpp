@@ -81,7 +81,7 @@ QString MissingFontNotice(const CharacterSet& set) {
         return {};
     }
     return QCoreApplication::translate(
-               "TMainForm", "%1 is missing: the system's fixed-pitch font (%2) stands in")
+               "tarvil::ListingFont", "%1 is missing: the system's fixed-pitch font (%2) stands in")
         .arg(ListingFontFamily(set), QFontInfo(ListingFont(set)).family());
 }
 

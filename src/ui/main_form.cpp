@@ -33,6 +33,7 @@
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/scope_exit.h"
 #include "platform/text_codec.h"
 #include "shell/send_to.h"
@@ -140,7 +141,7 @@ char AccessKeyOf(std::string_view name) {
 
 // A set's name as the menu and the status line show it.
 QString SetName(std::string_view name) {
-    return QCoreApplication::translate("CharacterSet", std::string(name).c_str());
+    return QString::fromStdString(platform::Translate(std::string(name).c_str()));
 }
 
 // The group of View > Character Set a set stands in.
@@ -174,9 +175,9 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     setWindowTitle(QStringLiteral("Tarvil"));
 
     MainMenu1 = menuBar();
-    FileF1 = MainMenu1->addMenu(QStringLiteral("File(&F)"));
-    Open1 = FileF1->addAction(QStringLiteral("Open(&O)..."), this,
-                              ReportingErrors(this, &TMainForm::Open1Click));
+    FileF1 = MainMenu1->addMenu(tr("File(&F)"));
+    Open1 =
+        FileF1->addAction(tr("Open(&O)..."), this, ReportingErrors(this, &TMainForm::Open1Click));
     Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     OpenRecentR1 = new TRecentFilesMenu(this);
     FileF1->addMenu(OpenRecentR1);
@@ -184,25 +185,25 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
             ReportingErrors([this](const std::string& path) { TakeFile(path); }));
     // The list may have grown in another window of the program.
     connect(FileF1, &QMenu::aboutToShow, OpenRecentR1, &TRecentFilesMenu::Reload);
-    AddSendTo1 = FileF1->addAction(QStringLiteral("Add ShortCut to SendTo(&S)"), this,
+    AddSendTo1 = FileF1->addAction(tr("Add ShortCut to SendTo(&S)"), this,
                                    ReportingErrors(this, &TMainForm::AddSendTo1Click));
     AddSendTo1->setCheckable(true);
     N1 = FileF1->addSeparator();
-    ExitX1 = FileF1->addAction(QStringLiteral("Exit(&X)"), this,
-                               ReportingErrors(this, &TMainForm::ExitX1Click));
+    ExitX1 =
+        FileF1->addAction(tr("Exit(&X)"), this, ReportingErrors(this, &TMainForm::ExitX1Click));
     ExitX1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    SearchS1 = MainMenu1->addMenu(QStringLiteral("Search(&S)"));
-    FindF1 = SearchS1->addAction(QStringLiteral("Find(&F)..."), this,
+    SearchS1 = MainMenu1->addMenu(tr("Search(&S)"));
+    FindF1 = SearchS1->addAction(tr("Find(&F)..."), this,
                                  ReportingErrors(this, &TMainForm::FindF1Click));
     FindF1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    FindNextN1 = SearchS1->addAction(QStringLiteral("Find Next(&N)"), this,
+    FindNextN1 = SearchS1->addAction(tr("Find Next(&N)"), this,
                                      ReportingErrors(this, &TMainForm::FindNextN1Click));
     FindNextN1->setShortcut(QKeySequence(Qt::Key_F3));
-    FindPreviousP1 = SearchS1->addAction(QStringLiteral("Find Previous(&P)"), this,
+    FindPreviousP1 = SearchS1->addAction(tr("Find Previous(&P)"), this,
                                          ReportingErrors(this, &TMainForm::FindPreviousP1Click));
     FindPreviousP1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     SearchS1->addSeparator();
-    GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
+    GoToOffsetG1 = SearchS1->addAction(tr("Go to Offset(&G)..."), this,
                                        ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     ViewV1 = MainMenu1->addMenu(tr("View(&V)"));
@@ -231,11 +232,11 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
                 CharacterSetChosen(item->data().toString());
             }));
     AddViewMenu();
-    HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
+    HelpH1 = MainMenu1->addMenu(tr("Help(&H)"));
     KeysAndHelpK1 = HelpH1->addAction(tr("Keys and Help(&K)..."), this,
                                       ReportingErrors(this, &TMainForm::KeysAndHelpK1Click));
     KeysAndHelpK1->setShortcut(QKeySequence(Qt::Key_F1));
-    AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
+    AboutA1 = HelpH1->addAction(tr("About Tarvil(&A)..."), this,
                                 ReportingErrors(this, &TMainForm::AboutA1Click));
 
     client_ = new QWidget(this);
@@ -298,8 +299,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     // While the rows are made from the file as they come into sight; it yields room to the
     // offsets as the font's notice does.
     readNotice_ = new TElidedLabel(StatusBar1);
-    readNotice_->setText(QString::fromLatin1(kShownAsReadNotice.data(),
-                                             static_cast<qsizetype>(kShownAsReadNotice.size())));
+    readNotice_->setText(tr("Shown as read from the file, without a listing"));
     readNotice_->setToolTip(readNotice_->text());
     readNotice_->setObjectName(QStringLiteral("readNotice"));
     readNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -327,12 +327,12 @@ void TMainForm::AddViewMenu() {
     InspectorDock1->hide();
     addDockWidget(Qt::RightDockWidgetArea, InspectorDock1);
     InspectorI1 = InspectorDock1->toggleViewAction();
-    InspectorI1->setText(QStringLiteral("Inspector(&I)"));
+    InspectorI1->setText(tr("Inspector(&I)"));
     InspectorI1->setShortcut(QKeySequence(Qt::Key_F6));
     connect(InspectorI1, &QAction::triggered, this,
             ReportingErrors([this](bool shown) { InspectorI1Toggled(shown); }));
     ViewV1->addAction(InspectorI1);
-    ColourByteClassesB1 = ViewV1->addAction(QStringLiteral("Colour Byte Classes(&B)"));
+    ColourByteClassesB1 = ViewV1->addAction(tr("Colour Byte Classes(&B)"));
     ColourByteClassesB1->setCheckable(true);
     ColourByteClassesB1->setChecked(true);
     connect(ColourByteClassesB1, &QAction::toggled, this,
@@ -935,7 +935,8 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
         return;
     }
     if (urls.size() > 1) {
-        UserDialogs::Current().ShowWarning(this, QString::fromLatin1(kTooManyParameters));
+        UserDialogs::Current().ShowWarning(
+            this, QString::fromStdString(platform::Translate(kTooManyParameters)));
         return;
     }
     TakeFile(LocalPath(urls.front()));

@@ -40,10 +40,6 @@ struct ViewOptions;
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
 // screen and the asking handler returned. Find is SearchControl's, which searches in steps so
 // that the window stays alive and Escape stops it.
-// What the status line says while the rows are made from the file as they come into sight.
-inline constexpr std::string_view kShownAsReadNotice =
-    "Shown as read from the file, without a listing";
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 

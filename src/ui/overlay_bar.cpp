@@ -30,8 +30,7 @@ TOverlayBar::TOverlayBar(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, tr("Close"),
-                             QStringLiteral("Close (Esc)"));
+    CloseButton = MakeButton(this, QStyle::SP_TitleBarCloseButton, tr("Close"), tr("Close (Esc)"));
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 2, 2, 2);
     row_->setSpacing(4);

@@ -112,7 +112,7 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       state_(state),
       view_(view) {
-    setWindowTitle(QStringLiteral("In progress ..."));
+    setWindowTitle(tr("In progress ..."));
     setFixedSize(337, 115);
     setModal(true);
     QFont font = this->font();
@@ -123,7 +123,7 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
     Label1->setGeometry(32, 16, 273, 17);
     Label1->setAlignment(Qt::AlignCenter);
 
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setGeometry(128, 82, 81, 25);
     CancelButton->setAutoDefault(false);
     CancelButton->setDefault(false);

@@ -26,7 +26,7 @@ SearchController::SearchController(TListingView& listing, TFindBar& bar, QWidget
     stop_->setEnabled(false);
     connect(stop_, &QShortcut::activated, this, [this] {
         Stop();
-        bar_.SetNotice(QStringLiteral("Stopped"));
+        bar_.SetNotice(tr("Stopped"));
     });
     connect(&listing_, &TListingView::TextReplaced, this, [this] {
         Stop();
@@ -105,13 +105,13 @@ void SearchController::Finish() {
     stop_->setEnabled(false);
     bar_.HideProgress();
     if (!search->Match()) {
-        bar_.SetNotice(QStringLiteral("Not found"), true);
+        bar_.SetNotice(tr("Not found"), true);
         return;
     }
     listing_.SelectBytes(*search->Match());
     const QString wrapped = !search->Wrapped() ? QString()
-                            : forward_         ? QStringLiteral("Continued from the start")
-                                               : QStringLiteral("Continued from the end");
+                            : forward_         ? tr("Continued from the start")
+                                               : tr("Continued from the end");
     if (allSets_ && search->MatchSet() != nullptr) {
         // Which set the text was found in, whatever the set in use.
         const std::string_view name = search->MatchSet()->ShortName();

@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
+#include "platform/messages.h"
 #include "shell/viewer_command_line.h"
 #include "ui/application.h"
 #include "ui/main_form.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     // Before anything is opened: a file opened on a closed descriptor 2 would receive every
     // warning the toolkit prints.
     (void)tarvil::platform::ProvideMissingStandardStreams();
+    // The messages of the layers below the windows, and --help, in the user's language; the
+    // windows' own texts follow when the application object is made (TApplication).
+    tarvil::platform::UseMessageCatalogue(tarvil::platform::MessageEncoding::kUtf8);
     std::vector<std::string> arguments;
     if (argc > 1) {
         arguments.assign(argv + 1, argv + argc);

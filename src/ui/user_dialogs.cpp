@@ -57,8 +57,9 @@ void UserDialogs::ShowError(QWidget* parent, const QString& message) {
 }
 
 void UserDialogs::ShowWarning(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), message, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::translate("tarvil::UserDialogs", "Warning"), message,
+                    QMessageBox::Ok, parent);
     FitToScreen(box);
     box.exec();
 }
@@ -77,7 +78,7 @@ std::optional<std::string> UserDialogs::ChooseFileToOpen(QWidget* parent, const 
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    dialog.setNameFilter(QCoreApplication::translate("tarvil::UserDialogs", "All Files (*)"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (!folder.isEmpty()) {
         dialog.setDirectory(folder);

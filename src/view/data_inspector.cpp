@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/messages.h"
 #include "view/inspector_values.h"
 
 namespace tarvil {
@@ -89,30 +90,30 @@ struct RowSpec {
 
 // The rows, in the order shown.
 constexpr std::array kRows{
-    RowSpec{"Unsigned 8 bits", 1, false, Unsigned<1>},
-    RowSpec{"Signed 8 bits", 1, false, Signed<1>},
-    RowSpec{"Hexadecimal", 1, false, FirstByte<HexByteText>},
-    RowSpec{"Octal", 1, false, FirstByte<OctalByteText>},
-    RowSpec{"Binary", 1, false, FirstByte<BinaryByteText>},
-    RowSpec{"Unsigned 16 bits", 2, true, Unsigned<2>},
-    RowSpec{"Signed 16 bits", 2, true, Signed<2>},
-    RowSpec{"Unsigned 32 bits", 4, true, Unsigned<4>},
-    RowSpec{"Signed 32 bits", 4, true, Signed<4>},
-    RowSpec{"Unsigned 64 bits", 8, true, Unsigned<8>},
-    RowSpec{"Signed 64 bits", 8, true, Signed<8>},
-    RowSpec{"Float 16", 2, true, Half},
-    RowSpec{"Float 32", 4, true, Float},
-    RowSpec{"Float 64", 8, true, Double},
-    RowSpec{"Unix time 32, UTC", 4, true, UnixUtc<4>},
-    RowSpec{"Unix time 32, local", 4, true, UnixLocal<4>},
-    RowSpec{"Unix time 64, UTC", 8, true, UnixUtc<8>},
-    RowSpec{"Unix time 64, local", 8, true, UnixLocal<8>},
-    RowSpec{"FILETIME, UTC", 8, true, FileTimeUtc},
-    RowSpec{"FILETIME, local", 8, true, FileTimeLocal},
-    RowSpec{"DOS date and time", 4, true, DosDateTime},
-    RowSpec{"LEB128, unsigned", 0, false, UnsignedLeb128},
-    RowSpec{"LEB128, signed", 0, false, SignedLeb128},
-    RowSpec{"GUID", 16, true, Guid},
+    RowSpec{platform::MessageId("Unsigned 8 bits"), 1, false, Unsigned<1>},
+    RowSpec{platform::MessageId("Signed 8 bits"), 1, false, Signed<1>},
+    RowSpec{platform::MessageId("Hexadecimal"), 1, false, FirstByte<HexByteText>},
+    RowSpec{platform::MessageId("Octal"), 1, false, FirstByte<OctalByteText>},
+    RowSpec{platform::MessageId("Binary"), 1, false, FirstByte<BinaryByteText>},
+    RowSpec{platform::MessageId("Unsigned 16 bits"), 2, true, Unsigned<2>},
+    RowSpec{platform::MessageId("Signed 16 bits"), 2, true, Signed<2>},
+    RowSpec{platform::MessageId("Unsigned 32 bits"), 4, true, Unsigned<4>},
+    RowSpec{platform::MessageId("Signed 32 bits"), 4, true, Signed<4>},
+    RowSpec{platform::MessageId("Unsigned 64 bits"), 8, true, Unsigned<8>},
+    RowSpec{platform::MessageId("Signed 64 bits"), 8, true, Signed<8>},
+    RowSpec{platform::MessageId("Float 16"), 2, true, Half},
+    RowSpec{platform::MessageId("Float 32"), 4, true, Float},
+    RowSpec{platform::MessageId("Float 64"), 8, true, Double},
+    RowSpec{platform::MessageId("Unix time 32, UTC"), 4, true, UnixUtc<4>},
+    RowSpec{platform::MessageId("Unix time 32, local"), 4, true, UnixLocal<4>},
+    RowSpec{platform::MessageId("Unix time 64, UTC"), 8, true, UnixUtc<8>},
+    RowSpec{platform::MessageId("Unix time 64, local"), 8, true, UnixLocal<8>},
+    RowSpec{platform::MessageId("FILETIME, UTC"), 8, true, FileTimeUtc},
+    RowSpec{platform::MessageId("FILETIME, local"), 8, true, FileTimeLocal},
+    RowSpec{platform::MessageId("DOS date and time"), 4, true, DosDateTime},
+    RowSpec{platform::MessageId("LEB128, unsigned"), 0, false, UnsignedLeb128},
+    RowSpec{platform::MessageId("LEB128, signed"), 0, false, SignedLeb128},
+    RowSpec{platform::MessageId("GUID"), 16, true, Guid},
 };
 
 }  // namespace

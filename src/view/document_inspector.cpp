@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/messages.h"
+#include "text/fill_in.h"
 #include "text/unicode.h"
 #include "view/character_codes.h"
 #include "view/listing_document.h"
@@ -41,7 +43,8 @@ std::string AsUnicode(const FirstCharacter& read, std::span<const std::uint8_t> 
         case FirstCharacter::Status::Character:
             return GlyphAndCode(read.codePoint) + " (" + HexPairs(bytes.first(read.length)) + ")";
         case FirstCharacter::Status::Invalid:
-            return "Invalid (" + HexPairs(bytes.first(read.length)) + ")";
+            return FillIn(platform::Translate("Invalid (%1)"),
+                          {HexPairs(bytes.first(read.length))});
         case FirstCharacter::Status::CutOff:
             break;
     }
@@ -99,8 +102,9 @@ std::vector<InspectorRow> InspectCharacter(const CharacterSet& set,
         c = set.Decode(bytes.data(), bytes.size(), true);
     }
     const bool character = c.codePoint != CharacterSet::kReplacement;
-    rows.push_back(Row(kCharacterLabel, c.length,
-                       character ? GlyphAndCode(c.codePoint) : std::string("No character")));
+    rows.push_back(
+        Row(kCharacterLabel, c.length,
+            character ? GlyphAndCode(c.codePoint) : platform::Translate("No character")));
     std::string name;
     if (character && names != nullptr) {
         name = names(c.codePoint);
@@ -108,7 +112,7 @@ std::vector<InspectorRow> InspectCharacter(const CharacterSet& set,
     rows.push_back(Row(kCharacterNameLabel, c.length, std::move(name)));
     std::string ownBytes = HexPairs(bytes.first(c.length));
     if (start < at) {
-        ownBytes += ", from " + HexOffset(windowOffset + start);
+        ownBytes += FillIn(platform::Translate(", from %1"), {HexOffset(windowOffset + start)});
     }
     rows.push_back(Row(kCharacterBytesLabel, c.length, std::move(ownBytes)));
     if (!utf8) {

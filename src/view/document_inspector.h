@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listing/character_set.h"
+#include "platform/messages.h"
 #include "view/data_inspector.h"
 #include "view/listing_bytes.h"
 
@@ -23,11 +24,11 @@ using CharacterNameLookup = std::string (*)(char32_t codePoint);
 inline constexpr std::size_t kCharacterLookBack = 32;
 
 // The labels of the character's rows, in the order they come.
-inline constexpr std::string_view kCharacterLabel = "Character";
-inline constexpr std::string_view kCharacterNameLabel = "Character name";
-inline constexpr std::string_view kCharacterBytesLabel = "Character bytes";
-inline constexpr std::string_view kAsUtf8Label = "As UTF-8";
-inline constexpr std::string_view kAsUtf16LeLabel = "As UTF-16 LE";
+inline constexpr std::string_view kCharacterLabel = platform::MessageId("Character");
+inline constexpr std::string_view kCharacterNameLabel = platform::MessageId("Character name");
+inline constexpr std::string_view kCharacterBytesLabel = platform::MessageId("Character bytes");
+inline constexpr std::string_view kAsUtf8Label = platform::MessageId("As UTF-8");
+inline constexpr std::string_view kAsUtf16LeLabel = platform::MessageId("As UTF-16 LE");
 
 // The character that covers window[at], read in `set`: `window` holds the bytes around it, from
 // `windowOffset` in the file, the file ending where the window does when `atEnd`. Its character

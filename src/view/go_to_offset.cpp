@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/messages.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 #include "text/trim_blanks.h"
 
@@ -55,20 +57,22 @@ Parsed<ByteOffset> ParseGoToOffset(std::string_view text, std::optional<ByteOffs
     const std::string_view trimmed = TrimBlanks(text);
     const std::optional<TypedOffset> typed = ReadTypedOffset(trimmed);
     if (!typed) {
-        return Refusal{trimmed.empty() ? "Type an offset: 6699, 0x1A2B or $1A2B"
-                                       : "Not an offset: type 6699, 0x1A2B or $1A2B"};
+        return Refusal{trimmed.empty()
+                           ? platform::Translate("Type an offset: 6699, 0x1A2B or $1A2B")
+                           : platform::Translate("Not an offset: type 6699, 0x1A2B or $1A2B")};
     }
     if (typed->negative && !typed->zero) {
-        return Refusal{"Offsets start at 0"};
+        return Refusal{platform::Translate("Offsets start at 0")};
     }
     if (!listingEnd) {
-        return Refusal{"Nothing is listed"};
+        return Refusal{platform::Translate("Nothing is listed")};
     }
     if (*listingEnd == 0) {
-        return Refusal{"The file is empty"};
+        return Refusal{platform::Translate("The file is empty")};
     }
     if (typed->magnitude >= *listingEnd) {
-        return Refusal{"Past the end: the last offset is " + HexOffset(*listingEnd - 1)};
+        return Refusal{FillIn(platform::Translate("Past the end: the last offset is %1"),
+                              {HexOffset(*listingEnd - 1)})};
     }
     return typed->magnitude;
 }

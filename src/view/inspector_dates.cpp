@@ -3,6 +3,8 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/messages.h"
+
 namespace tarvil {
 
 namespace {
@@ -118,7 +120,7 @@ std::string UtcText(const Moment& moment) {
     std::string out;
     out.reserve(28);
     if (!AppendDateTime(out, moment.seconds, moment.ticks)) {
-        return "Out of range";
+        return platform::Translate("Out of range");
     }
     out.push_back('Z');
     return out;
@@ -126,13 +128,13 @@ std::string UtcText(const Moment& moment) {
 
 std::string LocalText(const Moment& moment, UtcOffsetLookup lookup) {
     if (moment.seconds < -kFarSeconds || moment.seconds > kFarSeconds) {
-        return "Out of range";
+        return platform::Translate("Out of range");
     }
     const std::optional<std::int32_t> offset = lookup(moment.seconds);
     std::string out;
     out.reserve(34);
     if (!offset || !AppendDateTime(out, moment.seconds + *offset, moment.ticks)) {
-        return "Out of range";
+        return platform::Translate("Out of range");
     }
     out.push_back(*offset < 0 ? '-' : '+');
     const std::uint64_t east =
@@ -158,7 +160,7 @@ std::string DosDateTimeText(std::uint32_t value) {
     const bool validDay = day.month >= 1 && day.month <= 12 && day.day >= 1 &&
                           CivilFromDays(DaysFromCivil(day)) == day;
     if (!validDay || hour > 23 || minute > 59 || second > 59) {
-        return "Invalid";
+        return platform::Translate("Invalid");
     }
     std::string out;
     out.reserve(20);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/messages.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 
 namespace tarvil {
@@ -41,7 +43,9 @@ void AppendHex(std::string& out, std::uint64_t value, int digits) {
 }
 
 std::string LengthSuffix(std::size_t length) {
-    return " (" + ToCharsText(length) + (length == 1 ? " byte)" : " bytes)");
+    return FillIn(
+        length == 1 ? platform::Translate(" (%1 byte)") : platform::Translate(" (%1 bytes)"),
+        {ToCharsText(length)});
 }
 
 }  // namespace
@@ -250,7 +254,7 @@ std::string Leb128Text(const Leb128& number, bool isSigned) {
         case Leb128::Status::Unterminated:
             return "-";
         case Leb128::Status::TooLarge:
-            return "Too large" + LengthSuffix(number.length);
+            return platform::Translate("Too large") + LengthSuffix(number.length);
         case Leb128::Status::Complete:
             break;
     }

@@ -6,6 +6,8 @@
 
 #include "listing/row_layout.h"
 #include "listing/shown_text.h"
+#include "platform/messages.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 #include "text/unicode.h"
 
@@ -249,11 +251,15 @@ std::string StatusText(std::optional<ByteOffset> caret, ByteRange selected) {
     if (!caret) {
         return {};
     }
-    std::string text = "Offset: " + HexOffset(*caret) + " (" + std::to_string(*caret) + ")";
+    std::string text =
+        FillIn(platform::Translate("Offset: %1 (%2)"), {HexOffset(*caret), std::to_string(*caret)});
     if (!selected.Empty()) {
         const ByteOffset length = selected.Length();
-        text += "  Selection: " + HexOffset(selected.first) + " - " + HexOffset(selected.end - 1) +
-                " (" + std::to_string(length) + (length == 1 ? " byte)" : " bytes)");
+        const std::string format = length == 1
+                                       ? platform::Translate("  Selection: %1 - %2 (%3 byte)")
+                                       : platform::Translate("  Selection: %1 - %2 (%3 bytes)");
+        text += FillIn(format, {HexOffset(selected.first), HexOffset(selected.end - 1),
+                                std::to_string(length)});
     }
     return text;
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/mapped_file.h"
+#include "platform/messages.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 
 namespace tarvil {
@@ -15,8 +17,10 @@ namespace tarvil {
 namespace {
 
 std::runtime_error TooLarge(std::size_t size) {
-    return std::runtime_error("the listing (" + std::to_string(size >> 20) +
-                              " MiB) is too large for the memory available to show it");
+    return std::runtime_error(
+        FillIn(platform::Translate("the listing (%1 MiB) is too large for the memory available to "
+                                   "show it"),
+               {std::to_string(size >> 20)}));
 }
 
 // The rows of a text kept as loaded, found through a RowIndex: the source of every listing the

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "listing/row_formatter.h"
+#include "platform/messages.h"
 #include "platform/simd.h"
+#include "text/fill_in.h"
 #include "text/hex_digits.h"
 #include "text/unicode.h"
 
@@ -109,12 +111,13 @@ Parsed<SearchPattern> SearchPattern::FromHex(std::string_view text) {
         std::size_t end = i;
         while (end < text.size() && !Blank(text[end])) {
             if (HexDigitValue(text[end]) < 0) {
-                return Refusal{"Not a hex digit: " + std::string(Utf8SequenceAt(text, end))};
+                return Refusal{FillIn(platform::Translate("Not a hex digit: %1"),
+                                      {Utf8SequenceAt(text, end)})};
             }
             ++end;
         }
         if ((end - i) % 2 != 0) {
-            return Refusal{"Digits go in pairs: 4E 45"};
+            return Refusal{platform::Translate("Digits go in pairs: 4E 45")};
         }
         for (; i < end; i += 2) {
             Form form;
@@ -157,10 +160,13 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text, const Ch
             add(c ^ 0x20, set);
         }
         if (unit.empty()) {
-            const std::string where = set.IsCodePage()
-                                          ? "code page " + std::to_string(set.CodePage())
-                                          : std::string(set.DisplayName());
-            return Refusal{"Not in " + where + ": " + Utf8(c)};
+            return Refusal{
+                set.IsCodePage()
+                    ? FillIn(platform::Translate("Not in code page %1: %2"),
+                             {std::to_string(set.CodePage()), Utf8(c)})
+                    : FillIn(
+                          platform::Translate("Not in %1: %2"),
+                          {platform::Translate(std::string(set.DisplayName()).c_str()), Utf8(c)})};
         }
         if (set.IsCodePage()) {
             std::erase_if(unit, [&leads](const Form& f) { return !ShownAsItself(f, leads); });
@@ -169,7 +175,7 @@ Parsed<SearchPattern> SearchPattern::FromText(std::u32string_view text, const Ch
                 unit.insert(unit.end(), dots.begin(), dots.end());
             }
             if (unit.empty()) {
-                return Refusal{"Shown as \".\": " + Utf8(c)};
+                return Refusal{FillIn(platform::Translate("Shown as \".\": %1"), {Utf8(c)})};
             }
         }
         // A unit's forms are compared in its one length; no set here has a character both in

@@ -33,7 +33,8 @@ first=$(printf ' 00000000  54 61 72 76 69 6C 20 82  A0 72 65 61 64 73 20 72  Tar
   e2e_fail "tarvil-dump's first row is not the one expected: $(head -n 1 "$work/rows.txt")"
 
 echo "1. The listing's name, rows, caret and selection through the accessibility tree"
-LC_ALL=ja_JP.UTF-8 e2e_start "$work/read.txt"
+# The Japanese code page, with the texts (the names the reader looks for) in English.
+LANGUAGE=en LC_ALL=ja_JP.UTF-8 e2e_start "$work/read.txt"
 win=$(e2e_wait_window "^Tarvil - $work/read.txt\$") || e2e_fail "no window titled with the file"
 e2e_wait_listing_shown "$win" accessibility-listed || e2e_fail "the listing is not shown"
 xdotool windowactivate --sync "$win"

@@ -178,12 +178,15 @@ e2e_finish() {
   [ "$status" -eq 0 ] || { cat "$work/app.log" >&2; e2e_fail "the viewer ended with status $status"; }
 }
 
+# The progress dialog's title in every language the viewer speaks.
+E2E_PROGRESS_TITLES='^(In progress \.\.\.|処理中\.\.\.|正在处理\.\.\.|處理中\.\.\.|처리 중\.\.\.)$'
+
 # Waits until the listing area of window $1 shows text with no progress dialog over it; the
 # screenshot that showed it is kept as $E2E_SHOTS/$2.png.
 e2e_wait_listing_shown() {
   local win=$1 shot=$2 timeout=${3:-20} X Y WIDTH HEIGHT SCREEN brightness
   for _ in $(seq $((timeout * 4))); do
-    if xdotool search --onlyvisible --name '^In progress \.\.\.$' >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name "$E2E_PROGRESS_TITLES" >/dev/null 2>&1; then
       sleep 0.25
       continue
     fi

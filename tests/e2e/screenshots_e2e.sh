@@ -24,7 +24,8 @@ e2e_setup
 } | iconv -f UTF-8 -t CP932 > "$work/neko.txt"
 
 echo "1. a Shift-JIS text listed"
-LC_ALL=ja_JP.UTF-8 e2e_start "$work/neko.txt"
+# The code page of a Japanese locale, the messages of C: the metainfo shows the English window.
+LC_ALL= LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C e2e_start "$work/neko.txt"
 win=$(e2e_wait_window "^Tarvil - $work/neko.txt\$") || e2e_fail "the file was not listed"
 e2e_wait_listing_shown "$win" metainfo-listing-screen || e2e_fail "the listing is not shown"
 xdotool windowactivate --sync "$win"

@@ -10,6 +10,7 @@
 #include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/posix/files_posix.h"
 
@@ -120,7 +121,7 @@ File File::OpenExisting(const std::string& path) {
 }
 
 std::string_view ListingAccessText() noexcept {
-    return "for reading";
+    return MessageId("for reading");
 }
 
 bool File::CloseNative(std::intptr_t handle) noexcept {
@@ -153,11 +154,11 @@ File File::CreateOrTruncate(const std::string& path) {
 
 // A terminal here takes the bytes as they are.
 File File::StandardOutput(ConsoleTextDecoder*) {
-    return File(STDOUT_FILENO, "standard output", false);
+    return File(STDOUT_FILENO, Translate("standard output"), false);
 }
 
 File File::StandardInput() {
-    return File(STDIN_FILENO, "standard input", false);
+    return File(STDIN_FILENO, Translate("standard input"), false);
 }
 
 std::optional<FileIdentity> File::Identity() const noexcept {

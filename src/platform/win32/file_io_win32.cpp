@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/win32/console_output.h"
 #include "platform/win32/wide_text.h"
@@ -101,7 +102,7 @@ File File::OpenExisting(const std::string& path) {
 }
 
 std::string_view ListingAccessText() noexcept {
-    return "for writing";
+    return MessageId("for writing");
 }
 
 bool File::CloseNative(std::intptr_t handle) noexcept {
