@@ -46,13 +46,23 @@ public:
             onYield();
         }
     }
-    void LoadView(const std::string& transferFile, RowIndex index) override {
-        transferName = transferFile;
+    void ProcessEventsNow() override {
+        ++passes;
+        if (onPass) {
+            onPass();
+        }
+    }
+    void LoadView(const std::vector<std::string>& transferFiles, RowIndex index) override {
+        transferNames = transferFiles;
+        transferName = transferFiles.empty() ? "" : transferFiles.front();
         rows = std::move(index);
         if (failLoad) {
             throw std::runtime_error("the view refuses the listing");
         }
-        view = test::ReadFile(transferFile);
+        view.clear();
+        for (const std::string& file : transferFiles) {
+            view += test::ReadFile(file);
+        }
         log.push_back("view loaded");
     }
 
@@ -61,11 +71,14 @@ public:
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
+    std::vector<std::string> transferNames;
     RowIndex rows;  // where the view was told the rows start
     bool cancelDisabled = false;
     bool failLoad = false;
     int yields = 0;
     std::function<void()> onYield;
+    int passes = 0;  // the passes of the event loop while a run's workers make the rows
+    std::function<void()> onPass;
 };
 
 // The progress of a run whose rows go to a stream.

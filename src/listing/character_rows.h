@@ -65,6 +65,14 @@ public:
 
     // The blanks the next row starts with.
     [[nodiscard]] std::size_t CarryIn() const noexcept { return carryIn_; }
+    // Starts afresh from a row whose first `carriedIn` bytes belong to the row before's last
+    // character: the place a range of a run split into ranges starts from. Its offsets count
+    // from the file's start, as the UTF-16 units do.
+    void StartAt(std::size_t carriedIn) noexcept {
+        carryIn_ = carriedIn;
+        freshStart_ = 0;
+        held_ = false;
+    }
     void UseScalarCode() noexcept {
         vector_ = false;
         vectorHex_ = false;

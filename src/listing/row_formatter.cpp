@@ -248,6 +248,38 @@ char* RowFormatter::WriteTailRow(char* row, const std::uint8_t* bytes, std::size
     return EndRow(WriteCharacters(out, bytes, from, count, nullptr));
 }
 
+void RowFormatter::StartAt(std::uint32_t offset, std::size_t carriedIn) noexcept {
+    BlockOffset = offset;
+    HeldLeadByte = 0;
+    if (characterRows_) {
+        characterRows_->StartAt(carriedIn);
+        SplitState = PairSplit::kNone;
+    } else {
+        SplitState = carriedIn > 0 ? PairSplit::kLeadWritten : PairSplit::kNone;
+    }
+}
+
+void RowFormatter::EndBefore(std::span<const std::uint8_t> after, bool atEnd) {
+    if (after.empty()) {
+        Finish();
+        return;
+    }
+    if (characterRows_ && characterRows_->HasHeldRow()) {
+        char* const row = rows_.BeginRows(kLongestCharacterRow + kRowEnd.size());
+        rows_.EndRows(characterRows_->WriteHeldRow(row, after.data(), after.size(), atEnd), 1, row);
+    }
+    if (SplitState == PairSplit::kLeadHeld && !rows_.Empty()) {
+        CompleteHeldPair(after[0]);
+    }
+}
+
+std::size_t RowFormatter::CarriedOut() const noexcept {
+    if (characterRows_) {
+        return characterRows_->CarryIn();
+    }
+    return SplitState == PairSplit::kNone ? 0 : 1;
+}
+
 void RowFormatter::Finish() {
     if (characterRows_ && characterRows_->HasHeldRow()) {
         char* const row = rows_.BeginRows(kLongestCharacterRow + kRowEnd.size());

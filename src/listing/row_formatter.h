@@ -53,6 +53,21 @@ public:
     template <class StopTest, class RowHook>
     void FormatBlock(std::span<const std::uint8_t> block, StopTest&& stop, RowHook&& rowDone);
 
+    // Starts the rows at `offset`, the start of a row anywhere in the file, where the first
+    // `carriedIn` bytes belong to a character begun before it, which the row before has written
+    // whole at its end (0 or 1 in a Windows code page, up to kMaxCarriedBytes in the other
+    // sets): a run split into ranges starts each range's formatter so, and the rows are then
+    // those a run from the file's start makes (CarriedInto finds `carriedIn`).
+    void StartAt(std::uint32_t offset, std::size_t carriedIn) noexcept;
+    // Ends the rows of a range before the bytes `after`, those that follow it in the file (up to
+    // kMaxCarriedBytes are looked at; `atEnd`: the file ends after them): a lead byte held back at
+    // the end of the last row takes its trail from them, and a full row of another set held back
+    // for the bytes after it is written with them. Without bytes after it, the same as Finish.
+    void EndBefore(std::span<const std::uint8_t> after, bool atEnd);
+    // How many bytes at the start of the next row belong to a character that the last row
+    // written holds whole: what the next range's formatter starts with (StartAt).
+    [[nodiscard]] std::size_t CarriedOut() const noexcept;
+
     // Ends the run: a lead byte still held back (the file's last byte, at the end of a full row)
     // is written at the end of the last row, as a lone lead byte ending a tail row is; a full row
     // of another set held back for the bytes after it is written, its last character cut off by

@@ -65,6 +65,13 @@ public:
     void ReplaceLastRow(std::string_view row);
     // Empties the list, forgets its spill file and its index and gives its memory back.
     void Clear() noexcept;
+    // Empties the list for the rows of another part of a file, keeping its memory (and any
+    // spill file and index): a list that takes one piece after another does not grow anew.
+    void Reuse() noexcept {
+        size_ = 0;
+        lastRowStart_ = 0;
+        count_ = 0;
+    }
 
     [[nodiscard]] std::size_t Count() const noexcept { return count_; }
     [[nodiscard]] bool Empty() const noexcept { return count_ == 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept;
 // Routes Ctrl+C (and a polite termination request) to `flag` instead of ending the process, and
 // makes a closed output pipe an ordinary write error. Call once, early.
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
+// Keeps the interrupts routed by SetFlagOnInterrupt away from the calling thread (a worker of a
+// run), so that they reach the thread that handles them and cut its blocked writes short.
+void BlockInterruptsInThisThread() noexcept;
+// What an event loop can wait on to learn of an interrupt routed by SetFlagOnInterrupt: a
+// descriptor that becomes readable once one has arrived; -1 where there is none (Windows, where
+// the console's events come on a thread of their own).
+[[nodiscard]] std::intptr_t InterruptNotice() noexcept;
 // The number of the signal that set the flag, 0 when none; used for the exit status.
 [[nodiscard]] int InterruptSignal() noexcept;
 // True once an interrupt routed by SetFlagOnInterrupt has arrived. A write that an interrupt

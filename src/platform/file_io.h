@@ -62,6 +62,9 @@ public:
     void Seek(std::uint64_t offset);
     // Reads up to `count` bytes; fewer only at the end of the file.
     [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to `count` bytes from `offset` on, without using or moving the file's position,
+    // so that several threads may read one file at once; fewer only at the end of the file.
+    [[nodiscard]] std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
     void WriteAll(const void* data, std::size_t count);
     // Copies everything from this file's position to its end onto `target`, inside the kernel
     // where the system can; a file whose size the system does not know (under /proc) is read

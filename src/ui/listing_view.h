@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -34,6 +35,9 @@ public:
     // says where they start, as the run that wrote them noted it (ListingText::LoadFromFile).
     // Throws.
     void LoadFromFile(const std::string& path, RowIndex rows = {});
+    // The same for a listing written as several files, one after another
+    // (ListingText::LoadFromFiles).
+    void LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows = {});
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
     void Clear();

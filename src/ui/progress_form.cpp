@@ -75,8 +75,12 @@ public:
         lastPass_ = now;
         QCoreApplication::processEvents();
     }
-    void LoadView(const std::string& transferFile, RowIndex rows) override {
-        view_.LoadFromFile(transferFile, std::move(rows));
+    void ProcessEventsNow() override {
+        lastPass_ = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+    }
+    void LoadView(const std::vector<std::string>& transferFiles, RowIndex rows) override {
+        view_.LoadFromFiles(transferFiles, std::move(rows));
     }
 
 private:

@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<bool>* interruptFlag = nullptr;
 volatile sig_atomic_t interruptSignal = 0;
+// The pipe the handler writes a byte to for each interrupt: [0] is read by an event loop.
+int noticePipe[2] = {-1, -1};
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -21,6 +23,12 @@ extern "C" void OnSignal(int signalNumber) {
     interruptSignal = signalNumber;
     if (interruptFlag != nullptr) {
         interruptFlag->store(true, std::memory_order_relaxed);
+    }
+    if (noticePipe[1] >= 0) {
+        const int saved = errno;
+        const char byte = static_cast<char>(signalNumber);
+        (void)!::write(noticePipe[1], &byte, 1);
+        errno = saved;
     }
 }
 
@@ -61,6 +69,9 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept {
 
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     interruptFlag = &flag;
+    if (noticePipe[0] < 0 && ::pipe2(noticePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        noticePipe[0] = noticePipe[1] = -1;
+    }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -68,6 +79,15 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
         ::sigaction(signalNumber, &action, nullptr);
     }
     ::signal(SIGPIPE, SIG_IGN);
+}
+
+void BlockInterruptsInThisThread() noexcept {
+    const sigset_t set = InterruptSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+std::intptr_t InterruptNotice() noexcept {
+    return noticePipe[0];
 }
 
 int InterruptSignal() noexcept {

@@ -174,6 +174,28 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t File::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = Injected(SysCall::Read)
+                              ? -1
+                              : ::pread(Fd(handle_), out + done, count - done,
+                                        static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowLastError("read", path_);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
     while (count > 0) {

@@ -97,6 +97,14 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+// The console's events come on a thread of their own, and a blocked write is cancelled on the
+// thread that routed them.
+void BlockInterruptsInThisThread() noexcept {}
+
+std::intptr_t InterruptNotice() noexcept {
+    return -1;
+}
+
 int InterruptSignal() noexcept {
     return interruptSignal;
 }

@@ -171,6 +171,32 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+// ReadFile with an offset on a handle opened for plain (synchronous) use reads there, and moves
+// the handle's position too, which no caller of ReadAt relies on.
+std::size_t File::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        OVERLAPPED at{};
+        const std::uint64_t from = offset + done;
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        if (Injected(SysCall::Read) || !ReadFile(Handle(handle_), out + done, ask, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            ThrowLastError("read", path_);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
 void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
     if (console_ != nullptr) {
