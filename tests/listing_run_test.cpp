@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -382,7 +383,9 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     platform::File stream = platform::File::CreateOrTruncate(streamPath);
     std::uintmax_t writtenMidway = 0;
     progress.onPosition = [&] {
-        if (progress.positions.size() == 160) {  // 640 KiB of 1 MiB read
+        // The first report at 640 KiB of 1 MiB read or past it.
+        if (writtenMidway == 0 && progress.positions.back() >= (640u << 10) &&
+            progress.positions.back() < (1u << 20)) {
             writtenMidway = std::filesystem::file_size(streamPath);
         }
     };
@@ -393,7 +396,11 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     EXPECT_EQ(test::ReadFile(streamPath), expected);
     const std::vector<std::string> log = {"max 1048576", "cancel disabled", "ended"};
     EXPECT_EQ(progress.log, log);
-    EXPECT_EQ(progress.positions.size(), 256u);
+    // The bar advances as the bytes are read, up to the file's end.
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_GT(progress.positions.size(), 3u);
+    EXPECT_EQ(progress.positions.back(), 1u << 20);
     EXPECT_EQ(tempNames.TempSerial, 0);  // and no transfer file made
     EXPECT_TRUE(rows.Empty());
     ExpectTempFolderEmpty();

@@ -51,8 +51,8 @@ std::optional<std::size_t> ReadCarriedInto(platform::File& file, std::uint64_t s
     const bool atEnd = offset + got >= size;
     std::vector<std::uint8_t> before;
     for (std::size_t back = 256;; back *= 16) {
-        const auto reach = static_cast<std::size_t>(std::min<std::uint64_t>(
-            std::min<std::size_t>(back, limit), offset));
+        const auto reach = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::min<std::size_t>(back, limit), offset));
         before.resize(reach);
         before.resize(file.ReadAt(before.data(), reach, offset - reach));
         if (before.size() < reach) {

@@ -28,12 +28,9 @@ class File;
 // `before` holds bytes just before `offset` (all of them when as long as `offset`), `after` the
 // bytes from it on (up to kMaxCarriedBytes are needed; `atEnd`: the file ends after them).
 // nullopt when `before` does not reach back far enough to tell (a long run of lead bytes).
-[[nodiscard]] std::optional<std::size_t> CarriedInto(const CharacterSet* set,
-                                                     const LeadByteSet& leadBytes,
-                                                     std::uint64_t offset,
-                                                     std::span<const std::uint8_t> before,
-                                                     std::span<const std::uint8_t> after,
-                                                     bool atEnd);
+[[nodiscard]] std::optional<std::size_t> CarriedInto(
+    const CharacterSet* set, const LeadByteSet& leadBytes, std::uint64_t offset,
+    std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, bool atEnd);
 
 // The same, reading the bytes around `offset` from `file`, `size` bytes long: back from it a few
 // hundred bytes first, more while they cannot tell, `limit` at most. Throws OsError.

@@ -98,8 +98,8 @@ struct ReadSpan {
 // else true, with the rows made but the range not yet ended (RowFormatter::Finish, EndBefore).
 template <class Stop, class RowStop, class RowHook, class ReadHook>
 bool ReadRange(const std::string& path, platform::File& source, ReadSpan span,
-               std::span<std::uint8_t> buffer, RowFormatter& formatter, Stop stop,
-               RowStop rowStop, RowHook rowDone, ReadHook readDone) {
+               std::span<std::uint8_t> buffer, RowFormatter& formatter, Stop stop, RowStop rowStop,
+               RowHook rowDone, ReadHook readDone) {
     std::uint64_t position = span.start;
     std::uint64_t knownSize = span.end;
     // Files under /proc report no size: they are read until a read gives nothing.
@@ -115,10 +115,9 @@ bool ReadRange(const std::string& path, platform::File& source, ReadSpan span,
         if ((sizeReported && position >= knownSize) || stop()) {
             break;
         }
-        const std::size_t want =
-            span.open ? buffer.size()
-                      : static_cast<std::size_t>(
-                            std::min<std::uint64_t>(buffer.size(), knownSize - position));
+        const std::size_t want = span.open ? buffer.size()
+                                           : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 buffer.size(), knownSize - position));
         const std::size_t got = source.ReadAt(buffer.data(), want, position);
         if (got == 0) {
             break;  // the end of a file without a size, or one that shrank meanwhile
@@ -166,9 +165,9 @@ bool ReadRows(const std::string& path, platform::File& source, std::uint64_t sta
 // How many ranges a file of `size` bytes is listed in: one for each processor the process may
 // use, none shorter than kMinRangeSize.
 std::size_t RangeCount(std::uint64_t size) {
-    const std::size_t processors = std::min<std::size_t>(platform::UsableProcessorCount(), kMaxRanges);
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(size / kMinRangeSize, 1, processors));
+    const std::size_t processors =
+        std::min<std::size_t>(platform::UsableProcessorCount(), kMaxRanges);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size / kMinRangeSize, 1, processors));
 }
 
 // The bytes at a range's start that belong to a character begun before it: looked back for, or,
@@ -181,8 +180,8 @@ std::optional<std::size_t> IncomingCarry(platform::File& source, std::uint64_t s
     if (start == 0) {
         return 0;
     }
-    if (auto found =
-            ReadCarriedInto(source, size, start, kLookBackLimit, state.characterSet, state.leadBytes)) {
+    if (auto found = ReadCarriedInto(source, size, start, kLookBackLimit, state.characterSet,
+                                     state.leadBytes)) {
         return found;
     }
     std::size_t carried = 0;
@@ -228,9 +227,8 @@ bool ListInRanges(const std::string& path, platform::File& source, std::uint64_t
         if (r == 0) {
             range->rows = &state.rows;
         }
-        range->index.Reserve(static_cast<std::size_t>((range->span.end - range->span.start) /
-                                                      kRowBytes) +
-                             1);
+        range->index.Reserve(
+            static_cast<std::size_t>((range->span.end - range->span.start) / kRowBytes) + 1);
         range->transfer = state.tempNames.CreateTempFile("TMP");
         range->sink.emplace(range->transfer.Handle());
         ranges.push_back(std::move(range));
@@ -367,8 +365,8 @@ bool StreamPieces::Format(std::size_t piece, Slot& slot) {
     const std::uint64_t end = start + kStreamPieceSize;
     std::size_t carriedIn = 0;
     if (start > 0) {
-        if (auto found = ReadCarriedInto(source_, size_, start, kLookBackLimit,
-                                         state_.characterSet, state_.leadBytes)) {
+        if (auto found = ReadCarriedInto(source_, size_, start, kLookBackLimit, state_.characterSet,
+                                         state_.leadBytes)) {
             carriedIn = *found;
         } else {
             if (!Await(carriedLock_, carriedKnown_, [&] { return carried_[piece - 1] >= 0; })) {
@@ -498,7 +496,8 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
         // The pieces before the one that holds the file's end go to the workers; that one, read
         // on as the file grows, is this thread's.
-        const std::size_t pieces = size > 0 ? static_cast<std::size_t>((size - 1) / kStreamPieceSize) : 0;
+        const std::size_t pieces =
+            size > 0 ? static_cast<std::size_t>((size - 1) / kStreamPieceSize) : 0;
         std::uint64_t start = 0;
         std::size_t carriedIn = 0;
         bool going = true;

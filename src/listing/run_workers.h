@@ -28,7 +28,9 @@ public:
     void Start(std::size_t count, std::function<void(std::size_t)> job);
     // Whether the jobs are asked to stop: by Stop, or because one failed. Jobs ask it between
     // blocks.
-    [[nodiscard]] bool Stopping() const noexcept { return stopping_.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool Stopping() const noexcept {
+        return stopping_.load(std::memory_order_relaxed);
+    }
     void Stop() noexcept { stopping_.store(true, std::memory_order_relaxed); }
     // Waits until every job has ended or `timeout` has passed; true once all have.
     bool WaitFor(std::chrono::milliseconds timeout);

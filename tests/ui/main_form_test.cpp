@@ -280,9 +280,10 @@ private slots:
         QCOMPARE(dialogs_->folders, (QStringList{QString(), a, b}));
     }
 
-    // The bar follows the run to its end, and is handed fewer values than there are blocks.
+    // The bar follows the run to its end, and is handed fewer values than there are blocks. The
+    // file is long enough for a run on every processor to pass the event loop several times.
     void progressBarFollowsTheRunToItsEnd() {
-        constexpr int kBytes = 8 << 20;  // 2048 blocks
+        constexpr int kBytes = 64 << 20;  // 16384 blocks
         const std::string path = Write("eight.bin", std::string(kBytes, 'x'));
         Start({path});
         std::vector<int> values;
@@ -302,7 +303,7 @@ private slots:
         QVERIFY(values.size() >= 2);
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QCOMPARE(values.back(), kBytes);
-        QVERIFY(values.size() < std::size_t{2048});
+        QVERIFY(values.size() < std::size_t{16384});
         QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
     }
 

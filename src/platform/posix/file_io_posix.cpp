@@ -178,10 +178,9 @@ std::size_t File::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) 
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = Injected(SysCall::Read)
-                              ? -1
-                              : ::pread(Fd(handle_), out + done, count - done,
-                                        static_cast<off_t>(offset + done));
+        const ssize_t n = Injected(SysCall::Read) ? -1
+                                                  : ::pread(Fd(handle_), out + done, count - done,
+                                                            static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

@@ -14,7 +14,8 @@ unsigned UsableProcessorCount() noexcept {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        const auto affine = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+        const auto affine =
+            static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
         count = count == 0 ? affine : std::min(count, affine);
     }
     return std::max(count, 1U);
