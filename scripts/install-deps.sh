@@ -25,7 +25,7 @@ if [ -z "$viewer_only" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
     desktop-file-utils xclip libglib2.0-bin
-    xxd time locales
+    xxd time locales inotify-tools tmux bash-completion
     clang clang-tidy libclang-rt-14-dev
     dpkg-dev lintian appstream man-db groff-base
     g++-mingw-w64-x86-64-posix wine wine64 googletest

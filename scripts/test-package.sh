@@ -85,9 +85,10 @@ dpkg-deb -x "$viewer_deb" "$root"
 dpkg-deb -x "$dump_deb" "$root"
 contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort; }
 export -f contents
-printf '%s\n' usr/bin/tarvil-dump usr/share/doc/tarvil-dump/changelog.gz \
+printf '%s\n' usr/bin/tarvil-dump usr/share/bash-completion/completions/tarvil-dump \
+  usr/share/doc/tarvil-dump/changelog.gz \
   usr/share/doc/tarvil-dump/copyright usr/share/man/man1/tarvil-dump.1.gz > "$work/dump-files"
-check "tarvil-dump holds the program, its manual page and its documentation alone" \
+check "tarvil-dump holds the program, its completion, its manual page and its documentation alone" \
   bash -c 'diff <(contents "$1") "$2"' _ "$dump_deb" "$work/dump-files"
 check "the viewer does not hold tarvil-dump" bash -c '! contents "$1" | grep -q tarvil-dump' _ "$viewer_deb"
 icons=()
@@ -97,7 +98,8 @@ for file in usr/bin/tarvil usr/bin/tarvil-dump usr/share/man/man1/tarvil.1.gz \
   usr/share/metainfo/org.tarvil.Tarvil.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/tarvil.svg \
   usr/share/icons/hicolor/symbolic/apps/tarvil-symbolic.svg "${icons[@]}" \
-  usr/share/doc/tarvil/copyright usr/share/doc/tarvil/changelog.gz; do
+  usr/share/doc/tarvil/copyright usr/share/doc/tarvil/changelog.gz \
+  usr/share/bash-completion/completions/tarvil-dump; do
   check "installs /$file" test -f "$root/$file"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -118,12 +120,15 @@ check "LICENSE holds the About box's copyright line" grep -qxF "$copyright" LICE
 
 # tarvil-dump from its installed path.
 dump=$root/usr/bin/tarvil-dump
-check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump FILE \[-o OUT\] \[-e NAME\]"' _ "$dump"
+check "tarvil-dump --help" bash -c '"$1" --help | head -n 1 | grep -qx "Usage: tarvil-dump \[OPTION\]... \[FILE\]"' _ "$dump"
 printf 'Tarvil 0F\000\001\177\200\240\376\377hex!' > "$work/sample.bin"
 printf ' 00000000  54 61 72 76 69 6C 20 30  46 00 01 7F 80 A0 FE FF  Tarvil 0F..\177\200...\r\n 00000010  68 65 78 21%37s  hex!\r\n' '' > "$work/expected.lst"
 check "tarvil-dump lists to standard output" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin | cmp - expected.lst' _ "$dump" "$work"
 check "tarvil-dump lists to -o OUT" bash -c 'cd "$2" && LC_ALL=C "$1" sample.bin -o out.lst && cmp out.lst expected.lst' _ "$dump" "$work"
 check "tarvil-dump: a missing file is status 1" bash -c '"$1" "$2/missing"; [ $? -eq 1 ]' _ "$dump" "$work"
+check "tarvil-dump --version" bash -c '[ "$("$1" --version)" = "tarvil-dump $2" ]' _ "$dump" "$version"
+check "the installed bash completion completes tarvil-dump's options" \
+  bash tests/completion/completion_test.sh "$root/usr/share/bash-completion/completions/tarvil-dump"
 check "the viewer's libraries are all found" bash -c '! ldd "$1" | grep -q "not found"' _ "$root/usr/bin/tarvil"
 check "the version block survives stripping" bash -c 'readelf -SW "$1" | grep -q "\.tarvil_version"' _ "$root/usr/bin/tarvil"
 for program in tarvil tarvil-dump; do

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace tarvil {
 namespace {
@@ -68,8 +69,9 @@ TEST(StandardStreams, MissingOnesGetTheNullDeviceBeforeAnyFileIsOpened) {
     }
 }
 
-TEST(Interrupts, OneThatComesAfterTheRunNeverPassesForSuccess) {
+TEST(Interrupts, OneThatComesAfterTheRunNeverPassesForSuccessNorForFailure) {
     // The run is complete; HoldInterrupts decides whether the output may still be put in place.
+    // Once it is, an interrupt meanwhile changes nothing: the run has succeeded.
     enum class When { Never, BeforeTheHold, WhileHeld };
     for (When when : {When::Never, When::BeforeTheHold, When::WhileHeld}) {
         SCOPED_TRACE(static_cast<int>(when));
@@ -83,23 +85,48 @@ TEST(Interrupts, OneThatComesAfterTheRunNeverPassesForSuccess) {
                 return flag.load() && platform::InterruptSignal() == SIGINT ? 30 : 31;
             }
             if (when == When::WhileHeld) {
-                ::raise(SIGINT);  // held back: the output is put in place whole
+                ::raise(SIGINT);   // held back: the output is put in place whole
+                ::raise(SIGTERM);  // and dropped at the end
+                ::raise(SIGQUIT);
             }
-            platform::ReleaseHeldInterrupts();  // a held interrupt ends the program here
             return 0;
         });
-        switch (when) {
-            case When::Never:
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-                break;
-            case When::BeforeTheHold:
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 30) << status;
-                break;
-            case When::WhileHeld:
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-                break;
-        }
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), when == When::BeforeTheHold ? 30 : 0);
     }
+}
+
+TEST(Interrupts, EverySignalThatWouldEndTheProgramStopsItInstead) {
+    // Each of them would end the program without its clean-up (temporary files, a half-written
+    // replacement); routed, each sets the flag and is the one the exit status names. SIGXFSZ
+    // (a file at the size limit) is ignored instead, so the write fails with a message.
+    std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGTERM,
+                                SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) {
+        signals.push_back(n);
+    }
+    for (int signalNumber : signals) {
+        SCOPED_TRACE(signalNumber);
+        const int status = InChild([signalNumber] {
+            static std::atomic<bool> flag{false};
+            platform::SetFlagOnInterrupt(flag);
+            ::raise(signalNumber);
+            ::raise(SIGTERM);  // a second one changes nothing
+            return flag.load() && platform::InterruptRequested() &&
+                           platform::InterruptSignal() == signalNumber
+                       ? 0
+                       : 1;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const int status = InChild([] {
+        static std::atomic<bool> flag{false};
+        platform::SetFlagOnInterrupt(flag);
+        ::raise(SIGXFSZ);
+        ::raise(SIGPIPE);
+        return !flag.load() && !platform::InterruptRequested() ? 0 : 1;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

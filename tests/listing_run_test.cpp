@@ -5,19 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "listing/character_set.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tarvil {
 namespace {
@@ -372,6 +383,246 @@ TEST_F(ListingRun, FileWithoutAReportedSizeIsReadToItsEnd) {
     ExpectTempFolderEmpty();
 }
 #endif
+
+#ifndef _WIN32
+// The names of the inotify events in `mask`, in a fixed order.
+std::vector<std::string> EventNames(std::uint32_t mask) {
+    const std::pair<std::uint32_t, const char*> names[] = {
+        {IN_ACCESS, "ACCESS"},
+        {IN_MODIFY, "MODIFY"},
+        {IN_ATTRIB, "ATTRIB"},
+        {IN_CLOSE_WRITE, "CLOSE_WRITE"},
+        {IN_CLOSE_NOWRITE, "CLOSE_NOWRITE"},
+        {IN_OPEN, "OPEN"},
+        {IN_MOVE_SELF, "MOVE_SELF"},
+        {IN_DELETE_SELF, "DELETE_SELF"},
+    };
+    std::vector<std::string> found;
+    for (const auto& [bit, name] : names) {
+        if ((mask & bit) != 0) {
+            found.emplace_back(name);
+        }
+    }
+    return found;
+}
+
+TEST_F(ListingRun, IntakeAndRunOnlyReadTheFile) {
+    // File watchers, sync clients and build tools act on "written" (IN_CLOSE_WRITE): a listing
+    // must give them none, nor make a copy of a file that can be read.
+    const std::string path = files.Write("watched.bin", std::string(10000, 'w'));
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, path.c_str(), IN_ALL_EVENTS), 0);
+    SourceFiles taken;
+    AcceptSourceFile(path, taken, tempNames);
+    EXPECT_EQ(taken.WorkCopyName(), "");
+    Run(taken.SourceFileName);
+    EXPECT_EQ(surface.view.size(), 625u * 79u);
+    std::uint32_t seen = 0;
+    int closes = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            seen |= event->mask;
+            closes += (event->mask & IN_CLOSE) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+    EXPECT_EQ(EventNames(seen), (std::vector<std::string>{"ACCESS", "CLOSE_NOWRITE", "OPEN"}));
+    EXPECT_EQ(closes, 2);  // the probe's and the run's
+    ExpectTempFolderEmpty();
+}
+#endif
+
+TEST_F(ListingRun, ALeadByteAtTheVeryEndIsWrittenByTheFinalFinish) {
+    // 31 x 'A' + a Shift-JIS lead byte: the second row is full and ends in a lead whose trail
+    // never comes. The formatter holds such a row back for the trail; only the run's Finish()
+    // at the end writes it, with the lead in the character column (77 characters).
+    leadBytes = LeadBytesOf(932);
+    struct Case {
+        std::size_t size;  // a multiple of 16; the last byte is 0x82, the rest 'A'
+        std::string lastRows;
+    };
+    const std::string fullRow =
+        "41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n";
+    const std::string leadRow =
+        "41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n";
+    const Case cases[] = {
+        {32, " 00000000  " + fullRow + " 00000010  " + leadRow},
+        {16, " 00000000  " + leadRow},
+        {4096, " 00000FE0  " + fullRow + " 00000FF0  " + leadRow},  // the lead ends a block too
+        {8192, " 00001FE0  " + fullRow + " 00001FF0  " + leadRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string content(c.size, 'A');
+        content.back() = '\x82';
+        surface = RecordingSurface();
+        Run(files.Write("lead-at-end", content));
+        ASSERT_GE(surface.view.size(), c.lastRows.size());
+        EXPECT_EQ(surface.view.substr(surface.view.size() - c.lastRows.size()), c.lastRows);
+        EXPECT_EQ(surface.view.size(), c.size / 16 * 79);  // no row more, none held back
+        EXPECT_EQ(leadRow.size(), 68u);  // 77 characters with the offset, then CR LF
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+    }
+}
+
+TEST_F(ListingRun, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+    // The size is asked again once the size seen last has been read: a file that has grown
+    // past the limit meanwhile is refused there, not listed with offsets that wrap.
+    const std::string path = files.Write("growing", std::string(8192, 'g'));
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "rows streamed" : "rows to the view");
+        std::filesystem::resize_file(path, 8192);
+        surface = RecordingSurface();
+        progress = RecordingProgress();
+        auto grow = [&](std::uint32_t position) {
+            if (position == 4096) {
+                std::filesystem::resize_file(path, std::uintmax_t{3} << 30);  // sparse
+            }
+            if (position >= 16384) {
+                CancelRequested = true;  // read on past the limit: stopped, not 15 GB listed
+            }
+        };
+        surface.onYield = [&] {
+            if (!surface.positions.empty()) {
+                grow(surface.positions.back());
+            }
+        };
+        progress.onPosition = [&] { grow(progress.positions.back()); };
+        const std::string streamPath = (files.Path() / "stream").string();
+        platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        try {
+            if (streamed) {
+                RunToStream(path, stream);
+            } else {
+                Run(path);
+            }
+            ADD_FAILURE() << "read on past the size it was refused at";
+        } catch (const ListingError& error) {
+            EXPECT_NE(std::string(error.what()).find("3221225472 bytes long"), std::string::npos)
+                << error.what();
+        }
+        // Every row of the file as it was when the run began was read, and nothing after.
+        EXPECT_EQ(streamed ? progress.positions : surface.positions,
+                  (std::vector<std::uint32_t>{4096, 8192}));
+        EXPECT_EQ(surface.view, streamed ? "old listing" : "");  // a streamed run has no view
+        EXPECT_TRUE(rows.Empty());
+        ExpectTempFolderEmpty();
+        CancelRequested = false;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(ListingRun, AFileSwappedForAFifoBetweenTheCheckAndTheOpenIsRefusedWithoutWaiting) {
+    // The type is checked on the path, then the path is opened: a FIFO put there in between
+    // would block the open until a writer came (for ever), and then be read as the file.
+    const std::string path = files.Write("swapped", "regular");
+    const std::string fifo = files.WithSeparator() + "fifo";
+    std::atomic<bool> unblocked{false};
+    std::atomic<bool> done{false};
+    std::thread watchdog;
+    auto swap = [&] {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(::rename(fifo.c_str(), path.c_str()), 0);
+        // A blocked open is let go after 5 s, so a regression fails instead of hanging.
+        watchdog = std::thread([&] {
+            for (int i = 0; i < 500 && !done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!done) {
+                unblocked = true;
+                ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+    };
+    for (const char* through : {"the listing run", "the intake's probe"}) {
+        SCOPED_TRACE(through);
+        std::filesystem::remove(path);
+        { std::ofstream(path) << "regular"; }
+        done = false;
+        platform::RunBetweenCheckAndOpen(swap);
+        if (std::string(through) == "the listing run") {
+            EXPECT_THROW(Run(path), platform::NotRegularFile);
+            EXPECT_EQ(surface.view, "");
+        } else {
+            SourceFiles taken;
+            AcceptSourceFile(path, taken, tempNames);
+            EXPECT_EQ(taken.WorkCopyName(), "");  // left to the run, which refuses it
+        }
+        done = true;
+        if (watchdog.joinable()) {
+            watchdog.join();
+        }
+        EXPECT_FALSE(unblocked) << "the open waited for a writer";
+        ExpectTempFolderEmpty();
+    }
+}
+#endif
+
+TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
+    // Random Shift-JIS bytes: from an offset that is a multiple of 16 the rows are the whole
+    // listing's, whatever pair straddles the offset; the progress counts the range.
+    std::string random(3 * 4096 + 100, '\0');
+    std::uint32_t seed = 777;
+    for (char& c : random) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>((seed >> 24) % 3 == 0 ? 0x41 : 0x81 + (seed >> 16) % 8);
+    }
+    leadBytes = LeadBytesOf(932);
+    const std::string path = files.Write("sjis", random);
+    Run(path);
+    const std::string whole = surface.view;
+    std::vector<std::size_t> rowStarts;
+    for (std::size_t at = 0; at < whole.size(); at = whole.find("\r\n", at) + 2) {
+        rowStarts.push_back(at);
+    }
+    rowStarts.push_back(whole.size());
+    struct Case {
+        std::uint64_t start;
+        std::optional<std::uint64_t> length;
+        std::vector<std::uint32_t> positions;
+    };
+    const Case cases[] = {
+        {16, std::nullopt, {4096, 8192, 12288, 12372}},
+        {4096, std::nullopt, {4096, 8192, 8292}},
+        {4096 - 16, std::uint64_t{4096 + 32}, {4096, 4128}},
+        {random.size() - 4, std::nullopt, {4}},
+        {random.size(), std::nullopt, {}},
+        {random.size() + 160, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        surface = RecordingSurface();
+        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
+        state.range = {c.start, c.length};
+        BuildListing(path, state, surface);
+        EXPECT_EQ(surface.positions, c.positions);
+        const std::size_t firstRow = std::min<std::size_t>(c.start / 16, rowStarts.size() - 1);
+        std::size_t lastRow = rowStarts.size() - 1;
+        if (c.length) {
+            lastRow = std::min<std::size_t>((c.start + *c.length + 15) / 16, lastRow);
+        }
+        if (c.start >= random.size()) {
+            EXPECT_EQ(surface.view, "");
+        } else {
+            ASSERT_EQ(c.start % 16, 0u);
+            std::string expected =
+                whole.substr(rowStarts[firstRow], rowStarts[lastRow] - rowStarts[firstRow]);
+            // The range's last byte ends it as a file's last byte would: a full row does not
+            // carry a trail from past it.
+            const std::size_t lastLength = rowStarts[lastRow] - rowStarts[lastRow - 1];
+            if (c.length && lastLength == kLongestRow + 2) {
+                expected.erase(expected.size() - 3, 1);
+            }
+            EXPECT_TRUE(surface.view == expected) << surface.view.size() << " " << expected.size();
+        }
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+        ExpectTempFolderEmpty();
+    }
+}
 
 TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');

@@ -73,17 +73,29 @@ TEST_F(SourceIntake, TheWorkCopyIsOwnedUntilTheRunTakesIt) {
     EXPECT_EQ(test::ReadFile(path), "locked content");
 }
 
-TEST_F(SourceIntake, ReadOnlyFileIsCopiedToAWritableCopy) {
+TEST_F(SourceIntake, ReadOnlyFileIsListedInPlaceOrFromAWritableCopy) {
+    // On POSIX the listing reads alone, so a file that an ordinary user may read is listed in
+    // place; on Windows the listing's read-write open fails, and the copy is writable.
     std::string path = files.Write("ro.bin", "read only");
     test::MakeReadOnly(path);
     test::GiveToNobody(files.Path());
     test::GiveToNobody(temp.Path());
     test::RunAsOrdinaryUser([&] {
         AcceptSourceFile(path, source, tempNames);
+        EXPECT_EQ(source.SourceFileName, path);
+#ifdef _WIN32
         ASSERT_NE(source.WorkCopyName(), "");
         EXPECT_NO_THROW((void)platform::File::OpenExisting(source.WorkCopyName()));
         EXPECT_EQ(test::ReadFile(source.WorkCopyName()), "read only");
+#else
+        EXPECT_EQ(source.WorkCopyName(), "");
+        EXPECT_EQ(tempNames.TempSerial, 0);
+        EXPECT_NO_THROW((void)platform::File::OpenExisting(path));
+#endif
     });
+#ifndef _WIN32
+    EXPECT_TRUE(temp.Entries().empty());
+#endif
 }
 
 TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
@@ -110,13 +122,14 @@ TEST_F(SourceIntake, NothingButARegularFileIsProbedOrCopied) {
 }
 
 TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
-    const std::string path = files.Write("ro.bin", "content");
-    test::MakeReadOnly(path);
+    // The probe is made to fail as a file held by another program fails it on Windows.
+    const std::string path = files.Write("held.bin", "content");
     const std::string missingFolder = files.WithSeparator() + "none" +
                                       static_cast<char>(std::filesystem::path::preferred_separator);
     test::GiveToNobody(files.Path());
     test::GiveToNobody(temp.Path());
-    const std::string cannotOpen = "cannot open " + path + " for writing: " +
+    const std::string cannotOpen = "cannot open " + path + " " +
+                                   std::string(platform::ListingAccessText()) + ": " +
                                    test::Reason(platform::ErrorCondition::AccessDenied) +
                                    ", and its copy into the temporary folder failed: ";
     // What the system says when a file is made in a folder that is not there.
@@ -150,8 +163,11 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
     cases.push_back({"temporary folder not writable", path, rootsOnly.WithSeparator(), std::nullopt,
                      cannotOpen + "cannot create " + rootsOnly.WithSeparator() +
                          "~TVL00077001.TMP: Permission denied (error 13)"});
+    // The file's own reason counts, whatever the temporary folder is like: no copy is begun.
     cases.push_back(
         {"the file cannot even be read", unreadable, temp.WithSeparator(), std::nullopt, ""});
+    cases.push_back({"the file cannot even be read, temporary folder missing", unreadable,
+                     missingFolder, std::nullopt, ""});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +175,10 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
             TempNames names(77);
             names.TempDir = c.tempDir;
             SourceFiles taken;
+            if (c.file == path) {
+                platform::InjectFault(platform::SysCall::Open,
+                                      platform::ErrorCondition::AccessDenied);
+            }
             if (c.fault) {
                 platform::InjectFault(*c.fault, platform::ErrorCondition::DiskFull);
             }
@@ -166,6 +186,7 @@ TEST_F(SourceIntake, FailedCopyNamesBothCausesAndLeavesNoWorkCopy) {
                 AcceptSourceFile(c.file, taken, names);
                 EXPECT_EQ(c.message, "") << "no error";
                 EXPECT_EQ(taken.SourceFileName, c.file);  // the run's open says why
+                EXPECT_EQ(names.TempSerial, 0);           // and no copy was begun
             } catch (const WorkCopyError& error) {
                 EXPECT_EQ(std::string(error.what()), c.message);
                 EXPECT_EQ(error.Path(), c.file);
@@ -197,6 +218,8 @@ TEST_F(SourceIntake, CommandLine) {
         {{missing}, missing + " is not exist.", ""},
         {{folder}, folder + " is not exist.", ""},
         {{"relative/none"}, "relative/none is not exist.", ""},
+        // One line whatever the name holds.
+        {{"two\nlines"}, "$'two\\nlines' is not exist.", ""},
 #ifdef _WIN32
         {{"NUL"}, "NUL is not a regular file.", ""},
 #else

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,174 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tarvil_dump_runner.h"
 #include "test_support.h"
 
 namespace tarvil {
 namespace {
 
-struct Result {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// How a run is started. The standard streams go to the fixture's files unless told otherwise.
-struct Launch {
-    static constexpr int kToFile = -2;
-    static constexpr int kClosed = -1;
-
-    std::vector<std::string> env;  // the first setting of a name counts
-    bool asNobody = false;         // run as the ordinary user nobody (where the tests may)
-    std::string cwd;               // empty: the test's own
-    bool closeInput = false;
-    int out = kToFile;  // kToFile, kClosed or a descriptor to pass on
-    int err = kToFile;
-
-    Launch& Env(std::vector<std::string> settings) {
-        env = std::move(settings);
-        return *this;
-    }
-    Launch& AsNobody(bool yes = true) {
-        asNobody = yes;
-        return *this;
-    }
-    Launch& In(std::string folder) {
-        cwd = std::move(folder);
-        return *this;
-    }
-    Launch& CloseInput() {
-        closeInput = true;
-        return *this;
-    }
-    Launch& Out(int fd) {
-        out = fd;
-        return *this;
-    }
-    Launch& Err(int fd) {
-        err = fd;
-        return *this;
-    }
-};
-
-class TarvilDump : public ::testing::Test {
-protected:
-    // Starts tarvil-dump with `args`, TEMP set to the scratch temporary folder.
-    pid_t Start(const std::vector<std::string>& args, const Launch& launch = {}) {
-        const bool asNobody = launch.asNobody && test::CanBecomeNobody();
-        std::vector<std::string> argv = {asNobody ? ProgramForNobody() : TARVIL_DUMP_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envp = launch.env;
-        envp.push_back("TEMP=" + temp.Path().string());
-        envp.push_back("PATH=/usr/bin:/bin");
-        std::vector<char*> argvp, envpp;
-        for (auto& a : argv)
-            argvp.push_back(a.data());
-        for (auto& e : envp)
-            envpp.push_back(e.data());
-        argvp.push_back(nullptr);
-        envpp.push_back(nullptr);
-        outPath = (work.Path() / "stdout").string();
-        errPath = (work.Path() / "stderr").string();
-        ::unlink(outPath.c_str());  // a stream passed on leaves no file: nothing stale is read
-        ::unlink(errPath.c_str());
-        // Everything the child needs is made before the fork; the child only places descriptors.
-        auto prepare = [](int which, const std::string& path) {
-            if (which == Launch::kToFile) {
-                int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
-                ::close(fd);
-                return high;
-            }
-            return which == Launch::kClosed ? -1 : ::fcntl(which, F_DUPFD_CLOEXEC, 10);
-        };
-        const int outFd = prepare(launch.out, outPath);
-        const int errFd = prepare(launch.err, errPath);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto place = [](int fd, int target) {
-                if (fd < 0) {
-                    ::close(target);
-                } else {
-                    ::dup2(fd, target);
-                }
-            };
-            place(outFd, 1);
-            place(errFd, 2);
-            if (launch.closeInput) {
-                ::close(0);
-            }
-            if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) {
-                ::_exit(126);
-            }
-            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 ||
-                             ::setuid(test::kNobody) != 0)) {
-                ::_exit(125);
-            }
-            ::execve(argvp[0], argvp.data(), envpp.data());
-            ::_exit(127);
-        }
-        for (int fd : {outFd, errFd}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-        EXPECT_GT(pid, 0);
-        return pid;
-    }
-    // Waits for the run to end; one that takes longer than `seconds` is killed and fails.
-    Result Wait(pid_t pid, int seconds = 60) {
-        int raw = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (::waitpid(pid, &raw, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "tarvil-dump did not end within " << seconds << " s";
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &raw, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        r.out = test::ReadFile(outPath);
-        r.err = test::ReadFile(errPath);
-        return r;
-    }
-    Result Run(const std::vector<std::string>& args, const Launch& launch = {}) {
-        return Wait(Start(args, launch));
-    }
-    // Lets nobody use the scratch folders (and run the program) in the runs that ask for it.
-    void GiveFoldersToNobody() {
-        for (const test::ScratchFolder* folder : {&temp, &files, &work}) {
-            test::GiveToNobody(folder->Path());
-        }
-    }
-    // A copy of the program that nobody may run: the build folder may lie where only its
-    // owner can reach it.
-    std::string ProgramForNobody() {
-        const auto copy = bin.Path() / "tarvil-dump";
-        if (!std::filesystem::exists(copy)) {
-            std::filesystem::copy_file(TARVIL_DUMP_PATH, copy);
-            std::filesystem::permissions(copy, std::filesystem::perms(0755));
-            ::chmod(bin.Path().c_str(), 0755);
-        }
-        return copy.string();
-    }
-
-    test::ScratchFolder temp;
-    test::ScratchFolder files;
-    test::ScratchFolder work;
-    test::ScratchFolder bin;
-    std::string outPath, errPath;
-};
-
-const std::string kHelloListing =
-    " 00000000  48 65 6C 6C 6F                                    Hello\r\n";
+using namespace dump_test;
 
 TEST_F(TarvilDump, ListsToStandardOutputAndToAFile) {
     std::string input = files.Write("hello.txt", "Hello");
@@ -214,6 +61,96 @@ TEST_F(TarvilDump, JapaneseLocaleKeepsShiftJisPairsWhole) {
         " 00000010  A0 42                                              B\r\n");
     r = Run({input}, Launch().Env({"LC_ALL=C"}));
     EXPECT_EQ(r.out.substr(59, 18), "  AAAAAAAAAAAAAAA\x82");
+}
+
+TEST_F(TarvilDump, ALeadByteAtTheVeryEndEndsTheListing) {
+    // The formatter holds a row that ends in a lead byte back for its trail; the run's final
+    // Finish() writes it when the file ends there.
+    std::string content(31, 'A');
+    content += '\x82';
+    const std::string input = files.Write("lead-at-end.txt", content);
+    const Result r = Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        " 00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  AAAAAAAAAAAAAAAA\r\n"
+        " 00000010  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 82  AAAAAAAAAAAAAAA\x82\r\n");
+}
+
+TEST_F(TarvilDump, TheLocaleComesFromLcAllThenLcCtypeThenLang) {
+    // Bytes that each of these code pages lists differently: the run of a combination lists
+    // them as the run with only its winner set does. An empty variable counts as unset.
+    std::string content;
+    for (int i = 0; i < 4096; ++i) {
+        content += static_cast<char>(0x80 + (i * 37 + i / 128) % 128);
+        content += static_cast<char>(0x40 + (i * 11) % 192);
+    }
+    const std::string input = files.Write("mixed.bin", content);
+    const std::vector<std::string> locales = {"ja_JP.UTF-8", "zh_CN.UTF-8", "C.UTF-8"};
+    std::map<std::string, std::string> listingIn;
+    for (const std::string& locale : locales) {
+        listingIn[locale] = Run({input}, Launch().Env({"LC_ALL=" + locale})).out;
+    }
+    for (std::size_t i = 0; i < locales.size(); ++i) {
+        for (std::size_t j = i + 1; j < locales.size(); ++j) {
+            ASSERT_TRUE(listingIn[locales[i]] != listingIn[locales[j]])
+                << locales[i] << " and " << locales[j] << " list alike";
+        }
+    }
+    listingIn[""] = listingIn["C.UTF-8"];  // nothing set: the C locale's 1252
+    // Each variable unset, empty, or one of three locales.
+    const std::vector<std::optional<std::string>> values = {
+        std::nullopt, std::string(), std::string("ja_JP.UTF-8"), std::string("zh_CN.UTF-8"),
+        std::string("C.UTF-8")};
+    int combinations = 0;
+    for (const auto& all : values) {
+        for (const auto& ctype : values) {
+            for (const auto& lang : values) {
+                std::vector<std::string> env;
+                std::string winner;
+                for (const auto& [name, value] :
+                     {std::pair{"LC_ALL", all}, std::pair{"LC_CTYPE", ctype},
+                      std::pair{"LANG", lang}}) {
+                    if (value) {
+                        env.push_back(std::string(name) + "=" + *value);
+                        if (winner.empty()) {
+                            winner = *value;
+                        }
+                    }
+                }
+                std::string trace;
+                for (const std::string& e : env) {
+                    trace += e + " ";
+                }
+                SCOPED_TRACE(trace);
+                const Result r = Run({input}, Launch().Env(env));
+                EXPECT_EQ(r.status, 0);
+                EXPECT_TRUE(r.out == listingIn[winner]) << "listed as in " << winner;
+                ++combinations;
+            }
+        }
+    }
+    EXPECT_EQ(combinations, 125);
+    // The case in words: LC_ALL=ja_JP.UTF-8 LC_CTYPE=C.UTF-8 lists Shift-JIS.
+    EXPECT_EQ(Run({input}, Launch().Env({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"})).out,
+              listingIn["ja_JP.UTF-8"]);
+}
+
+TEST_F(TarvilDump, AFileThatGrowsPastTheLimitDuringTheRunIsRefused) {
+    const std::string input = files.Write("growing.bin", "");
+    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{256} << 20), 0);  // sparse
+    const std::string out = files.Write("out.txt", "keep");
+    const pid_t pid = Start({input, "-o", out});
+    ASSERT_TRUE(WaitUntilReading(pid, input));
+    ASSERT_EQ(::truncate(input.c_str(), std::int64_t{3} << 30), 0);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvil-dump: cannot list " + input +
+                         ": it is 3221225472 bytes long, and only files below 2 GiB (2147483648 "
+                         "bytes) can be listed\n");
+    EXPECT_EQ(test::ReadFile(out), "keep");
+    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"growing.bin", "out.txt"}));
+    EXPECT_TRUE(temp.Entries().empty());
 }
 
 TEST_F(TarvilDump, EncodingChosenByNameOrNumber) {
@@ -305,8 +242,9 @@ TEST_F(TarvilDump, ListsEncodingsAndRefusesUnknownOnes) {
 }
 
 TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
-    // A read-only file is listed from its work copy by an ordinary user, in place by root; a
-    // file under /proc reports no size but is read to its end either way.
+    // A read-only file is listed in place, by an ordinary user too: with no temporary folder at
+    // all there is nowhere a work copy could go. A file under /proc reports no size but is read to
+    // its end either way.
     const std::string readOnly = files.Write("ro.txt", "Hello");
     ::chmod(readOnly.c_str(), 0444);
     const std::string version = test::ReadFile("/proc/version");
@@ -314,15 +252,105 @@ TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
     const std::string regular = files.Write("version", version);
     const std::string versionListing = Run({regular}).out;
     ASSERT_NE(versionListing.find("Linux"), std::string::npos) << versionListing;
+    test::ScratchFolder rootsOnly;  // a temporary folder that an ordinary user may not write
+    ::chmod(rootsOnly.Path().c_str(), 0555);
     GiveFoldersToNobody();
-    for (bool asNobody : {false, true}) {
-        SCOPED_TRACE(asNobody ? "as nobody" : "as this user");
-        Result r = Run({readOnly}, Launch().AsNobody(asNobody));
+    struct Case {
+        const char* name;
+        Launch launch;
+    };
+    const Case cases[] = {
+        {"as this user", {}},
+        {"as nobody", Launch().AsNobody()},
+        {"as nobody, temporary folder missing",
+         Launch().AsNobody().Env({"TEMP=/nonexistent/tarvil"})},
+        {"as nobody, temporary folder not writable",
+         Launch().AsNobody().Env({"TEMP=" + rootsOnly.Path().string()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run({readOnly}, c.launch);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, kHelloListing);
-        r = Run({"/proc/version"}, Launch().AsNobody(asNobody));
+        r = Run({"/proc/version"}, c.launch);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, versionListing);
+        EXPECT_TRUE(temp.Entries().empty());
+        EXPECT_TRUE(rootsOnly.Entries().empty());
+    }
+}
+
+// The events inotifywait reports for `path` while `action` runs, one line each ("OPEN",
+// "CLOSE_NOWRITE,CLOSE", ...), once `closes` closes of it have been reported (or 5 s have passed).
+std::vector<std::string> WatchedEvents(const std::string& path, const std::string& log,
+                                       std::size_t closes, const std::function<void()>& action) {
+    const std::string ready = log + ".ready";
+    std::fflush(nullptr);
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execlp("inotifywait", "inotifywait", "-m", "--format", "%e", path.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // It says on standard error once the watch is set.
+    for (int i = 0; i < 2000 && test::ReadFile(ready).find("established") == std::string::npos;
+         ++i) {
+        int raw = 0;
+        if (::waitpid(watcher, &raw, WNOHANG) == watcher) {
+            ADD_FAILURE() << "inotifywait did not start (scripts/install-deps.sh installs "
+                             "inotify-tools): "
+                          << test::ReadFile(ready);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    action();
+    // The watcher may lag behind: its log is complete once it holds `closes` closes.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string seen = test::ReadFile(log);
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = seen.find("CLOSE\n", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        if (count >= closes) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // and nothing after them
+    ::kill(watcher, SIGTERM);
+    ::waitpid(watcher, nullptr, 0);
+    std::vector<std::string> events;
+    std::istringstream lines(test::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(line);
+    }
+    return events;
+}
+
+TEST_F(TarvilDump, ListingGivesFileWatchersNoWrite) {
+    const std::string input = files.Write("watched.txt", std::string(5000, 'w'));
+    const std::string out = (work.Path() / "out.txt").string();
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to OUT" : "to standard output");
+        std::vector<std::string> args = {input};
+        if (toFile) {
+            args.insert(args.end(), {"-o", out});
+        }
+        Result r;
+        const std::vector<std::string> events =
+            WatchedEvents(input, (work.Path() / "events").string(), 2, [&] { r = Run(args); });
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_FALSE(events.empty());
+        for (const std::string& event : events) {
+            EXPECT_TRUE(event == "OPEN" || event == "ACCESS" || event == "CLOSE_NOWRITE,CLOSE")
+                << event;
+        }
+        EXPECT_EQ(std::count(events.begin(), events.end(), "CLOSE_NOWRITE,CLOSE"), 2);
         EXPECT_TRUE(temp.Entries().empty());
     }
 }
@@ -340,8 +368,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
     std::filesystem::create_symlink("/dev/zero", files.Path() / "zero");
     const std::string zero = files.WithSeparator() + "zero";
     const std::string newline = files.WithSeparator() + "new\nline";
-    test::ScratchFolder rootsOnly;  // a temporary folder that an ordinary user may not write
-    ::chmod(rootsOnly.Path().c_str(), 0555);
     GiveFoldersToNobody();
     const auto before = files.Entries();
     struct Case {
@@ -352,9 +378,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         std::string exactly;   // when set: the whole of standard error
     };
     const std::string out = (work.Path() / "listing.txt").string();
-    const std::string kCopyFailed = "cannot open " + readOnly +
-                                    " for writing: Permission denied (error 13), and its copy "
-                                    "into the temporary folder failed: cannot create ";
     const std::vector<Case> cases = {
         {"missing",
          {files.WithSeparator() + "none.bin", "-o", out},
@@ -391,16 +414,6 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
          "",
          "tarvil-dump: cannot open $'" + files.WithSeparator() +
              "new\\nline': No such file or directory (error 2)\n"},
-        {"read-only file, temporary folder missing (ordinary user)",
-         {readOnly, "-o", out},
-         Launch().Env({"TEMP=/nonexistent/tarvil"}).AsNobody(),
-         kCopyFailed + "/nonexistent/tarvil/~TVL",
-         ""},
-        {"read-only file, temporary folder not writable (ordinary user)",
-         {readOnly, "-o", out},
-         Launch().Env({"TEMP=" + rootsOnly.Path().string()}).AsNobody(),
-         kCopyFailed + rootsOnly.WithSeparator() + "~TVL",
-         ""},
         {"unreadable file (ordinary user)",
          {unreadable, "-o", out},
          Launch().AsNobody(),
@@ -418,24 +431,16 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         }
         EXPECT_EQ(r.err.rfind("tarvil-dump: ", 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        if (c.name.find("temporary folder") != std::string::npos) {
-            EXPECT_NE(r.err.find(c.launch.env[0].find("/nonexistent") != std::string::npos
-                                     ? "No such file or directory (error 2)"
-                                     : "Permission denied (error 13)"),
-                      std::string::npos)
-                << r.err;
-        }
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_TRUE(temp.Entries().empty());
-        EXPECT_TRUE(rootsOnly.Entries().empty());
         EXPECT_EQ(files.Entries(), before);
     }
     EXPECT_EQ(test::ReadFile(readOnly), "read only");
 }
 
 TEST_F(TarvilDump, ClosedStandardStreamsNeverReceiveTheListing) {
-    // A closed descriptor would be taken by the next file opened: the input itself (opened for
-    // reading and writing) or its work copy, which then received the listing.
+    // A closed descriptor would be taken by the next file opened: the input itself or the
+    // output's replacement, which then received the listing.
     const std::string content = "Hello";
     const std::string writable = files.Write("rw.txt", content);
     const std::string readOnly = files.Write("ro.txt", content);
@@ -591,12 +596,6 @@ TEST_F(TarvilDump, OutputReplacementKeepsWhatTheUserSetUp) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// Waits until `fd` has something to read, for up to `seconds`.
-bool Readable(int fd, int seconds) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, seconds * 1000) == 1;
-}
-
 TEST_F(TarvilDump, StreamsRowsToStandardOutputAsTheyAreMade) {
     std::string input = files.Write("big.bin", "");
     ASSERT_EQ(::truncate(input.c_str(), std::int64_t{1} << 30), 0);  // 5 GiB of listing
@@ -642,21 +641,6 @@ TEST_F(TarvilDump, StreamsRowsToStandardOutputAsTheyAreMade) {
     }
 }
 
-// Waits until the run has the file open.
-bool WaitUntilReading(pid_t pid, const std::string& input) {
-    for (int i = 0; i < 2000; ++i) {
-        std::error_code ec;
-        for (const auto& fd :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-            if (std::filesystem::read_symlink(fd.path(), ec) == input) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 TEST_F(TarvilDump, InterruptStopsCleanly) {
     std::string input = files.Write("big.bin", "");
     ASSERT_EQ(::truncate(input.c_str(), std::int64_t{1} << 30), 0);
@@ -673,18 +657,12 @@ TEST_F(TarvilDump, InterruptStopsCleanly) {
     const Case cases[] = {
         {"to OUT: OUT stays as it was", {input, "-o", out}, {}},
         {"to standard output", {input}, {}},
-        {"from a work copy (ordinary user)", {readOnly}, Launch().AsNobody()},
+        {"a read-only file (ordinary user)", {readOnly}, Launch().AsNobody()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pid_t pid = Start(c.args, c.launch);
-        ASSERT_TRUE(WaitUntilReading(pid, c.args[0]) || c.launch.asNobody);
-        if (c.launch.asNobody) {
-            // The work copy is made first; the listing reads the copy.
-            for (int i = 0; i < 4000 && temp.Entries().empty(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
+        ASSERT_TRUE(WaitUntilReading(pid, c.args[0]));
         ::kill(pid, SIGINT);
         Result r = Wait(pid);
         EXPECT_EQ(r.status, 130);
@@ -694,36 +672,6 @@ TEST_F(TarvilDump, InterruptStopsCleanly) {
         EXPECT_EQ(files.Entries(), (std::vector<std::string>{"big.bin", "out.txt", "ro.bin"}));
     }
 }
-
-// A pseudo-terminal for the runs to write to, as a terminal window would show them.
-class Terminal {
-public:
-    Terminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            // Kept open here, so what the run wrote can still be read after it ended.
-            slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        }
-        ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~Terminal() {
-        ::close(slave_);
-        ::close(master_);
-    }
-    [[nodiscard]] int Slave() const { return slave_; }
-    [[nodiscard]] std::string Shown() {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-};
 
 TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
     const std::string input = files.Write("hello.txt", "Hello");
@@ -749,6 +697,7 @@ TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
         }
         Launch launch;
         launch.err = terminal.Slave();
+        launch.env = {"NO_COLOR=1"};  // the plain rows, as a terminal shows them
         if (c.rowsOnTheTerminal) {
             launch.out = terminal.Slave();
         }
@@ -760,47 +709,6 @@ TEST_F(TarvilDump, ProgressBarNeverMixesWithTheRows) {
         EXPECT_EQ(shown.find("Hello\r\r\n") != std::string::npos, c.rowsOnTheTerminal && !c.toFile)
             << shown;
     }
-}
-
-TEST_F(TarvilDump, UsageAndHelp) {
-    Result r = Run({"--help"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT] [-e NAME]"), std::string::npos);
-    EXPECT_NE(r.out.find("--list-encodings"), std::string::npos);
-    EXPECT_NE(r.out.find("Ctrl+C"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-    // Help comes first wherever it stands before "--", and nothing is listed then.
-    r = Run({"missing", "-h", "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-    struct Refused {
-        std::vector<std::string> args;
-        const char* err;
-    };
-    const Refused refusals[] = {
-        {{}, "tarvil-dump: no FILE given\nTry 'tarvil-dump --help'.\n"},
-        {{"a", "b"}, "tarvil-dump: only one FILE can be listed\n"},
-        {{"a", "-o"}, "tarvil-dump: -o needs a file name\n"},
-        {{"-x", "--help"}, "tarvil-dump: unknown option -x\nTry 'tarvil-dump --help'.\n"},
-        {{"--", "-h"}, nullptr},  // a file named -h: listed, so refused as missing (status 1)
-    };
-    for (const Refused& c : refusals) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        r = Run(c.args);
-        if (c.err == nullptr) {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.out, "");
-            continue;
-        }
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-    }
-    // Every message stays one line, whatever the argument holds.
-    r = Run({"-\nx"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tarvil-dump: unknown option $'-\\nx'");
 }
 
 }  // namespace

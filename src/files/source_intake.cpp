@@ -9,8 +9,9 @@ WorkCopyError::WorkCopyError(const std::string& path, int openCode,
                              const platform::OsError& copyFailure)
     : platform::OsError(
           copyFailure.code().value(), "copy", path,
-          "cannot open " + platform::QuotedPath(path) + " for writing: " +
-              platform::ErrorText(openCode) + " (error " + std::to_string(openCode) +
+          "cannot open " + platform::QuotedPath(path) + " " +
+              std::string(platform::ListingAccessText()) + ": " + platform::ErrorText(openCode) +
+              " (error " + std::to_string(openCode) +
               "), and its copy into the temporary folder failed: " + copyFailure.what()) {}
 
 void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& tempNames) {
@@ -30,21 +31,29 @@ void AcceptSourceFile(const std::string& path, SourceFiles& files, TempNames& te
     } catch (const platform::NotRegularFile&) {
         return;  // swapped for something else meanwhile: the run refuses it
     }
+    // The file is opened for the copy before the copy is made, so a file that cannot even be
+    // read is left to the run's own open, which says why, and no temporary file is begun for it.
+    platform::File input;
+    try {
+        input = platform::File::OpenForReading(path);
+    } catch (const platform::OsError&) {
+        return;
+    } catch (const platform::NotRegularFile&) {
+        return;  // swapped for something else meanwhile: the run refuses it
+    }
     try {
         // A missing or partial copy is deleted by its owner, never listed as if it were the file.
         platform::TemporaryFile copy = tempNames.CreateTempFile("TMP");
-        platform::CopyFileInto(path, copy.Handle());
+        input.CopyRestTo(copy.Handle());
         copy.Handle().Close();
         files.WorkCopy = std::move(copy);
     } catch (const platform::OsError& failure) {
         if (failure.Path() == path) {
-            return;  // the file cannot even be read: the run's own open says why
+            return;  // the file cannot be read after all: the run's own open or read says why
         }
         WorkCopyError error(path, probeCode, failure);  // `path` may be SourceFileName itself
         files.SourceFileName.clear();
         throw error;
-    } catch (const platform::NotRegularFile&) {
-        return;  // swapped for something else meanwhile: the run refuses it
     }
 }
 
@@ -58,12 +67,12 @@ std::optional<std::string> TakeCommandLineFile(std::span<const std::string> argu
     }
     files.SourceFileName = arguments[0];
     if (!platform::FileExists(files.SourceFileName)) {
-        std::string warning = files.SourceFileName + kNotExistSuffix;
+        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotExistSuffix;
         files.SourceFileName.clear();
         return warning;
     }
     if (!platform::IsRegularFile(files.SourceFileName)) {
-        std::string warning = files.SourceFileName + kNotRegularSuffix;
+        std::string warning = platform::QuotedPath(files.SourceFileName) + kNotRegularSuffix;
         files.SourceFileName.clear();
         return warning;
     }

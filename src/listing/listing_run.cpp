@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,12 +68,11 @@ private:
     ListingProgress& progress_;
 };
 
-// Opens the file to list and gives its size as the progress maximum.
-platform::File OpenListed(const std::string& path, ListingProgress& progress, std::uint64_t& size) {
+// Opens the file to list and checks its size.
+platform::File OpenListed(const std::string& path, std::uint64_t& size) {
     platform::File source = platform::File::OpenExisting(path);
     size = source.Size();
     CheckSize(path, size);
-    progress.SetProgressMax(static_cast<std::uint32_t>(size));
     return source;
 }
 
@@ -90,6 +90,79 @@ struct ReadSpan {
     std::uint64_t end = 0;
     bool open = true;
 };
+
+// Whether the byte at `offset` of `source` is the trail of a pair, as the whole listing pairs
+// it: the bytes before it are read back to the first that is no lead byte, which begins no pair,
+// so the byte after it starts afresh; in the run of lead bytes after it the roles alternate,
+// begin, end, begin, ... (PairBytes). A file that is all lead bytes up to `offset` is read back
+// to its start. Leaves the position anywhere before `offset`.
+bool TrailAt(platform::File& source, std::uint64_t offset, const LeadByteSet& leads) {
+    std::array<std::uint8_t, kBlockSize> block;
+    std::uint64_t leadRun = 0;
+    std::uint64_t end = offset;
+    bool found = false;
+    while (end > 0 && !found) {
+        const std::uint64_t start = end > block.size() ? end - block.size() : 0;
+        source.Seek(start);
+        const auto count = static_cast<std::size_t>(end - start);
+        if (source.Read(block.data(), count) != count) {
+            break;  // shrunk meanwhile: what is there now is read on from `offset`
+        }
+        for (std::size_t i = count; i-- > 0;) {
+            if (!leads.Contains(block[i])) {
+                found = true;
+                break;
+            }
+            ++leadRun;
+        }
+        end = start;
+    }
+    return leadRun % 2 == 1;
+}
+
+// The same for a stream, whose bytes before `offset` are read and dropped on the way there;
+// false when the stream ends before it. Stops early (false) once `stop()` says so.
+template <class StopTest>
+bool SkipToTrail(platform::File& source, std::uint64_t offset, const LeadByteSet& leads,
+                 StopTest&& stop, std::uint64_t& skipped) {
+    std::array<std::uint8_t, kBlockSize> block;
+    std::uint64_t leadRun = 0;
+    while (skipped < offset && !stop()) {
+        const auto want = static_cast<std::size_t>(
+            offset - skipped < block.size() ? offset - skipped : block.size());
+        const std::size_t got = source.Read(block.data(), want);
+        if (got == 0) {
+            return false;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+            leadRun = leads.Contains(block[i]) ? leadRun + 1 : 0;
+        }
+        skipped += got;
+    }
+    return leadRun % 2 == 1;
+}
+
+// The bytes a run lists, as the progress counts them: the range's, as far as the file's size
+// (`size`, when `sized`) reaches; 0 where the end is not known.
+std::uint32_t ProgressMax(const ListingRange& range, bool sized, std::uint64_t size) {
+    const std::uint64_t rest = sized && range.start < size ? size - range.start : 0;
+    if (range.length && (!sized || *range.length < rest)) {
+        return static_cast<std::uint32_t>(*range.length);
+    }
+    return static_cast<std::uint32_t>(rest);
+}
+
+// The bytes at `first` (> 0) of a file of `size` bytes, listed up to `end`, that belong to a
+// character begun before it, as a listing of the whole file pairs them (RowFormatter::StartAt).
+std::size_t CarriedAt(platform::File& source, std::uint64_t size, std::uint64_t end,
+                      std::uint64_t first, const ListingState& state) {
+    if (state.characterSet == nullptr) {
+        return !state.leadBytes.Empty() && TrailAt(source, first, state.leadBytes) ? 1 : 0;
+    }
+    return ReadCarriedInto(source, std::min(size, end), first, static_cast<std::size_t>(first),
+                           state.characterSet, state.leadBytes)
+        .value_or(0);
+}
 
 // Reads `span` of `source` into `buffer` a buffer at a time and formats it in blocks of 4096
 // bytes, which go, as they are formatted, from a small cache-warm buffer to the formatter's rows.
@@ -138,24 +211,79 @@ bool ReadRange(const std::string& path, platform::File& source, ReadSpan span,
     return !stop();
 }
 
-// The run on this thread, in blocks of 4096 bytes, from `start` (where `carriedIn` bytes belong
-// to a character begun before it): the rows go to `rowSink` as they are made and `rowDone` is
-// called after every row. Returns false when the run was cancelled, else true, with the rows
-// finished but their last part not yet written.
+// Where a run on this thread takes up the rows: at `position`, where `carriedIn` bytes belong to
+// a character begun before it (the rest of a run whose first pieces were formatted by workers).
+struct RowsResume {
+    std::uint64_t position = 0;
+    std::size_t carriedIn = 0;
+};
+
+// The block loop: reads `source` (of `size` bytes as first reported, when `sized`; else until a
+// read gives nothing) block by block into rows, from the range's start (or from `resume`), which
+// go, as they are formatted, from a small cache-warm buffer to `rows`; `rowDone` is called after
+// every row. Returns false when the run was cancelled, else true, with the rows finished but
+// their last part not yet handed over.
 template <class RowHook>
-bool ReadRows(const std::string& path, platform::File& source, std::uint64_t start,
-              std::uint64_t size, std::size_t carriedIn, ListingState& state,
-              ListingProgress& progress, RowSink& rowSink, RowHook rowDone) {
-    state.rows.SpillTo(rowSink);
-    RowFormatter formatter = MakeFormatter(state.rows, state);
-    formatter.StartAt(static_cast<std::uint32_t>(start), carriedIn);
-    std::array<std::uint8_t, kBlockSize> block;
+bool ReadRows(const std::string& path, platform::File& source, bool sized, std::uint64_t size,
+              ListingState& state, ListingProgress& progress, RowSink& rows, RowHook rowDone,
+              std::optional<RowsResume> resume = std::nullopt) {
+    state.rows.SpillTo(rows);
+    const ListingRange& range = state.range;
+    const std::uint64_t first = range.start;
+    const std::uint64_t stopAt = range.length ? first + *range.length : UINT64_MAX;
     const auto& cancel = state.CancelRequested;
     auto stop = [&cancel] { return cancel.load(std::memory_order_relaxed); };
-    if (!ReadRange(path, source, {start, size, true}, block, formatter, stop, stop, rowDone,
-                   [&progress](std::uint64_t position) {
-                       progress.SetProgressPosition(static_cast<std::uint32_t>(position));
-                   })) {
+    RowFormatter formatter = MakeFormatter(state.rows, state);
+    // The rows start at the first byte listed, with the pair state that the whole listing has
+    // there: a trail there is shown as a row that begins with one shows it.
+    std::uint64_t position = 0;
+    std::size_t carriedIn = 0;
+    if (resume) {
+        position = resume->position;
+        carriedIn = resume->carriedIn;
+        source.Seek(position);
+    } else if (first > 0 && (!sized || first < size)) {
+        if (sized) {
+            carriedIn = CarriedAt(source, size, stopAt, first, state);
+            source.Seek(first);
+            position = first;
+        } else {
+            carriedIn = SkipToTrail(source, first, state.leadBytes, stop, position) &&
+                                state.characterSet == nullptr
+                            ? 1
+                            : 0;
+        }
+        CheckSize(path, position);
+    }
+    formatter.StartAt(static_cast<std::uint32_t>(position), carriedIn);
+
+    std::array<std::uint8_t, kBlockSize> block;
+    std::uint64_t knownSize = size;
+    for (;;) {
+        // The end-of-file test compares with the file's current size; it is asked of the
+        // system again only once the size last seen has been reached, so that a file that
+        // grows meanwhile is read on and a long read costs no extra call per block.
+        if (sized && position >= knownSize && position < stopAt) {
+            knownSize = source.Size();
+            CheckSize(path, knownSize);
+        }
+        if ((sized && position >= knownSize) || position < first || position >= stopAt || stop()) {
+            break;
+        }
+        const auto want = static_cast<std::size_t>(
+            stopAt - position < block.size() ? stopAt - position : block.size());
+        const std::size_t got = source.Read(block.data(), want);
+        if (got == 0) {
+            break;  // the end of a stream or a file without a size, or one that shrank
+        }
+        position += got;
+        if (!sized) {
+            CheckSize(path, position);
+        }
+        progress.SetProgressPosition(static_cast<std::uint32_t>(position - first));
+        formatter.FormatBlock(std::span<const std::uint8_t>(block.data(), got), stop, rowDone);
+    }
+    if (stop()) {
         return false;
     }
     formatter.Finish();
@@ -295,11 +423,16 @@ bool ListInRanges(const std::string& path, platform::File& source, std::uint64_t
 // wakes only the one thread waiting for it.
 class StreamPieces {
 public:
-    StreamPieces(const std::string& path, platform::File& source, std::uint64_t size,
-                 std::size_t pieces, const ListingState& state)
+    // The pieces of `source` from `first` on (where `carriedIn` bytes belong to a character begun
+    // before it), listed up to `end` at most: a file of `size` bytes as first reported.
+    StreamPieces(const std::string& path, platform::File& source, std::uint64_t first,
+                 std::uint64_t end, std::size_t carriedIn, std::size_t pieces,
+                 const ListingState& state)
         : path_(path),
           source_(source),
-          size_(size),
+          first_(first),
+          end_(end),
+          carriedIn_(carriedIn),
           pieces_(pieces),
           state_(state),
           carried_(pieces, -1) {}
@@ -346,7 +479,9 @@ private:
 
     const std::string& path_;
     platform::File& source_;
-    std::uint64_t size_;
+    std::uint64_t first_;
+    std::uint64_t end_;
+    std::size_t carriedIn_;
     std::size_t pieces_;
     const ListingState& state_;
     std::vector<std::unique_ptr<Slot>> slots_;
@@ -361,11 +496,11 @@ private:
 };
 
 bool StreamPieces::Format(std::size_t piece, Slot& slot) {
-    const std::uint64_t start = std::uint64_t{piece} * kStreamPieceSize;
+    const std::uint64_t start = first_ + std::uint64_t{piece} * kStreamPieceSize;
     const std::uint64_t end = start + kStreamPieceSize;
-    std::size_t carriedIn = 0;
-    if (start > 0) {
-        if (auto found = ReadCarriedInto(source_, size_, start, kLookBackLimit, state_.characterSet,
+    std::size_t carriedIn = carriedIn_;
+    if (piece > 0) {
+        if (auto found = ReadCarriedInto(source_, end_, start, kLookBackLimit, state_.characterSet,
                                          state_.leadBytes)) {
             carriedIn = *found;
         } else {
@@ -386,7 +521,7 @@ bool StreamPieces::Format(std::size_t piece, Slot& slot) {
             [] {}, [](std::uint64_t) {})) {
         return false;
     }
-    EndRangeBefore(source_, size_, end, formatter);
+    EndRangeBefore(source_, end_, end, formatter);
     {
         const std::lock_guard<std::mutex> held(carriedLock_);
         carried_[piece] = static_cast<int>(formatter.CarriedOut());
@@ -437,6 +572,45 @@ bool StreamPieces::Run(std::size_t workers, std::size_t ahead, Write write, Prog
     return !state_.CancelRequested.load();
 }
 
+// The run of BuildListing and BuildListingOfStream with a sink: the source open, its rows to
+// `rows`. A file's range longer than a piece is formatted by workers up to its last piece, which
+// this thread takes on as the file grows.
+void ListToSink(const std::string& path, platform::File& source, bool sized, std::uint64_t size,
+                ListingState& state, ListingProgress& progress, RowSink& rows) {
+    progress.SetProgressMax(ProgressMax(state.range, sized, size));
+    rows.Begin();
+    const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
+    const std::uint64_t first = state.range.start;
+    const std::uint64_t end =
+        state.range.length ? std::min(size, first + *state.range.length) : size;
+    std::optional<RowsResume> resume;
+    if (sized && first < end) {
+        // The pieces before the one that holds the range's end go to the workers.
+        const auto pieces = static_cast<std::size_t>((end - first - 1) / kStreamPieceSize);
+        if (pieces > 0) {
+            const std::size_t carriedIn =
+                first > 0 ? CarriedAt(source, size, end, first, state) : 0;
+            StreamPieces formatted(path, source, first, end, carriedIn, pieces, state);
+            const std::size_t workers =
+                std::min<std::size_t>(platform::UsableProcessorCount(), pieces);
+            if (!formatted.Run(
+                    workers, workers + 2, [&rows](std::string_view text) { rows.WriteRows(text); },
+                    [&progress](std::uint64_t done) {
+                        progress.SetProgressPosition(static_cast<std::uint32_t>(done));
+                    })) {
+                return;  // cancelled
+            }
+            resume =
+                RowsResume{first + std::uint64_t{pieces} * kStreamPieceSize, formatted.LastCarry()};
+        }
+    }
+    if (ReadRows(
+            path, source, sized, size, state, progress, rows, [] {}, resume)) {
+        progress.DisableCancel();
+        state.rows.SaveTo(rows);
+    }
+}
+
 }  // namespace
 
 // The path is taken by value: it may be the work copy's own, which the clean-up clears.
@@ -447,8 +621,12 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
     surface.ClearView();
     surface.SetStatusText("");
     std::uint64_t size = 0;
-    platform::File source = OpenListed(path, surface, size);
-    if (size >= kRangedRunFrom) {
+    platform::File source = OpenListed(path, size);
+    // Files under /proc report no size: they are read until a read gives nothing.
+    const bool sized = size > 0;
+    surface.SetProgressMax(ProgressMax(state.range, sized, size));
+    const bool whole = state.range.start == 0 && !state.range.length;
+    if (whole && size >= kRangedRunFrom) {
         std::vector<std::unique_ptr<ListedRange>> ranges;
         // Emptied before the transfer files and the indexes go, so the rows never name them.
         const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
@@ -469,17 +647,17 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
         // rows starts, noted as the rows are made: the view then finds any row without reading
         // the listing first.
         platform::TemporaryFile transfer = state.tempNames.CreateTempFile("TMP");
+        FileRowSink transferRows(transfer.Handle());
         RowIndexBuilder index;
         index.Reserve(static_cast<std::size_t>(size / kRowBytes) + 1);
         state.rows.KeepIndex(&index);
         // Emptied before the transfer file and the index go, so the rows never name either.
         const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
-        FileRowSink transferSink(transfer.Handle());
-        if (ReadRows(path, source, 0, size, 0, state, surface, transferSink,
+        if (ReadRows(path, source, sized, size, state, surface, transferRows,
                      [&surface] { surface.ProcessPendingEvents(); })) {
             surface.SetStatusText("Copying tarvillist to form...");
             surface.DisableCancel();
-            state.rows.SaveTo(transferSink);
+            state.rows.SaveTo(transferRows);
             transfer.Handle().Close();
             surface.LoadView({transfer.Path()}, index.Finish());
         }
@@ -491,34 +669,15 @@ void BuildListing(std::string path,  // NOLINT(performance-unnecessary-value-par
                   ListingState& state, ListingProgress& progress, RowSink& rows) {
     const RunCleanUp cleanUp(state, progress);
     std::uint64_t size = 0;
-    platform::File source = OpenListed(path, progress, size);
-    {
-        const platform::ScopeExit forgetRowFile([&state]() noexcept { state.rows.Clear(); });
-        // The pieces before the one that holds the file's end go to the workers; that one, read
-        // on as the file grows, is this thread's.
-        const std::size_t pieces =
-            size > 0 ? static_cast<std::size_t>((size - 1) / kStreamPieceSize) : 0;
-        std::uint64_t start = 0;
-        std::size_t carriedIn = 0;
-        bool going = true;
-        if (pieces > 0) {
-            StreamPieces formatted(path, source, size, pieces, state);
-            const std::size_t workers =
-                std::min<std::size_t>(platform::UsableProcessorCount(), pieces);
-            going = formatted.Run(
-                workers, workers + 2, [&rows](std::string_view text) { rows.WriteRows(text); },
-                [&progress](std::uint64_t position) {
-                    progress.SetProgressPosition(static_cast<std::uint32_t>(position));
-                });
-            start = std::uint64_t{pieces} * kStreamPieceSize;
-            carriedIn = going ? formatted.LastCarry() : 0;
-        }
-        if (going && ReadRows(path, source, start, size, carriedIn, state, progress, rows, [] {})) {
-            progress.DisableCancel();
-            state.rows.SaveTo(rows);
-        }
-    }
+    platform::File source = OpenListed(path, size);
+    ListToSink(path, source, size > 0, size, state, progress, rows);
     source.Close();
+}
+
+void BuildListingOfStream(platform::File& stream, ListingState& state, ListingProgress& progress,
+                          RowSink& rows) {
+    const RunCleanUp cleanUp(state, progress);
+    ListToSink(stream.Path(), stream, false, 0, state, progress, rows);
 }
 
 }  // namespace tarvil

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,17 @@ public:
     virtual void LoadView(const std::vector<std::string>& transferFiles, RowIndex rows) = 0;
 };
 
+// The bytes a run lists: from `start` on, `length` of them or up to the end. Offsets stay the
+// file's, and the rows start at `start` with the pair state that the whole listing has there
+// (a trail byte there is shown as a row that begins with one), so that with `start` a multiple
+// of 16 the rows are the whole listing's rows. The last byte listed ends the listing as a
+// file's last byte does: a lead byte whose trail lies past it is written alone. A start at or
+// past the end lists nothing.
+struct ListingRange {
+    std::uint64_t start = 0;
+    std::optional<std::uint64_t> length;
+};
+
 // The program state a run works on.
 struct ListingState {
     RowList& rows;
@@ -68,6 +80,8 @@ struct ListingState {
     // The set the rows are written in when it is no Windows code page (whose lead bytes are
     // `leadBytes`); null for a code page.
     const CharacterSet* characterSet = nullptr;
+    // The bytes listed; the whole file by default.
+    ListingRange range = {};
 };
 
 // A file the run refuses (one of 2 GiB or more); Path() is the file's path.
@@ -94,12 +108,21 @@ inline constexpr std::uint64_t kMaxListedFileSize = std::uint64_t{1} << 31;
 // or ListingError.
 void BuildListing(std::string path, ListingState& state, ListingSurface& surface);
 
-// The same run with the rows written to `rows` in order as they are made, in writes of about a
-// megabyte (tarvil-dump's standard output or its -o file, as they are or as shown): no transfer
-// file, no view. A file above kStreamPieceSize is formatted in pieces of that size by worker
-// threads, a few pieces ahead of the writing, so that memory stays bounded, and its last piece
-// on this thread.
+// The same run with the rows handed to `rows` in order as they are made, about a megabyte at a
+// time (tarvil-dump's standard output or its -o file, as they are or as shown): no transfer
+// file, no view. `rows` is told when the file is open, before any of it is read
+// (RowSink::Begin), and takes the rest of the rows at the end of a completed run. The range of
+// `state` is listed. Where it is longer than kStreamPieceSize, it is formatted in pieces of that
+// size by worker threads, a few pieces ahead of the writing, so that memory stays bounded, and
+// its last piece on this thread.
 void BuildListing(std::string path, ListingState& state, ListingProgress& progress, RowSink& rows);
+
+// Lists what `stream` (standard input, a pipe) gives until a read gives nothing, as
+// BuildListing lists a file without a size, with no work copy and no progress maximum; the bytes
+// before the range's start are read and dropped. The stream is the caller's, left open;
+// messages name it by its Path(). Throws OsError or ListingError.
+void BuildListingOfStream(platform::File& stream, ListingState& state, ListingProgress& progress,
+                          RowSink& rows);
 
 // Files of this size and more are listed for the viewer in ranges, on every processor.
 inline constexpr std::uint64_t kRangedRunFrom = std::uint64_t{2} << 20;

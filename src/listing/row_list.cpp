@@ -46,9 +46,11 @@ void RowList::MakeRoom(std::size_t extra) {
 }
 
 void RowList::Spill() {
-    spill_->WriteRows({data_.get(), lastRowStart_});
-    std::memmove(data_.get(), data_.get() + lastRowStart_, size_ - lastRowStart_);
-    size_ -= lastRowStart_;
+    // The last row, which may still change, stays; the sink may keep the buffer of the others.
+    const std::string last(data_.get() + lastRowStart_, size_ - lastRowStart_);
+    data_ = spill_->TakeBuffer(std::move(data_), lastRowStart_, capacity_);
+    std::memcpy(data_.get(), last.data(), last.size());
+    size_ = last.size();
     lastRowStart_ = 0;
 }
 

@@ -20,8 +20,21 @@ class RowIndexBuilder;
 class RowSink {
 public:
     virtual ~RowSink() = default;
+    // The file to list is open and none of it has been read yet: a sink that opens where its
+    // rows go does it now, so that a file refused before leaves it as it was.
+    virtual void Begin() {}
     // Throws OsError.
     virtual void WriteRows(std::string_view rows) = 0;
+    // The rows in the list's own buffer, for a sink that keeps them (to write them on another
+    // thread) rather than copy them: `buffer` holds `size` bytes of whole rows, and the sink
+    // returns a buffer of at least `capacity` bytes for the list to go on in. The default hands
+    // the rows to WriteRows and gives the same buffer back.
+    virtual std::unique_ptr<char[]> TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size,
+                                               std::size_t capacity) {
+        (void)capacity;
+        WriteRows({buffer.get(), size});
+        return buffer;
+    }
 };
 
 // Rows written to a file as they are.

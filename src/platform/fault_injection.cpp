@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarvil::platform {
@@ -34,11 +35,25 @@ Seam& TheSeam() {
     return seam;
 }
 
+std::function<void()>& BetweenCheckAndOpenAction() {
+    static std::function<void()> action;
+    return action;
+}
+
 }  // namespace
 
 namespace detail {
 
 std::atomic<bool> anyFaultArmed{false};
+bool betweenCheckAndOpenArmed = false;
+
+void RunBetweenCheckAndOpen() {
+    betweenCheckAndOpenArmed = false;
+    std::function<void()> action = std::exchange(BetweenCheckAndOpenAction(), {});
+    if (action) {
+        action();
+    }
+}
 
 std::optional<int> TakeFault(SysCall call) noexcept {
     Seam& seam = TheSeam();
@@ -100,10 +115,19 @@ std::size_t DelayedCalls(SysCall call) noexcept {
 
 void ClearInjectedFaults() noexcept {
     Seam& seam = TheSeam();
-    const std::lock_guard<std::mutex> held(seam.lock);
-    seam.faults.clear();
-    seam.delays.clear();
-    seam.Rearm();
+    {
+        const std::lock_guard<std::mutex> held(seam.lock);
+        seam.faults.clear();
+        seam.delays.clear();
+        seam.Rearm();
+    }
+    BetweenCheckAndOpenAction() = nullptr;
+    detail::betweenCheckAndOpenArmed = false;
+}
+
+void RunBetweenCheckAndOpen(std::function<void()> action) {
+    BetweenCheckAndOpenAction() = std::move(action);
+    detail::betweenCheckAndOpenArmed = true;
 }
 
 }  // namespace tarvil::platform

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "platform/os_error.h"
@@ -24,10 +25,24 @@ void InjectDelay(SysCall call, std::chrono::milliseconds delay);
 [[nodiscard]] std::size_t DelayedCalls(SysCall call) noexcept;
 void ClearInjectedFaults() noexcept;
 
+// Runs `action` once, inside the next open of an existing regular file (File::OpenExisting,
+// File::OpenForReading), after its check of the path's type and before the open itself: where a
+// file swapped meanwhile (for a FIFO, a device) is caught only by the check of the open file.
+void RunBetweenCheckAndOpen(std::function<void()> action);
+
 namespace detail {
 extern std::atomic<bool> anyFaultArmed;
+extern bool betweenCheckAndOpenArmed;
 std::optional<int> TakeFault(SysCall call) noexcept;
+void RunBetweenCheckAndOpen();
 }  // namespace detail
+
+// Runs the action armed by RunBetweenCheckAndOpen, if any; one predictable branch otherwise.
+inline void BetweenCheckAndOpen() {
+    if (detail::betweenCheckAndOpenArmed) {
+        detail::RunBetweenCheckAndOpen();
+    }
+}
 
 // The system's error code of an injected fault that is due for this call; nullopt (the usual
 // case) when none is. An armed delay is waited out here.

@@ -45,10 +45,6 @@ File::~File() {
     }
 }
 
-File File::OpenExisting(const std::string& path) {
-    return OpenRegular(path, true);
-}
-
 File File::OpenForReading(const std::string& path) {
     return OpenRegular(path, false);
 }
@@ -100,10 +96,17 @@ void TemporaryFile::Remove() noexcept {
 }
 
 FileReplacement::FileReplacement(const std::string& path) : target_(CheckedTarget(path)) {
-    const std::string prefix = target_ + ".new-" + std::to_string(InstanceNumber()) + "-";
+    const std::string stem = NewFileStem(target_);
     for (int n = 1; n <= kMaxReplacementNames; ++n) {
-        if (std::optional<File> file = File::CreateNew(prefix + std::to_string(n))) {
+        std::optional<File> file;
+        try {
+            file = File::CreateNew(stem + std::to_string(n));
+        } catch (const OsError& error) {
+            throw OsError(error.code().value(), "create", target_);  // named as the user knows it
+        }
+        if (file) {
             temporary_ = TemporaryFile(std::move(*file));
+            temporary_.Handle().ReportAs(target_);
             TakeOverAccess(temporary_.Handle(), target_);
             return;
         }
@@ -113,7 +116,11 @@ FileReplacement::FileReplacement(const std::string& path) : target_(CheckedTarge
 
 void FileReplacement::Commit() {
     temporary_.Handle().Close();
-    RenameFile(temporary_.Path(), target_);
+    try {
+        RenameFile(temporary_.Path(), target_);
+    } catch (const OsError& error) {
+        throw OsError(error.code().value(), "replace", target_);
+    }
     temporary_.Release();
 }
 

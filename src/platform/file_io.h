@@ -21,6 +21,19 @@ public:
     explicit NotRegularFile(const std::string& path);
 };
 
+// Which file a name or an open file is: two names of one file (hard links, a symbolic link and
+// its target) have the same identity. On POSIX the device and the inode, on Windows the volume's
+// serial number and the file's index.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path`, its symbolic links followed; nullopt when there is none
+// (nothing there, or nothing this process may look at).
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(const std::string& path);
+
 // An open file. Every failing operation throws OsError naming the file; the destructor closes
 // quietly, so call Close() where a failed close must be reported.
 class File {
@@ -32,11 +45,15 @@ public:
     File& operator=(File&& other) noexcept;
     ~File();
 
-    // Opens an existing regular file for reading and writing, letting others read and write it
-    // meanwhile: the access with which files are listed in place. The type is checked before the
-    // open and again on the open file, so a swap in between is caught too; a folder gives
-    // OsError (ErrorCondition::IsAFolder), anything else that is no regular file (a device, a
-    // FIFO, a pipe) NotRegularFile.
+    // Opens an existing regular file with the access with which files are probed and listed in
+    // place. POSIX: for reading only, since it has no sharing locks for a write access to detect,
+    // and closing a file opened for writing tells every file watcher that it was written (and a
+    // file the user may read but not write would be copied first). Windows: for reading and
+    // writing, letting others read and write it meanwhile, so that a file another program holds
+    // without sharing writes is copied first. The type is checked before the open and again on
+    // the open file, so a swap in between is caught too; a folder gives OsError
+    // (ErrorCondition::IsAFolder), anything else that is no regular file (a device, a FIFO, a
+    // pipe) NotRegularFile.
     [[nodiscard]] static File OpenExisting(const std::string& path);
     // Opens an existing regular file for reading only; refuses the same as OpenExisting.
     [[nodiscard]] static File OpenForReading(const std::string& path);
@@ -51,11 +68,18 @@ public:
     // `console` decodes it, which must outlive the object; a file, a pipe or a POSIX terminal
     // gets the bytes as they are.
     [[nodiscard]] static File StandardOutput(ConsoleTextDecoder* console = nullptr);
+    // The process's standard input, not closed by this object.
+    [[nodiscard]] static File StandardInput();
 
     [[nodiscard]] bool IsOpen() const noexcept { return handle_ != kNoHandle; }
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
     // The system's descriptor or handle, for other parts of the platform layer.
     [[nodiscard]] std::intptr_t NativeHandle() const noexcept { return handle_; }
+    // Messages name the file `name` from now on: a file written under a temporary name is
+    // reported as the file it becomes.
+    void ReportAs(std::string name) { path_ = std::move(name); }
+    // Which file this is; nullopt where the system cannot tell (a pipe, a console on Windows).
+    [[nodiscard]] std::optional<FileIdentity> Identity() const noexcept;
 
     [[nodiscard]] std::uint64_t Size() const;
     // Moves the read and write position to `offset` bytes from the start.
@@ -66,6 +90,12 @@ public:
     // so that several threads may read one file at once; fewer only at the end of the file.
     [[nodiscard]] std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
     void WriteAll(const void* data, std::size_t count);
+    // Empties the file, as opening it with truncation would.
+    void Truncate();
+    // Where the file is a pipe or a FIFO, asks the system for a buffer of `bytes`, or the most
+    // it lets this process have, so that a writer of large blocks and its reader take turns
+    // less often (Linux; elsewhere nothing). A refusal changes nothing and is not reported.
+    void EnlargePipe(std::size_t bytes) noexcept;
     // Copies everything from this file's position to its end onto `target`, inside the kernel
     // where the system can; a file whose size the system does not know (under /proc) is read
     // until a read gives nothing.
@@ -73,6 +103,7 @@ public:
     void Close();
 
 private:
+    friend class OutputFile;
     static constexpr std::intptr_t kNoHandle = -1;
     File(std::intptr_t handle, std::string path, bool owned) noexcept
         : handle_(handle), path_(std::move(path)), owned_(owned) {}
@@ -89,6 +120,9 @@ private:
     ConsoleTextDecoder* console_ = nullptr;
 };
 
+// How messages name the access that OpenExisting asks for: "for reading" on POSIX, "for
+// writing" on Windows (where reading alone would not have failed).
+[[nodiscard]] std::string_view ListingAccessText() noexcept;
 // True when anything is at the path, a dangling symbolic link included.
 [[nodiscard]] bool PathExists(const std::string& path);
 // True when the path names an existing file that is not a folder.
@@ -140,9 +174,10 @@ private:
 // its target is replaced (the new file is made beside the target, which a dangling link makes).
 // An existing file keeps its access mode (and its owner and group where this process may set
 // them); one that this process may not write is refused, as the shell's ">" would refuse it.
-// The new file is named after the target, ".new-", the instance number and a serial number; a
-// name that is taken is skipped, and when a thousand are, OsError (ErrorCondition::NameTaken)
-// is thrown. Throws OsError (ErrorCondition::IsAFolder for a folder) or NotRegularFile.
+// The new file is named after the target, ".new-", the instance number and a serial number
+// (shortened to fit the folder's longest name); a name that is taken is skipped, and when a
+// thousand are, OsError (ErrorCondition::NameTaken) is thrown. Every message names the target,
+// never the new file. Throws OsError (ErrorCondition::IsAFolder for a folder) or NotRegularFile.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -156,19 +191,22 @@ public:
 
 private:
     // This system's part: the file that is replaced (its symbolic links followed, where the
-    // system has them), refused as said above; and the new file given the access mode (owner
-    // and group) of the file it replaces, or the access a new file gets.
+    // system has them), refused as said above; the start of the new file's names, which leaves
+    // room for the serial number within the longest name the folder takes (a shorter form of
+    // the target's name where the target's own is near that length); and the new file given the
+    // access mode (owner and group) of the file it replaces, or the access a new file gets.
     [[nodiscard]] static std::string CheckedTarget(const std::string& path);
+    [[nodiscard]] static std::string NewFileStem(const std::string& target);
     static void TakeOverAccess(File& replacement, const std::string& target);
 
     std::string target_;
     TemporaryFile temporary_;
 };
 
+// Copies the file at `source` onto the open `target`; throws OsError on failure.
+void CopyFileInto(const std::string& source, File& target);
 // Writes `content` as the whole new content of the file at `path`, through a FileReplacement.
 // Throws OsError or NotRegularFile.
 void ReplaceFileContents(const std::string& path, std::string_view content);
-// Copies the file at `source` onto the open `target`; throws OsError on failure.
-void CopyFileInto(const std::string& source, File& target);
 
 }  // namespace tarvil::platform

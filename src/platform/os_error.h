@@ -27,6 +27,7 @@ enum class ErrorCondition {
     InputOutput,   // EIO; ERROR_IO_DEVICE
     Interrupted,   // EINTR; ERROR_OPERATION_ABORTED
     BrokenPipe,    // EPIPE; ERROR_NO_DATA
+    BadHandle,     // EBADF; ERROR_INVALID_HANDLE (a standard stream that is closed)
 };
 
 // This system's error code for `condition`.
@@ -70,8 +71,9 @@ private:
 };
 
 // `path` as one-line messages show it: unchanged, unless it holds control characters (a newline,
-// a tab, ...); then it is quoted as the shell quotes such a name, $'a\nb', so the message stays one
-// line and says exactly which name was meant.
+// a tab, C1 controls, ...) or bytes that are no UTF-8; then it is quoted as the shell and
+// coreutils quote such a name, $'a\nb', with such bytes in octal ($'caf\351'), so the message
+// stays one line, the terminal shows it as it is, and it says exactly which name was meant.
 [[nodiscard]] std::string QuotedPath(std::string_view path);
 
 // The system's description of an error code.

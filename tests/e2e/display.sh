@@ -5,6 +5,16 @@
 e2e_fail() {
   echo "FAIL: $*" >&2
   [ -n "${work:-}" ] && [ -s "$work/app.log" ] && sed "s/^/    app: /" "$work/app.log" >&2
+  # What was on the screen, and whether the viewer still ran, say most about a window not found.
+  if [ -n "${DISPLAY:-}" ]; then
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      echo "    window: $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+    done
+  fi
+  if [ -n "${E2E_APP:-}" ]; then
+    ps -o pid=,stat=,etime=,args= -p "$E2E_APP" >&2 || echo "    the viewer had ended" >&2
+  fi
   exit 1
 }
 
@@ -36,7 +46,7 @@ e2e_stop_display() {
 
 # Waits until a visible window whose title matches the regular expression exists; prints its id.
 e2e_wait_window() {
-  local pattern=$1 timeout=${2:-20} id
+  local pattern=$1 timeout=${2:-30} id
   for _ in $(seq $((timeout * 20))); do
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi

@@ -173,6 +173,9 @@ private slots:
              QString::fromStdString(files_->Path().string() + " is not exist.")},
             // Refused before anything opens it: a device, or a FIFO that would block.
             {{"/dev/zero"}, QStringLiteral("/dev/zero is not a regular file.")},
+            // Quoted as the shell quotes it: no byte that is no text reaches the warning.
+            {{files_->WithSeparator() + "caf\xE9\n"},
+             QString::fromStdString("$'" + files_->WithSeparator() + "caf\\351\\n' is not exist.")},
         };
         for (const Case& c : cases) {
             dialogs_->warnings.clear();
@@ -214,7 +217,7 @@ private slots:
         const QString error = dialogs_->errors[0];
         QVERIFY2(error.startsWith(QString::fromStdString(
                      "cannot open " + path +
-                     " for writing: Permission denied (error 13), and its "
+                     " for reading: Permission denied (error 13), and its "
                      "copy into the temporary folder failed: cannot create " +
                      temp_->WithSeparator() + "~TVL")),
                  qPrintable(error));

@@ -330,12 +330,12 @@ TEST_F(TarvilDump, ErrorsPrintOneLineAndLeaveNothingBehind) {
         {"output folder missing",
          {small, "-o", missingFolder + "out.txt"},
          {},
-         "tarvil-dump: listing " + small + " failed: " + cannotCreateIn + "out.txt.new-",
+         "tarvil-dump: listing " + small + " failed: " + cannotCreateIn + "out.txt: ",
          ""},
         {"input named like a word of the message",
          {"ro", "-o", missingFolder + "out.txt"},
          Launch().In(files.Path().string()),
-         "tarvil-dump: listing ro failed: " + cannotCreateIn + "out.txt.new-",
+         "tarvil-dump: listing ro failed: " + cannotCreateIn + "out.txt: ",
          ""},
         {"read-only file, temporary folder missing",
          {readOnly, "-o", out},
@@ -462,7 +462,7 @@ TEST_F(TarvilDump, AClosedPipeEndsTheRunQuietly) {
 TEST_F(TarvilDump, UsageAndHelp) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0u);
-    EXPECT_NE(r.out.find("Usage: tarvil-dump FILE [-o OUT]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: tarvil-dump [OPTION]... [FILE]"), std::string::npos) << r.out;
     EXPECT_EQ(Run({}).status, 2u);
     EXPECT_EQ(Run({"a", "b"}).status, 2u);
     EXPECT_EQ(Run({"a", "-o"}).status, 2u);

@@ -4,53 +4,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/posix/files_posix.h"
 
 namespace tarvil::platform {
 
-namespace {
-
-int Fd(std::intptr_t handle) {
-    return static_cast<int>(handle);
-}
-
-// Every system call goes through here first, so tests can make it fail.
-bool Injected(SysCall call) {
-    if (auto code = FaultDue(call)) {
-        errno = *code;
-        return true;
-    }
-    return false;
-}
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, mode_t mode) {
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+        // An open that waits (for a FIFO's other end) ends on an interrupt that is to stop the
+        // program.
+    } while (fd < 0 && errno == EINTR && !InterruptRequested());
     return fd;
 }
 
-// Throws for anything at `path` that is no regular file: OsError for a folder, NotRegularFile
-// for the rest.
-void RefuseUnlessRegular(const struct stat& st, const std::string& path) {
-    if (S_ISDIR(st.st_mode)) {
-        throw OsError(EISDIR, "open", path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw NotRegularFile(path);
-    }
-}
-
-// `path` with its symbolic links followed, as far as they lead: a dangling link gives the name it
-// points to, which need not exist. Throws OsError (ELOOP) for a loop.
-std::string FollowSymbolicLinks(std::string path) {
+std::string FollowSymbolicLinks(std::string path, bool (*stopAt)(const std::string&)) {
     for (int hops = 0; hops < 40; ++hops) {
+        if (stopAt != nullptr && stopAt(path)) {
+            return path;
+        }
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return path;
@@ -78,6 +57,32 @@ std::string FollowSymbolicLinks(std::string path) {
     throw OsError(ELOOP, "follow the symbolic links of", path);
 }
 
+namespace {
+
+int Fd(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+// Every system call goes through here first, so tests can make it fail.
+bool Injected(SysCall call) {
+    if (auto code = FaultDue(call)) {
+        errno = *code;
+        return true;
+    }
+    return false;
+}
+
+// Throws for anything at `path` that is no regular file: OsError for a folder, NotRegularFile
+// for the rest.
+void RefuseUnlessRegular(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) {
+        throw OsError(EISDIR, "open", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw NotRegularFile(path);
+    }
+}
+
 }  // namespace
 
 // Only a regular file is opened. Its type is looked at before the open, so that no device is
@@ -92,6 +97,7 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         ThrowLastError("open", path);
     }
     RefuseUnlessRegular(st, path);
+    BetweenCheckAndOpen();
     // O_NONBLOCK keeps a FIFO swapped in meanwhile from stalling the open; O_NOCTTY keeps a
     // terminal from becoming the process's controlling one.
     const int fd =
@@ -106,6 +112,15 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
     RefuseUnlessRegular(st, path);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return file;
+}
+
+// No sharing locks to probe for: a file that can be read is listed in place.
+File File::OpenExisting(const std::string& path) {
+    return OpenRegular(path, false);
+}
+
+std::string_view ListingAccessText() noexcept {
+    return "for reading";
 }
 
 bool File::CloseNative(std::intptr_t handle) noexcept {
@@ -141,6 +156,65 @@ File File::StandardOutput(ConsoleTextDecoder*) {
     return File(STDOUT_FILENO, "standard output", false);
 }
 
+File File::StandardInput() {
+    return File(STDIN_FILENO, "standard input", false);
+}
+
+std::optional<FileIdentity> File::Identity() const noexcept {
+    struct stat st {};
+    if (!IsOpen() || ::fstat(Fd(handle_), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void File::EnlargePipe(std::size_t bytes) noexcept {
+    struct stat st {};
+    if (!IsOpen() || ::fstat(Fd(handle_), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        return;
+    }
+    const int fd = Fd(handle_);
+    const int now = ::fcntl(fd, F_GETPIPE_SZ);
+    if (now < 0 || static_cast<std::size_t>(now) >= bytes) {
+        return;
+    }
+    if (::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0) {
+        return;
+    }
+    // An ordinary process may ask for pipe-max-size at most.
+    char text[32] = {};
+    const int limits = ::open("/proc/sys/fs/pipe-max-size", O_RDONLY | O_CLOEXEC);
+    if (limits < 0) {
+        return;
+    }
+    const ssize_t n = ::read(limits, text, sizeof text - 1);
+    ::close(limits);
+    const long most = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+    if (most > now) {
+        (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(most));
+    }
+}
+
+void File::Truncate() {
+    int result;
+    do {
+        result = ::ftruncate(Fd(handle_), 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ThrowLastError("empty", path_);
+    }
+}
+
 std::uint64_t File::Size() const {
     struct stat st {};
     if (Injected(SysCall::Stat) || ::fstat(Fd(handle_), &st) != 0) {
@@ -161,7 +235,9 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     while (done < count) {
         ssize_t n = Injected(SysCall::Read) ? -1 : ::read(Fd(handle_), out + done, count - done);
         if (n < 0) {
-            if (errno == EINTR) {
+            // A read that waits (on a pipe or a terminal) ends on an interrupt that stops the
+            // program.
+            if (errno == EINTR && !InterruptRequested() && !WaitsCancelled()) {
                 continue;
             }
             ThrowLastError("read", path_);
@@ -197,21 +273,22 @@ std::size_t File::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) 
 
 void File::WriteAll(const void* data, std::size_t count) {
     const auto* in = static_cast<const char*>(data);
+    auto stopped = [] { return InterruptRequested() || WaitsCancelled(); };
     while (count > 0) {
+        // A write that waits for a reader (which may never come back) is not begun once an
+        // interrupt has come, and one cut short by it ends here.
+        if (stopped()) {
+            throw OsError(EINTR, "write", path_);
+        }
         ssize_t n = Injected(SysCall::Write) ? -1 : ::write(Fd(handle_), in, count);
         if (n < 0) {
-            if (errno == EINTR && !InterruptRequested()) {
+            if (errno == EINTR && !stopped()) {
                 continue;
             }
             ThrowLastError("write", path_);
         }
         in += n;
         count -= static_cast<std::size_t>(n);
-        // A write cut short by Ctrl+C ends here rather than waiting for a reader that may
-        // never come back.
-        if (count > 0 && InterruptRequested()) {
-            throw OsError(EINTR, "write", path_);
-        }
     }
 }
 
@@ -341,6 +418,31 @@ std::string FileReplacement::CheckedTarget(const std::string& path) {
         }
     }
     return target;
+}
+
+std::string FileReplacement::NewFileStem(const std::string& target) {
+    const std::string suffix = ".new-" + std::to_string(InstanceNumber()) + "-";
+    // Room for the serial number: a thousand names at most.
+    constexpr std::size_t kSerialDigits = 4;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    long longest = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    if (longest <= 0) {
+        longest = 255;
+    }
+    const std::size_t room = static_cast<std::size_t>(longest);
+    std::string name = target.substr(nameStart);
+    if (name.size() + suffix.size() + kSerialDigits > room) {
+        // The target's own name is near the longest: the start of it, cut before a UTF-8
+        // character's continuation bytes, then the suffix.
+        std::size_t keep =
+            room > suffix.size() + kSerialDigits ? room - suffix.size() - kSerialDigits : 0;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0u) == 0x80u) {
+            --keep;
+        }
+        name.resize(keep);
+    }
+    return target.substr(0, nameStart) + name + suffix;
 }
 
 void FileReplacement::TakeOverAccess(File& replacement, const std::string& target) {

@@ -23,6 +23,8 @@ int SystemErrorCode(ErrorCondition condition) noexcept {
             return EINTR;
         case ErrorCondition::BrokenPipe:
             return EPIPE;
+        case ErrorCondition::BadHandle:
+            return EBADF;
     }
     return EIO;
 }

@@ -16,6 +16,12 @@ std::atomic<int> interruptSignal{0};
 std::atomic<bool> interruptsHeld{false};
 // The thread that set up the routing, whose blocked write an interrupt cancels.
 HANDLE routedThread = nullptr;
+// Other threads whose blocked calls an interrupt cancels (InterruptibleThread), per place: null
+// when free.
+constexpr int kMaxThreads = 8;
+std::atomic<HANDLE> otherThreads[kMaxThreads] = {};
+std::atomic<bool> threadCancelled[kMaxThreads] = {};
+thread_local int ownPlace = -1;
 
 // The number of SIGINT, so that the exit status after Ctrl+C is 130 here too.
 constexpr int kInterruptNumber = 2;
@@ -30,6 +36,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         // A write that waits for a reader that does not read ends, as a signal ends it on POSIX.
         if (routedThread != nullptr && !interruptsHeld) {
             CancelSynchronousIo(routedThread);
+            for (auto& thread : otherThreads) {
+                if (HANDLE h = thread.load(); h != nullptr) {
+                    CancelSynchronousIo(h);
+                }
+            }
         }
         return TRUE;
     }
@@ -97,12 +108,46 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-// The console's events come on a thread of their own, and a blocked write is cancelled on the
-// thread that routed them.
+// The console's events come on a thread of their own, and each thread's waits are cancelled
+// by name: nothing to keep from a worker.
 void BlockInterruptsInThisThread() noexcept {}
 
-std::intptr_t InterruptNotice() noexcept {
-    return -1;
+InterruptibleThread::InterruptibleThread() noexcept {
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+        return;
+    }
+    for (int i = 0; i < kMaxThreads; ++i) {
+        HANDLE expected = nullptr;
+        if (otherThreads[i].compare_exchange_strong(expected, self)) {
+            place_ = i;
+            threadCancelled[i].store(false);
+            ownPlace = i;
+            return;
+        }
+    }
+    CloseHandle(self);
+}
+
+InterruptibleThread::~InterruptibleThread() {
+    if (place_ >= 0) {
+        ownPlace = -1;
+        CloseHandle(otherThreads[place_].exchange(nullptr));
+    }
+}
+
+void InterruptibleThread::CancelWaits() noexcept {
+    if (place_ >= 0) {
+        threadCancelled[place_].store(true);
+        if (HANDLE h = otherThreads[place_].load(); h != nullptr) {
+            CancelSynchronousIo(h);
+        }
+    }
+}
+
+bool WaitsCancelled() noexcept {
+    return ownPlace >= 0 && threadCancelled[ownPlace].load();
 }
 
 int InterruptSignal() noexcept {
@@ -118,17 +163,18 @@ bool HoldInterrupts() noexcept {
     return interruptSignal != 0;
 }
 
-void ReleaseHeldInterrupts() noexcept {
-    if (interruptsHeld && interruptSignal != 0) {
-        ExitProcess(128 + kInterruptNumber);
-    }
-    interruptsHeld = false;
-    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-}
-
 bool StandardErrorIsTerminal() noexcept {
     // A console, not merely a character device: NUL is one of those too.
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+bool StandardInputIsTerminal() noexcept {
+    return IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool IsTerminal(const File& file) noexcept {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): File keeps its handle as a number.
+    return file.IsOpen() && IsConsole(reinterpret_cast<HANDLE>(file.NativeHandle()));
 }
 
 bool IsTerminalOfStandardError(const File& file) noexcept {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/fault_injection.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
@@ -78,6 +79,7 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         case Kind::DiskFile:
             break;
     }
+    BetweenCheckAndOpen();
     HANDLE h = CreateFileW(
         SystemPath(path).c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -90,6 +92,16 @@ File File::OpenRegular(const std::string& path, bool forWriting) {
         throw NotRegularFile(path);
     }
     return file;
+}
+
+// For reading and writing, sharing both: a file that another program holds without sharing
+// writes, or one with the read-only attribute, fails here and is listed from its work copy.
+File File::OpenExisting(const std::string& path) {
+    return OpenRegular(path, true);
+}
+
+std::string_view ListingAccessText() noexcept {
+    return "for writing";
 }
 
 bool File::CloseNative(std::intptr_t handle) noexcept {
@@ -136,6 +148,51 @@ File File::StandardOutput(ConsoleTextDecoder* console) {
         file.console_ = console;
     }
     return file;
+}
+
+File File::StandardInput() {
+    return File(Number(GetStdHandle(STD_INPUT_HANDLE)), "standard input", false);
+}
+
+namespace {
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> File::Identity() const noexcept {
+    return IsOpen() ? IdentityOfHandle(Handle(handle_)) : std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    // No access asked, everything shared: a file another program holds is still told.
+    HANDLE h = CreateFileW(SystemPath(path).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<FileIdentity> identity = IdentityOfHandle(h);
+    CloseHandle(h);
+    return identity;
+}
+
+// A pipe's buffer is set when it is made (CreatePipe): nothing to ask for here.
+void File::EnlargePipe(std::size_t) noexcept {}
+
+void File::Truncate() {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(Handle(handle_), start, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(Handle(handle_))) {
+        ThrowLastError("empty", path_);
+    }
 }
 
 std::uint64_t File::Size() const {
@@ -324,6 +381,20 @@ std::string FileReplacement::CheckedTarget(const std::string& path) {
             break;
     }
     return path;
+}
+
+std::string FileReplacement::NewFileStem(const std::string& target) {
+    const std::string suffix = ".new-" + std::to_string(InstanceNumber()) + "-";
+    // A name (one part of a path) holds at most MAX_PATH - 5 = 255 characters; room is left
+    // for a serial number of four digits.
+    constexpr std::size_t kRoom = 255 - 4;
+    const std::size_t cut = target.find_last_of("\\:/");
+    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+    std::string name = target.substr(nameStart);
+    if (name.size() + suffix.size() > kRoom) {
+        name.resize(kRoom > suffix.size() ? kRoom - suffix.size() : 0);
+    }
+    return target.substr(0, nameStart) + name + suffix;
 }
 
 // The new file takes the access of its folder, as the file it replaces did.

@@ -25,6 +25,8 @@ int SystemErrorCode(ErrorCondition condition) noexcept {
             return ERROR_OPERATION_ABORTED;
         case ErrorCondition::BrokenPipe:
             return ERROR_NO_DATA;
+        case ErrorCondition::BadHandle:
+            return ERROR_INVALID_HANDLE;
     }
     return ERROR_IO_DEVICE;
 }
