@@ -438,8 +438,8 @@ public:
           carried_(pieces, -1) {}
 
     // Formats pieces 0 .. pieces - 1 on `workers` threads, at most `ahead` pieces ahead of the
-    // one being written; calls write(rows) for each piece's rows in order, and progress(end)
-    // after each. Returns false when cancelled.
+    // one being written; calls write(rows) for each piece's rows (a RowList) in order, and
+    // progress(end) after each. Returns false when cancelled.
     template <class Write, class Progress>
     bool Run(std::size_t workers, std::size_t ahead, Write write, Progress progress);
 
@@ -558,7 +558,7 @@ bool StreamPieces::Run(std::size_t workers, std::size_t ahead, Write write, Prog
             workers_.RethrowFailure();
             return false;  // cancelled
         }
-        write(slot.rows.Text());
+        write(slot.rows);
         progress(std::uint64_t{piece + 1} * kStreamPieceSize);
         {
             const std::lock_guard<std::mutex> held(slot.lock);
@@ -594,7 +594,7 @@ void ListToSink(const std::string& path, platform::File& source, bool sized, std
             const std::size_t workers =
                 std::min<std::size_t>(platform::UsableProcessorCount(), pieces);
             if (!formatted.Run(
-                    workers, workers + 2, [&rows](std::string_view text) { rows.WriteRows(text); },
+                    workers, workers + 2, [&rows](RowList& done) { done.HandTo(rows); },
                     [&progress](std::uint64_t done) {
                         progress.SetProgressPosition(static_cast<std::uint32_t>(done));
                     })) {

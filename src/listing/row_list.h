@@ -96,6 +96,10 @@ public:
     void SaveTo(platform::File& file);
     // The same to a sink, which must be the spill sink if there is one.
     void SaveTo(RowSink& sink);
+    // Hands every row in the buffer to `sink` (RowSink::TakeBuffer: a sink may keep the buffer
+    // rather than copy it) and empties the list, which goes on in the buffer given back. For a
+    // list without a spill sink.
+    void HandTo(RowSink& sink);
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at
