@@ -135,7 +135,7 @@ TProgressForm::TProgressForm(ProgramState& state, TListingView& view, QWidget* p
 }
 
 void TProgressForm::FormCreate() {
-    state_.CancelRequested = false;
+    state_.CancelRequested = state_.EndRequested;
     Timer1->start(100);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/mapped_file.h"
 #include "shell/viewer_command_line.h"
 #include "ui/application.h"
+#include "ui/end_requests.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
 
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     tarvil::ProgramState state;
     state.arguments = std::move(arguments);
     tarvil::TMainForm* MainForm = tarvil::TMainForm::Create(state);
+    // A kill or the session's end while a listing runs cleans up as its Cancel does.
+    tarvil::EndOnRequestsFromOutside(state,
+                                     [MainForm] { return MainForm->ProgressForm() != nullptr; });
     MainForm->show();
     const int status = tarvil::TApplication::exec();
     // The window has closed: the listing's mapping is dropped by a child, so that the program

@@ -176,6 +176,10 @@ class MappedRows final : public TextRows {
 public:
     explicit MappedRows(std::vector<platform::MappedFile> files)
         : TextRows(BytesOf(files)), files_(std::move(files)) {}
+    MappedRows(const MappedRows&) = delete;
+    MappedRows& operator=(const MappedRows&) = delete;
+    // A large listing's files are let go where nobody waits for the system to free them.
+    ~MappedRows() override { platform::ReleaseInBackground(std::move(files_)); }
 
 private:
     static std::vector<std::string_view> BytesOf(const std::vector<platform::MappedFile>& files) {
