@@ -1,6 +1,5 @@
 #include "ui/end_requests.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -16,27 +15,34 @@ constexpr int kEndingCheckMs = 20;
 
 }  // namespace
 
-void EndOnRequestsFromOutside(ProgramState& state, std::function<bool()> runUnderWay) {
+std::unique_ptr<QObject> EndOnRequestsFromOutside(ProgramState& state,
+                                                  std::function<bool()> runUnderWay,
+                                                  std::function<void()> end) {
     const std::intptr_t notice = platform::NoticeEndRequests();
     if (notice < 0) {
-        return;
+        return nullptr;
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    auto* notifier = new QSocketNotifier(static_cast<qintptr>(notice), QSocketNotifier::Read, app);
-    auto* ending = new QTimer(app);
+    auto watcher = std::make_unique<QObject>();
+    auto* notifier =
+        new QSocketNotifier(static_cast<qintptr>(notice), QSocketNotifier::Read, watcher.get());
+    auto* ending = new QTimer(watcher.get());
     ending->setInterval(kEndingCheckMs);
-    QObject::connect(ending, &QTimer::timeout, ending, [runUnderWay = std::move(runUnderWay)] {
-        // The run's own loop ends with the run; ending the loops before would leave it halfway.
-        if (!runUnderWay()) {
-            QCoreApplication::exit(0);
-        }
-    });
+    QObject::connect(ending, &QTimer::timeout, ending,
+                     [ending, runUnderWay = std::move(runUnderWay), end = std::move(end)] {
+                         // The run's own loop ends with the run; ending the loops before would
+                         // leave it halfway.
+                         if (!runUnderWay()) {
+                             ending->stop();
+                             end();
+                         }
+                     });
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&state, ending] {
         platform::TakeEndRequests();
         state.EndRequested = true;
         state.CancelRequested = true;
         ending->start();
     });
+    return watcher;
 }
 
 }  // namespace tarvil

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +23,12 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "../test_support.h"
@@ -38,6 +41,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/end_requests.h"
 #include "ui/go_to_bar.h"
 #include "ui/listing_view.h"
 #include "ui/main_form.h"
@@ -205,6 +209,82 @@ private slots:
         QCOMPARE(std::string(form_->Memo1->Document().Text().Row(0)).substr(61),
                  std::string("locked!"));
         QVERIFY(state_->source.WorkCopyName().empty());
+    }
+
+    // A request from outside to end the program (SIGTERM) while a work copy is listed: the run
+    // is cancelled and cleans up as on Cancel (the transfer files and the work copy go), and the
+    // program is ended once the run is over, not before.
+    void anEndRequestMidListingCleansUpAsCancelDoes() {
+        const std::string path = Write("long.bin", std::string(std::size_t{32} << 20, 'e'));
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+        Start({path});
+        QVERIFY(!state_->source.WorkCopyName().empty());
+        // Every read slowed, so that the run is under way when the request comes.
+        platform::InjectDelay(platform::SysCall::Read, std::chrono::milliseconds(3));
+        int ends = 0;
+        bool runOverAtEnd = false;
+        const auto watcher = EndOnRequestsFromOutside(
+            *state_, [this] { return form_->ProgressForm() != nullptr; },
+            [&] {
+                ++ends;
+                runOverAtEnd = form_->ProgressForm() == nullptr;
+            });
+        QVERIFY(watcher != nullptr);
+        bool raised = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            TProgressForm* dialog = form_->ProgressForm();
+            if (dialog != nullptr && dialog->ProgressBar1->value() > 0 && !raised) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        poll.start(5);
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(60000));
+        poll.stop();
+        QVERIFY(raised);
+        QVERIFY(QTest::qWaitFor([&] { return ends > 0; }, 5000));
+        platform::ClearInjectedFaults();
+        QTest::qWait(100);
+        QCOMPARE(ends, 1);
+        QVERIFY(runOverAtEnd);
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
+        QVERIFY(state_->source.WorkCopyName().empty());
+        QCOMPARE(temp_->Entries(), std::vector<std::string>{});
+        QVERIFY(dialogs_->errors.isEmpty());
+    }
+
+    // The next listing after a large one: the large one's mapping is let go where nobody waits,
+    // with the event loop going all the while, although the system takes long to drop it.
+    void aLargeListingIsLetGoWithoutHoldingUpTheEventLoop() {
+        const std::string large = Write("large.bin", std::string(std::size_t{5} << 20, 'L'));
+        Start({large});
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(30000));
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{(5 << 20) / 16});
+        platform::InjectDelay(platform::SysCall::Unmap, std::chrono::milliseconds(1500));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticks.start(10);
+        dialogs_->choice = Write("small.bin", "next");
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
+        QVERIFY(QTest::qWaitFor([] { return platform::DelayedCalls(platform::SysCall::Unmap) > 0; },
+                                10000));
+        QTest::qWait(200);  // ticks after the drop too, should it have held up the loop
+        ticks.stop();
+        platform::ClearInjectedFaults();
+        // Far below the 1.5 s that each of the large listing's files takes to drop.
+        QVERIFY2(longestGap < 700, std::to_string(longestGap).c_str());
     }
 
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
