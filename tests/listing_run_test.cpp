@@ -790,7 +790,8 @@ TEST_F(ListingRun, ARunInRangesListsWhatOneRunLists) {
     const std::string streamPath = (files.Path() / "stream").string();
     for (const CharacterSet* set : character_sets::All()) {
         SCOPED_TRACE(std::string(set->Name()));
-        const std::string content = RandomWithCutCharacters(size, set->CodePage(), set->CodePage());
+        const std::string content = RandomWithCutCharacters(
+            size, static_cast<std::uint32_t>(set->CodePage()), set->CodePage());
         const std::string path = files.Write("data", content);
         leadBytes = set->LeadBytes();
         const CharacterSet* rowsSet = set->IsCodePage() ? nullptr : set;
@@ -945,7 +946,8 @@ TEST(UsableProcessors, FollowTheAffinity) {
     }
     cpu_set_t two;
     CPU_ZERO(&two);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE} && taken < 2; ++cpu) {
         if (CPU_ISSET(cpu, &before)) {
             CPU_SET(cpu, &two);
             ++taken;
