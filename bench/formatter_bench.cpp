@@ -177,6 +177,30 @@ void BM_FormatJapaneseText_Utf8_Shown(benchmark::State& s) {
 void BM_FormatChineseText_Gb18030_Shown(benchmark::State& s) {
     FormatSet(s, Gb18030Text(), "gb18030", true);
 }
+void BM_FormatRandom_Gbk_Listing(benchmark::State& s) {
+    FormatSet(s, RandomBytes(), "gbk");
+}
+void BM_FormatRandom_Gbk_Shown(benchmark::State& s) {
+    FormatSet(s, RandomBytes(), "gbk", true);
+}
+void BM_FormatRandom_Gb18030_Shown(benchmark::State& s) {
+    FormatSet(s, RandomBytes(), "gb18030", true);
+}
+void BM_FormatRandom_Utf16Le_Shown(benchmark::State& s) {
+    FormatSet(s, RandomBytes(), "utf-16le", true);
+}
+void BM_ShownOnlyRandom_Gbk(benchmark::State& s) {
+    ShownOnly(s, RandomBytes(), "gbk");
+}
+void BM_ShownOnlyRandom_Gb18030(benchmark::State& s) {
+    ShownOnly(s, RandomBytes(), "gb18030");
+}
+void BM_ShownOnlyChineseText_Gb18030(benchmark::State& s) {
+    ShownOnly(s, Gb18030Text(), "gb18030");
+}
+void BM_ShownOnlyRandom_Utf16Le(benchmark::State& s) {
+    ShownOnly(s, RandomBytes(), "utf-16le");
+}
 void BM_ShownOnlyRandom_Cp1252(benchmark::State& s) {
     ShownOnly(s, RandomBytes(), "windows-1252");
 }
@@ -226,10 +250,18 @@ BENCHMARK(BM_FormatJapaneseText_ShiftJis_Shown)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_FormatRandom_Utf8_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FormatJapaneseText_Utf8_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FormatChineseText_Gb18030_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_Gbk_Listing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_Gbk_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_Gb18030_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRandom_Utf16Le_Shown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShownOnlyRandom_Cp1252)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShownOnlyRandom_ShiftJis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShownOnlyRandom_Utf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShownOnlyJapaneseText_Utf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShownOnlyRandom_Gbk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShownOnlyRandom_Gb18030)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShownOnlyChineseText_Gb18030)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShownOnlyRandom_Utf16Le)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -319,6 +319,45 @@ INSTANTIATE_TEST_SUITE_P(Sets, CharacterRowsRandom,
                              return name + (test.param.orMask != 0 ? "High" : "");
                          });
 
+// Every UTF-8 lead byte with every second byte, the second's range rules included (E0 A0-BF, ED
+// 80-9F, F0 90-BF, F4 80-8F), ending each row at each of the three places whose character can
+// reach past it, and the bytes after it continuation bytes or not: the vector code's carry is
+// the plain code's, and both are the slow listing's.
+TEST(CharacterRows, EveryUtf8LeadAndSecondByteAtTheRowEnd) {
+    const CharacterSet& set = Set("utf-8");
+    Data file;
+    for (unsigned lead = 0xC0; lead <= 0xFF; ++lead) {
+        for (unsigned second = 0x70; second <= 0xC7; ++second) {
+            for (std::size_t place = 13; place < 16; ++place) {
+                for (const std::uint8_t after : {std::uint8_t{0x80}, std::uint8_t{0x41}}) {
+                    Data row(16, 'a');
+                    row[place] = static_cast<std::uint8_t>(lead);
+                    if (place + 1 < 16) {
+                        row[place + 1] = static_cast<std::uint8_t>(second);
+                    }
+                    for (std::size_t p = place + 2; p < 16; ++p) {
+                        row[p] = after;
+                    }
+                    file.insert(file.end(), row.begin(), row.end());
+                    // The next row starts with what follows the character: the second byte
+                    // (where the row has no room for it) and then continuation bytes or not.
+                    Data next(16, 'b');
+                    std::size_t p = 0;
+                    if (place == 15) {
+                        next[p++] = static_cast<std::uint8_t>(second);
+                    }
+                    next[p++] = after;
+                    next[p] = after;
+                    file.insert(file.end(), next.begin(), next.end());
+                }
+            }
+        }
+    }
+    const Listing listing = Format(set, file);
+    ASSERT_EQ(FirstDifference(listing.rows, ReferenceRows(set, file, {4096})), "");
+    ASSERT_EQ(FirstDifference(Format(set, file, {4096}, /*scalar=*/true).rows, listing.rows), "");
+}
+
 // The Windows code pages keep their own rows when named as character sets.
 TEST(CharacterRows, CodePagesKeepTheirRows) {
     std::mt19937 random(5);

@@ -315,6 +315,36 @@ TEST(ShownText, RandomFilesInEverySetMatchTheReference) {
     }
 }
 
+// Text that is mostly ASCII, as source code and logs are, with line ends, tabs and DEL among it
+// and a multi-byte character here and there (which may end a row, or open the next row with
+// blanks): whole rows of ASCII, controls shown as ".", after blanks or not, against the slow
+// reference in every set.
+TEST(ShownText, AsciiTextInEverySetMatchesTheReference) {
+    std::mt19937 random(53);
+    const std::vector<Data> pieces = {{'\n'},       {'\t'},       {'\r', '\n'},
+                                      {0x7F},       {0x00},       {0xE6, 0x97, 0xA5},
+                                      {0xC3, 0xA9}, {0x93, 0xFA}, {0x81, 0x30, 0x81, 0x30}};
+    for (const CharacterSet* set : character_sets::All()) {
+        SCOPED_TRACE(set->Name());
+        Data file;
+        while (file.size() < 20000) {
+            if (random() % 8 == 0) {
+                const Data& piece = pieces[random() % pieces.size()];
+                file.insert(file.end(), piece.begin(), piece.end());
+            } else {
+                file.push_back(static_cast<std::uint8_t>(0x20 + random() % 0x5F));
+            }
+        }
+        const std::string listing = Listing(*set, file);
+        const std::vector<std::string> lines = Lines(Shown(*set, listing, 1 + random() % 5));
+        const std::vector<std::string> expected = ReferenceCharacters(*set, listing, file);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            ASSERT_EQ(CharactersOf(lines[r]), expected[r]) << "row " << r;
+        }
+    }
+}
+
 // The characters the view draws, row by row, make the shown text: the same characters over the
 // same cells.
 TEST(ShownText, CharactersOfEachRowMakeTheShownText) {

@@ -285,6 +285,10 @@ TEST_F(TarvilDump, ReadOnlyAndSizelessFilesAreListed) {
 std::vector<std::string> WatchedEvents(const std::string& path, const std::string& log,
                                        std::size_t closes, const std::function<void()>& action) {
     const std::string ready = log + ".ready";
+    // A call before this one left its own "established": gone before the watcher starts, so the
+    // wait below waits for this watcher.
+    ::unlink(ready.c_str());
+    ::unlink(log.c_str());
     std::fflush(nullptr);
     const pid_t watcher = ::fork();
     if (watcher == 0) {

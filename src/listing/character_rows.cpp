@@ -7,6 +7,7 @@
 
 #include "listing/row_pairs.h"
 #include "listing/row_writing.h"
+#include "listing/row_writing_simd.h"
 #include "platform/simd.h"
 
 namespace tarvil {
@@ -111,8 +112,34 @@ inline std::uint32_t InRange(__m128i flipped, int first, int last) noexcept {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(above, below)));
 }
 
-// The same masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
-PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexcept {
+// Bytes in [first, last] as lanes of all ones: unsigned, by how far each lies above `first`.
+inline __m128i LanesInRange(__m128i v, int first, int last) noexcept {
+    const __m128i above = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
+    const __m128i most = _mm_set1_epi8(static_cast<char>(last - first));
+    return _mm_cmpeq_epi8(_mm_max_epu8(above, most), most);
+}
+
+// GB18030's masks for the row's sixteen bytes, each form's bytes compared in the lanes of its
+// first byte, from four loads one byte apart: only the row's own places can begin a form.
+inline PairMasks PairMasksGb18030Sse2(const std::uint8_t* bytes) noexcept {
+    auto load = [bytes](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    };
+    const __m128i first = load(0);
+    const __m128i second = load(1);
+    const __m128i lead = LanesInRange(first, 0x81, 0xFE);
+    // 40-7E and 80-FE: 40-FE but 7F.
+    const __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi8(second, _mm_set1_epi8(0x7F)),
+                                           LanesInRange(second, 0x40, 0xFE));
+    const __m128i four = _mm_and_si128(
+        _mm_and_si128(lead, LanesInRange(second, 0x30, 0x39)),
+        _mm_and_si128(LanesInRange(load(2), 0x81, 0xFE), LanesInRange(load(3), 0x30, 0x39)));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(lead, trail))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(four))};
+}
+
+// EUC-JP's masks, the row's sixteen bytes compared at once (SSE2 is part of every x86-64).
+PairMasks PairMasksEucJpSse2(const std::uint8_t* bytes) noexcept {
     // The row's sixteen bytes, and the sixteen from its fourth on, which reach the three after
     // it: their bits moved three places up fill in those three.
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
@@ -123,19 +150,15 @@ PairMasks PairMasksSse2(CharacterSetKind kind, const std::uint8_t* bytes) noexce
     auto range = [&](int first, int last) {
         return InRange(row, first, last) | InRange(on, first, last) << 3;
     };
-    if (kind == CharacterSetKind::kGb18030) {
-        return Combine(kind, range(0x81, 0xFE), range(0x30, 0x39),
-                       range(0x40, 0x7E) | range(0x80, 0xFE), 0, 0, 0);
-    }
-    return Combine(kind, range(0xA1, 0xFE), 0, 0, range(0x8E, 0x8E), range(0xA1, 0xDF),
-                   range(0x8F, 0x8F));
+    return Combine(CharacterSetKind::kEucJp, range(0xA1, 0xFE), 0, 0, range(0x8E, 0x8E),
+                   range(0xA1, 0xDF), range(0x8F, 0x8F));
 }
 #endif
 
 // The carried bytes of a set that pairs bytes, where the row holds only one- and two-byte
 // characters (and starts with at most one byte of the row before's): the pairs found at once,
 // as the Windows code pages' are; -2 where the row needs a scan.
-int PairedCarry(const PairMasks& masks, std::size_t carryIn) noexcept {
+inline int PairedCarry(const PairMasks& masks, std::size_t carryIn) noexcept {
     if ((masks.longer & 0xFFFFU) != 0 || carryIn > 1) {
         return -2;
     }
@@ -170,8 +193,8 @@ constexpr unsigned SecondClass(unsigned b) noexcept {
 }
 
 // For a byte at 15 - k (k = 0, 1, 2) and the three after it, by (byte << 4 | the second's class
-// << 2 | the third is a continuation << 1 | the fourth is): 4 where it is a lead byte, plus how
-// far past the row's end its character reaches where the sequence is valid.
+// << 2 | the third is a continuation << 1 | the fourth is): how far past the row's end the
+// character it begins reaches, where it is a lead byte of a valid sequence.
 struct Utf8ReachTables {
     std::array<std::array<std::uint8_t, std::size_t{256} * 16>, 3> reach{};
     std::array<std::uint8_t, 256> secondClass{};
@@ -199,7 +222,7 @@ constexpr Utf8ReachTables MakeUtf8ReachTables() {
                     const bool valid =
                         second && (lead.length < 3 || third) && (lead.length < 4 || fourth);
                     const unsigned end = q + lead.length;
-                    value = static_cast<std::uint8_t>(4 + (valid && end > 16 ? end - 16 : 0));
+                    value = static_cast<std::uint8_t>(valid && end > 16 ? end - 16 : 0);
                 }
                 t.reach[k][b << 4 | rest] = value;
             }
@@ -210,10 +233,12 @@ constexpr Utf8ReachTables MakeUtf8ReachTables() {
 
 constexpr Utf8ReachTables kUtf8Reach = MakeUtf8ReachTables();
 
-// The carried bytes of a UTF-8 row with the three bytes after it at hand: those of the last lead
-// byte within three bytes of the row's end. The three candidates are looked up side by side from
-// the bytes themselves, then the last lead's taken: where the last lead stands is anyone's guess
-// on random bytes and on text alike, and a chain of look-ups through it was the row's slowest part.
+// The carried bytes of a UTF-8 row with the three bytes after it at hand: those of the character
+// that begins within three bytes of the row's end and reaches past it. At most one does: the
+// bytes between such a character's lead and the row's end are continuation bytes, which neither
+// begin a character nor let one begun before them reach past the row. So the reaches of the
+// three places are looked up side by side and added, with no choice between them, which random
+// lead bytes would mispredict.
 inline int Utf8Carry(const std::uint8_t* bytes) noexcept {
     auto cont = [bytes](unsigned i) { return static_cast<unsigned>((bytes[i] & 0xC0U) == 0x80U); };
     auto index = [&](unsigned q) {
@@ -221,12 +246,96 @@ inline int Utf8Carry(const std::uint8_t* bytes) noexcept {
                static_cast<unsigned>(kUtf8Reach.secondClass[bytes[q + 1]]) << 2 | cont(q + 2) << 1 |
                cont(q + 3);
     };
-    const unsigned at15 = kUtf8Reach.reach[0][index(15)];
-    const unsigned at14 = kUtf8Reach.reach[1][index(14)];
-    const unsigned at13 = kUtf8Reach.reach[2][index(13)];
-    const unsigned last = (at15 & 4U) != 0 ? at15 : (at14 & 4U) != 0 ? at14 : at13;
-    return static_cast<int>(last & 3U);
+    return static_cast<int>(kUtf8Reach.reach[0][index(15)] | kUtf8Reach.reach[1][index(14)] |
+                            kUtf8Reach.reach[2][index(13)]);
 }
+
+#ifdef TARVIL_X86_SIMD
+// The same from the sixteen bytes at bytes + 3 (the row's 3 to 15 and the three after it), with
+// table look-ups in registers by nibble: what rules a lead byte and the byte after it out, each
+// bit a rule that holds only where the lead's two nibbles and the second's high nibble all say
+// so, and how long a lead's sequence is, by its high nibble.
+enum Utf8Rule : unsigned {
+    kNotContinuation = 1,  // the second byte is no continuation byte
+    kOverlong3 = 2,        // E0 80-9F
+    kSurrogate = 4,        // ED A0-BF
+    kOverlong4 = 8,        // F0 80-8F
+    kTooLarge = 16,        // F4 90-BF
+    kOverlong2 = 32,       // C0 and C1
+    kNoLead = 64,          // F5-FF
+    kNotLead = 128,        // 00-BF
+};
+
+struct Utf8Nibbles {
+    alignas(16) std::int8_t leadHigh[16];    // by the lead's high nibble
+    alignas(16) std::int8_t leadLow[16];     // by the lead's low nibble
+    alignas(16) std::int8_t secondHigh[16];  // by the second byte's high nibble
+    // By a lead's high nibble: the top bit for three bytes or more, the next for four.
+    alignas(16) std::int8_t length[16];
+    // By (valid << 0 | three or four bytes << 3 | four bytes << 6), three bits each for the
+    // places 13, 14 and 15: how far past the row's end the character reaches.
+    std::array<std::uint8_t, 512> reach;
+};
+
+constexpr Utf8Nibbles MakeUtf8Nibbles() {
+    Utf8Nibbles n{};
+    for (unsigned i = 0; i < 16; ++i) {
+        const unsigned high = kNotContinuation | kNotLead * (i < 0xC) | kOverlong2 * (i == 0xC) |
+                              (kOverlong3 | kSurrogate) * (i == 0xE) |
+                              (kOverlong4 | kTooLarge | kNoLead) * (i == 0xF);
+        const unsigned low = kNotContinuation | kNotLead | (kOverlong3 | kOverlong4) * (i == 0) |
+                             kSurrogate * (i == 0xD) | kTooLarge * (i == 4) |
+                             kOverlong2 * (i <= 1) | kNoLead * (i >= 5);
+        const unsigned second =
+            kNotLead | kOverlong2 | kNoLead | kNotContinuation * (i < 8 || i > 0xB) |
+            kOverlong3 * (i == 8 || i == 9) | kSurrogate * (i == 0xA || i == 0xB) |
+            kOverlong4 * (i == 8) | kTooLarge * (i >= 9 && i <= 0xB);
+        n.leadHigh[i] = static_cast<std::int8_t>(high);
+        n.leadLow[i] = static_cast<std::int8_t>(low);
+        n.secondHigh[i] = static_cast<std::int8_t>(second);
+        n.length[i] = static_cast<std::int8_t>(i == 0xE ? 0x80 : i == 0xF ? 0xC0 : 0);
+    }
+    for (unsigned index = 0; index < 512; ++index) {
+        unsigned reach = 0;
+        for (unsigned k = 0; k < 3; ++k) {  // places 13, 14, 15
+            const bool valid = (index >> k & 1U) != 0;
+            const unsigned length = 2 + (index >> (3 + k) & 1U) + (index >> (6 + k) & 1U);
+            const unsigned end = 13 + k + length;
+            reach += valid && end > 16 ? end - 16 : 0;
+        }
+        n.reach[index] = static_cast<std::uint8_t>(reach > kMaxCarriedBytes ? 0 : reach);
+    }
+    return n;
+}
+
+constexpr Utf8Nibbles kUtf8Nibbles = MakeUtf8Nibbles();
+
+TARVIL_TARGET_SSSE3 inline int Utf8CarrySsse3(__m128i from3) noexcept {
+    auto table = [](const std::int8_t* t) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+    };
+    auto bits = [](__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); };
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(from3, 4), nibble);
+    const __m128i low = _mm_and_si128(from3, nibble);
+    // Lane i holds the byte at 3 + i; the byte after it is lane i + 1's.
+    const __m128i ruled =
+        _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(table(kUtf8Nibbles.leadHigh), high),
+                                    _mm_shuffle_epi8(table(kUtf8Nibbles.leadLow), low)),
+                      _mm_shuffle_epi8(table(kUtf8Nibbles.secondHigh), _mm_srli_si128(high, 1)));
+    const __m128i length = _mm_shuffle_epi8(table(kUtf8Nibbles.length), high);
+    const unsigned ok = bits(_mm_cmpeq_epi8(ruled, _mm_setzero_si128()));
+    const unsigned three = bits(length);
+    const unsigned four = bits(_mm_slli_epi16(length, 1));
+    const unsigned continued =
+        bits(_mm_cmpeq_epi8(_mm_and_si128(from3, _mm_set1_epi8(static_cast<char>(0xC0))),
+                            _mm_set1_epi8(static_cast<char>(0x80))));
+    const unsigned valid = ok & (~three | continued >> 2) & (~four | continued >> 3);
+    // Lanes 10 to 12 are the places 13 to 15.
+    const unsigned index = (valid >> 10 & 7U) | (three >> 10 & 7U) << 3 | (four >> 10 & 7U) << 6;
+    return kUtf8Nibbles.reach[index];
+}
+#endif
 
 // The length of the UTF-8 sequence that a lead byte (C2-F4) at bytes[0] begins, of `available`
 // bytes: 1 where it is invalid or cut off by the end (`atEnd`), 0 where the bytes cannot tell.
@@ -282,6 +391,39 @@ constexpr auto kBlankPrefix = MakeBlankPrefix();
 
 }  // namespace
 
+void detail::ExtraBits(const std::uint8_t* extras, std::size_t rows, std::uint64_t* longRows,
+                       std::uint64_t* longerRows) noexcept {
+    for (std::size_t w = 0; w * 64 < rows; ++w) {
+        const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::size_t i = 0;
+#ifdef TARVIL_X86_SIMD
+        // Sixteen rows at a time: each extra's two bits moved to its byte's top, gathered.
+        for (; i + 16 <= count; i += 16) {
+            const __m128i e =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(extras + w * 64 + i));
+            const __m128i kept = _mm_and_si128(
+                e, _mm_cmpeq_epi8(_mm_min_epu8(e, _mm_set1_epi8(kMaxCarriedBytes)), e));
+            low |= std::uint64_t{static_cast<std::uint16_t>(
+                       _mm_movemask_epi8(_mm_slli_epi16(kept, 7)))}
+                   << i;
+            high |= std::uint64_t{static_cast<std::uint16_t>(
+                        _mm_movemask_epi8(_mm_slli_epi16(kept, 6)))}
+                    << i;
+        }
+#endif
+        for (; i < count; ++i) {
+            const std::uint8_t e = extras[w * 64 + i];
+            const std::uint64_t extra = e <= kMaxCarriedBytes ? e : 0;
+            low |= (extra & 1U) << i;
+            high |= (extra >> 1) << i;
+        }
+        longRows[w] = low;
+        longerRows[w] = high;
+    }
+}
+
 int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std::size_t available,
                  bool atEnd, std::size_t carryIn, std::uint64_t rowOffset) noexcept {
     return detail::CarriedBytes(set, bytes, available, atEnd, carryIn, rowOffset, false);
@@ -319,14 +461,36 @@ inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, st
         case CharacterSetKind::kUtf16Be:
             // From the unit before the one that holds the row's last byte, which may begin a
             // surrogate pair: a unit there begins a character or ends one begun before it.
+            if (available >= kWindow) {
+                // Every unit it reads is at hand: a high surrogate and a low one after it are
+                // one character, any other unit is one of its own.
+                const bool little = set.Kind() == CharacterSetKind::kUtf16Le;
+                auto unit = [bytes, little](std::size_t at) {
+                    return little ? static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8)
+                                  : static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]);
+                };
+                std::size_t p = 12 + ((rowOffset + 12) & 1U);
+                while (p < kRowBytes) {
+                    const bool pair =
+                        (unit(p) & 0xFC00U) == 0xD800U && (unit(p + 2) & 0xFC00U) == 0xDC00U;
+                    p += pair ? 4 : 2;
+                }
+                return static_cast<int>(p - kRowBytes);
+            }
             end = Walk(set, bytes, available, atEnd, 12 + ((rowOffset + 12) & 1U));
             break;
         case CharacterSetKind::kEucJp:
         case CharacterSetKind::kGb18030:
             if (available >= kWindow) {
 #ifdef TARVIL_X86_SIMD
-                const PairMasks masks =
-                    vector ? PairMasksSse2(Kind, bytes) : PairMasksScalar(Kind, bytes);
+                PairMasks masks;
+                if (!vector) {
+                    masks = PairMasksScalar(Kind, bytes);
+                } else if constexpr (Kind == CharacterSetKind::kGb18030) {
+                    masks = PairMasksGb18030Sse2(bytes);
+                } else {
+                    masks = PairMasksEucJpSse2(bytes);
+                }
 #else
                 (void)vector;
                 const PairMasks masks = PairMasksScalar(Kind, bytes);
@@ -335,13 +499,13 @@ inline int CarriedBytesOf(const CharacterSet& set, const std::uint8_t* bytes, st
                 if (carried != -2) {
                     return carried;
                 }
-                // A row with a longer form: its characters one after the other, by the masks.
-                const std::size_t longest = Kind == CharacterSetKind::kGb18030 ? 4 : 3;
+                // A row with a longer form: its characters one after the other, by the masks,
+                // with no branch on what each is (a place begins a longer form or a pair, never
+                // both), which text would mispredict.
+                constexpr std::size_t kLongerExtra = Kind == CharacterSetKind::kGb18030 ? 3 : 2;
                 std::size_t p = carryIn;
                 while (p < kRowBytes) {
-                    p += (masks.longer >> p & 1U) != 0  ? longest
-                         : (masks.pairs >> p & 1U) != 0 ? 2
-                                                        : 1;
+                    p += 1 + (masks.pairs >> p & 1U) + kLongerExtra * (masks.longer >> p & 1U);
                 }
                 return static_cast<int>(p - kRowBytes);
             }
@@ -384,34 +548,93 @@ int detail::CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes, std
 }
 
 CharacterRows::CharacterRows(const CharacterSet& set) : set_(set) {
-    // The writer of the set's kind, chosen once: its carry is then inline.
-    switch (set.Kind()) {
-        case CharacterSetKind::kUtf8:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kUtf8>;
-            break;
-        case CharacterSetKind::kGb18030:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kGb18030>;
-            break;
-        case CharacterSetKind::kEucJp:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kEucJp>;
-            break;
-        case CharacterSetKind::kUtf16Le:
-        case CharacterSetKind::kUtf16Be:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kUtf16Le>;
-            break;
-        case CharacterSetKind::kEbcdic:
-        case CharacterSetKind::kSingleByte:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kEbcdic>;
-            break;
-        case CharacterSetKind::kDoubleByte:
-            writeFullRow_ = &CharacterRows::WriteFullRowOf<CharacterSetKind::kDoubleByte>;
-            break;
-    }
 #ifdef TARVIL_X86_SIMD
     vector_ = true;
     vectorHex_ = platform::HasSsse3();
 #endif
+    ChooseWriter();
 }
+
+void CharacterRows::UseScalarCode() noexcept {
+    vector_ = false;
+    vectorHex_ = false;
+    ChooseWriter();
+}
+
+template <CharacterSetKind Kind>
+constexpr auto CharacterRows::WriterOf(bool ssse3) noexcept -> WriteFullRowFunction {
+#ifdef TARVIL_X86_SIMD
+    if (ssse3) {
+        return &CharacterRows::WriteFullRowSsse3Of<Kind>;
+    }
+#else
+    (void)ssse3;
+#endif
+    return &CharacterRows::WriteFullRowOf<Kind>;
+}
+
+void CharacterRows::ChooseWriter() noexcept {
+    // The writer of the set's kind, chosen once: its carry is then inline.
+    switch (set_.Kind()) {
+        case CharacterSetKind::kUtf8:
+            writeFullRow_ = WriterOf<CharacterSetKind::kUtf8>(vectorHex_);
+            break;
+        case CharacterSetKind::kGb18030:
+            writeFullRow_ = WriterOf<CharacterSetKind::kGb18030>(vectorHex_);
+            break;
+        case CharacterSetKind::kEucJp:
+            writeFullRow_ = WriterOf<CharacterSetKind::kEucJp>(vectorHex_);
+            break;
+        case CharacterSetKind::kUtf16Le:
+        case CharacterSetKind::kUtf16Be:
+            writeFullRow_ = WriterOf<CharacterSetKind::kUtf16Le>(vectorHex_);
+            break;
+        case CharacterSetKind::kEbcdic:
+        case CharacterSetKind::kSingleByte:
+            writeFullRow_ = WriterOf<CharacterSetKind::kEbcdic>(vectorHex_);
+            break;
+        case CharacterSetKind::kDoubleByte:
+            writeFullRow_ = WriterOf<CharacterSetKind::kDoubleByte>(vectorHex_);
+            break;
+    }
+}
+
+#ifdef TARVIL_X86_SIMD
+// A full row with the bytes after it at hand, in one body: the carry, the offset, the hex field
+// in a few shuffles and the character field in two stores.
+template <CharacterSetKind Kind>
+TARVIL_TARGET_SSSE3 char* CharacterRows::WriteFullRowSsse3Of(char* row, const std::uint8_t* bytes,
+                                                             std::uint32_t offset,
+                                                             std::size_t available,
+                                                             bool atEnd) noexcept {
+    if (available < kWindow) {
+        return WriteFullRowOf<Kind>(row, bytes, offset, available, atEnd);
+    }
+    const std::size_t carryIn = carryIn_;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i from3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 3));
+    int carried = 0;
+    if constexpr (Kind == CharacterSetKind::kUtf8) {
+        carried = Utf8CarrySsse3(from3);
+    } else if constexpr (Kind != CharacterSetKind::kEbcdic) {
+        carried =
+            CarriedBytesOf<Kind>(set_, bytes, kWindow, atEnd, carryIn, offset - freshStart_, true);
+    }
+    if (carried < 0) {
+        return nullptr;
+    }
+    PutOffset(row, offset);
+    detail::PutHexFieldSsse3(row, v);
+    // The row's bytes, the row before's carried ones blank, and the three after it, of which the
+    // row end then covers those not carried.
+    char* const out = row + kFirstCharacter;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3), detail::CharacterFieldBytesSse2(from3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     detail::BlankLanesSse2(detail::CharacterFieldBytesSse2(v), carryIn));
+    carryIn_ = static_cast<std::size_t>(carried);
+    return EndRow(out + kRowBytes + carryIn_);
+}
+#endif
 
 template <CharacterSetKind Kind>
 char* CharacterRows::WriteFullRowOf(char* row, const std::uint8_t* bytes, std::uint32_t offset,
@@ -424,12 +647,6 @@ char* CharacterRows::WriteFullRowOf(char* row, const std::uint8_t* bytes, std::u
     if (carried < 0) {
         return nullptr;
     }
-#ifdef TARVIL_X86_SIMD
-    if (vectorHex_ && available >= kWindow) {
-        carryIn_ = static_cast<std::size_t>(carried);
-        return detail::WriteCharacterRowSsse3(row, bytes, offset, carryIn, carryIn_);
-    }
-#endif
     PutOffset(row, offset);
 #ifdef TARVIL_X86_SIMD
     if (vectorHex_) {

@@ -28,6 +28,14 @@ namespace tarvil {
                                std::uint64_t rowOffset) noexcept;
 
 namespace detail {
+// The bits of a block's rows for RowList::EndRows from how much longer than a full row each of
+// its first `rows` rows is (`extras`, 0 to kMaxCarriedBytes; any other value, a shorter row,
+// takes no bit, and the list then finds the rows by their line ends): bit i of `longRows` for
+// one longer, of `longerRows` for two longer, both for three. Fills (rows + 63) / 64 words of
+// each.
+void ExtraBits(const std::uint8_t* extras, std::size_t rows, std::uint64_t* longRows,
+               std::uint64_t* longerRows) noexcept;
+
 // CarriedBytes, with the processor's vector code where `vector` and the processor has it.
 [[nodiscard]] int CarriedBytes(const CharacterSet& set, const std::uint8_t* bytes,
                                std::size_t available, bool atEnd, std::size_t carryIn,
@@ -73,19 +81,25 @@ public:
         freshStart_ = 0;
         held_ = false;
     }
-    void UseScalarCode() noexcept {
-        vector_ = false;
-        vectorHex_ = false;
-    }
+    void UseScalarCode() noexcept;
 
 private:
+    using WriteFullRowFunction = char* (CharacterRows::*)(char*, const std::uint8_t*, std::uint32_t,
+                                                          std::size_t, bool) noexcept;
+
     template <CharacterSetKind Kind>
     char* WriteFullRowOf(char* row, const std::uint8_t* bytes, std::uint32_t offset,
                          std::size_t available, bool atEnd) noexcept;
+    // The same with the processor's SSSE3 code (platform/simd.h), where it has it.
+    template <CharacterSetKind Kind>
+    char* WriteFullRowSsse3Of(char* row, const std::uint8_t* bytes, std::uint32_t offset,
+                              std::size_t available, bool atEnd) noexcept;
+    template <CharacterSetKind Kind>
+    static constexpr WriteFullRowFunction WriterOf(bool ssse3) noexcept;
+    void ChooseWriter() noexcept;
 
     const CharacterSet& set_;
-    char* (CharacterRows::*writeFullRow_)(char*, const std::uint8_t*, std::uint32_t, std::size_t,
-                                          bool) noexcept = nullptr;
+    WriteFullRowFunction writeFullRow_ = nullptr;
     std::size_t carryIn_ = 0;
     // Where the characters were last read afresh: the file's start, or the end of a tail row.
     // UTF-16's units count from there.

@@ -213,17 +213,15 @@ void RowFormatter::FormatCharacterBlock(std::span<const std::uint8_t> block, Sto
         }
     };
     auto end = [&] {
-        std::uint64_t longRows[kMaxBlockRows / 64 + 1] = {};
-        std::uint64_t longerRows[kMaxBlockRows / 64 + 1] = {};
-        // Only the rows before the last need them; an extra beyond kMaxCarriedBytes (a shorter
-        // row) takes no bit, and the list then finds the rows by their line ends.
-        for (std::size_t i = 0; noting && i + 1 < made; ++i) {
-            const std::uint64_t extra = extras[i] <= kMaxCarriedBytes ? extras[i] : 0;
-            longRows[i / 64] |= (extra & 1U) << (i % 64);
-            longerRows[i / 64] |= (extra >> 1) << (i % 64);
+        if (!noting || !rows_.KeepsIndex()) {
+            rows_.EndRows(out, made, lastRow);
+            return;
         }
-        rows_.EndRows(out, made, lastRow, noting ? longRows : nullptr,
-                      noting ? longerRows : nullptr);
+        std::uint64_t longRows[kMaxBlockRows / 64 + 1];
+        std::uint64_t longerRows[kMaxBlockRows / 64 + 1];
+        // Only the rows before the last need them.
+        detail::ExtraBits(extras, made > 0 ? made - 1 : 0, longRows, longerRows);
+        rows_.EndRows(out, made, lastRow, longRows, longerRows);
     };
     if (writer.HasHeldRow() && !block.empty()) {
         // The last row of the block before, now that the bytes after it are here; a tail row

@@ -1,11 +1,13 @@
-// The row formatter's vector code: the hex field in a few shuffles, a single-byte row's
-// characters, and a whole full row of a double-byte code page with its pairs found in one go.
+// The row formatter's vector code: the hex field in a few shuffles (row_writing_simd.h), a
+// single-byte row's characters, and a whole full row of a double-byte code page with its pairs
+// found in one go.
 // Each writes what its plain counterpart in row_formatter.cpp writes (the fuzz target compares
 // them); the formatter picks these where the processor has SSSE3.
 
 #include "listing/row_formatter.h"
 #include "listing/row_pairs.h"
 #include "listing/row_writing.h"
+#include "listing/row_writing_simd.h"
 #include "platform/simd.h"
 #include "text/hex_digits.h"
 
@@ -16,48 +18,6 @@ namespace tarvil {
 namespace detail {
 
 namespace {
-
-// Sixteen bytes become 32 digits with two table look-ups (pshufb); two more shuffles per 16
-// bytes of output put each digit pair behind its blank. The masks are derived from the layout,
-// which is written down once. The chunks cover the hex field and the two spaces after it, and
-// end within the characters.
-static_assert(kRowBytes == 16, "one vector register holds the bytes of a row");
-constexpr std::size_t kHexChunks = (kFirstCharacter - kHexFieldStart + 15) / 16;
-static_assert(kHexFieldStart + 16 * kHexChunks <= kFullRowLength);
-
-struct HexShuffle {
-    alignas(16) std::int8_t fromFirst[kHexChunks][16];   // digits of bytes 0-7
-    alignas(16) std::int8_t fromSecond[kHexChunks][16];  // digits of bytes 8-15
-    alignas(16) std::int8_t blanks[kHexChunks][16];
-};
-
-constexpr HexShuffle MakeHexShuffle() {
-    HexShuffle h{};
-    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
-        for (std::size_t i = 0; i < 16; ++i) {
-            const std::size_t position = kHexFieldStart + 16 * chunk + i;
-            h.fromFirst[chunk][i] = -128;  // a set top bit makes pshufb write 0
-            h.fromSecond[chunk][i] = -128;
-            h.blanks[chunk][i] = position < kFirstCharacter ? ' ' : 0;
-            for (std::size_t c = 0; c < kRowBytes; ++c) {
-                for (std::size_t d = 0; d < 2; ++d) {
-                    if (HexColumn(c) + d == position) {
-                        auto index = static_cast<std::int8_t>(2 * (c % 8) + d);
-                        (c < 8 ? h.fromFirst : h.fromSecond)[chunk][i] = index;
-                        h.blanks[chunk][i] = 0;
-                    }
-                }
-            }
-        }
-    }
-    return h;
-}
-
-constexpr HexShuffle kHexShuffle = MakeHexShuffle();
-
-inline __m128i Load(const std::int8_t* p) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 // DisplayChar(b, false) for sixteen bytes at once; SSE2 is part of every x86-64.
 void WriteSingleByteCharsSse2(char* out, const std::uint8_t* bytes) {
@@ -93,56 +53,15 @@ inline __m128i InRange(__m128i flipped, std::uint8_t first, std::uint8_t last) {
 }  // namespace
 
 TARVIL_TARGET_SSSE3 void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes) {
-    static_assert(kHexDigits.size() == 16);
-    const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kHexDigits.data()));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
-    const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
-    const __m128i first = _mm_unpacklo_epi8(high, low);
-    const __m128i second = _mm_unpackhi_epi8(high, low);
-    // Unrolled, the chunks are straight code: as a loop, its speed depended on where the code
-    // happened to lie.
-#pragma GCC unroll 4
-    for (std::size_t chunk = 0; chunk < kHexChunks; ++chunk) {
-        __m128i out = _mm_or_si128(_mm_shuffle_epi8(first, Load(kHexShuffle.fromFirst[chunk])),
-                                   _mm_shuffle_epi8(second, Load(kHexShuffle.fromSecond[chunk])));
-        out = _mm_or_si128(out, Load(kHexShuffle.blanks[chunk]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + kHexFieldStart + 16 * chunk), out);
-    }
+    PutHexFieldSsse3(row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 TARVIL_TARGET_SSSE3 char* WriteSingleByteRowSsse3(char* row, const std::uint8_t* bytes,
                                                   std::uint32_t offset) {
     PutOffset(row, offset);
-    WriteHexFieldSsse3(row, bytes);
+    PutHexFieldSsse3(row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
     WriteSingleByteCharsSse2(row + kFirstCharacter, bytes);
     return EndRow(row + kFullRowLength);
-}
-
-TARVIL_TARGET_SSSE3 char* WriteCharacterRowSsse3(char* row, const std::uint8_t* bytes,
-                                                 std::uint32_t offset, std::size_t carryIn,
-                                                 std::size_t carried) {
-    alignas(16) static constexpr std::int8_t kBlankLanes[4][16] = {
-        {}, {-1}, {-1, -1}, {-1, -1, -1}};
-    PutOffset(row, offset);
-    WriteHexFieldSsse3(row, bytes);
-    // The bytes as they are, "." for one below 0x20, blanks for those the row before carried.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));  // as signed
-    const __m128i control = _mm_cmplt_epi8(s, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
-    const __m128i shown =
-        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
-    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kBlankLanes[carryIn]));
-    char* const out = row + kFirstCharacter;
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out),
-        _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi8(' ')), _mm_andnot_si128(lanes, shown)));
-    // The three bytes after the row, of which the row end then covers those not carried.
-    for (std::size_t c = kRowBytes; c < kRowBytes + 3; ++c) {
-        out[c] = bytes[c] < 0x20 ? '.' : static_cast<char>(bytes[c]);
-    }
-    return EndRow(out + kRowBytes + carried);
 }
 
 }  // namespace detail
@@ -154,8 +73,8 @@ TARVIL_TARGET_SSSE3 char* RowFormatter::WriteDoubleByteRowSsse3(char* row,
                                                                 std::uint32_t offset,
                                                                 const std::uint8_t* next) {
     PutOffset(row, offset);
-    WriteHexFieldSsse3(row, bytes);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    PutHexFieldSsse3(row, v);
     const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
     __m128i lead = InRange(flipped, leadRanges_[0][0], leadRanges_[0][1]);
     if (leadRangeCount_ == 2) {

@@ -71,6 +71,7 @@ public:
     // From now on, the span of every row (its length and CR LF) also goes to `index`: where the
     // rows of the saved text start, for the view that loads it. Null stops it.
     void KeepIndex(RowIndexBuilder* index) noexcept { index_ = index; }
+    [[nodiscard]] bool KeepsIndex() const noexcept { return index_ != nullptr; }
 
     void Append(std::string_view row);
     [[nodiscard]] std::string_view LastRow() const noexcept;

@@ -49,10 +49,5 @@ void WriteHexFieldScalar(char* row, const std::uint8_t* bytes);
 void WriteHexFieldSsse3(char* row, const std::uint8_t* bytes);
 // A whole full row of a single-byte code page, in one call; returns where the next row starts.
 char* WriteSingleByteRowSsse3(char* row, const std::uint8_t* bytes, std::uint32_t offset);
-// A whole full row of a character set that is no code page (character_rows.h): `bytes` has the
-// row's 16 bytes and 3 after it, `carryIn` (0 to 3) of its first bytes show blanks and the first
-// `carried` (0 to 3) after it end the row; returns where the next row starts.
-char* WriteCharacterRowSsse3(char* row, const std::uint8_t* bytes, std::uint32_t offset,
-                             std::size_t carryIn, std::size_t carried);
 
 }  // namespace tarvil::detail

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "listing/row_formatter.h"
 #include "listing/row_layout.h"
+#include "platform/simd.h"
 #include "text/unicode.h"
 
 namespace tarvil {
@@ -56,27 +58,81 @@ inline void Put(char*& out, const Glyph& g) noexcept {
     out += g.length;
 }
 
-// Whether bytes [from, 16) are all printable ASCII, which every set but EBCDIC and UTF-16 shows
-// as itself: eight at a time.
-bool PrintableAscii(const std::uint8_t* bytes, std::size_t from) noexcept {
-    std::uint64_t words[2];
-    std::memcpy(words, bytes, sizeof words);
-    // The bytes before `from` are blanks already: made printable.
-    for (std::size_t c = 0; c < from; ++c) {
-        words[c / 8] = (words[c / 8] & ~(std::uint64_t{0xFF} << (8 * (c % 8)))) |
-                       (std::uint64_t{0x41} << (8 * (c % 8)));
+// Which characters of the Basic Multilingual Plane take two cells (GlyphCells), a bit each:
+// looked up inline for every character shown.
+struct WideBmp {
+    std::array<std::uint64_t, 0x10000 / 64> bits{};
+    WideBmp() {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            bits[c / 64] |= std::uint64_t{CharacterSet::GlyphCells(c) == 2} << (c % 64);
+        }
     }
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    for (std::uint64_t w : words) {
-        // A byte below 0x20, at or above 0x7F: its top bit after adding 0x60 or 0x01, or its own.
-        const std::uint64_t below = w - kOnes * 0x20;
-        const std::uint64_t del = (w + kOnes) & kHigh;
-        if (((below | w | del) & kHigh) != 0) {
+};
+
+inline std::size_t GlyphCellsOf(const WideBmp& wide, char32_t c) noexcept {
+    if (c < 0x10000) {
+        return 1 + (wide.bits[c / 64] >> (c % 64) & 1U);
+    }
+    return static_cast<std::size_t>(CharacterSet::GlyphCells(c));
+}
+
+const WideBmp& WideCharacters() {
+    static const WideBmp wide;
+    return wide;
+}
+
+// Where bytes [from, 16) are all ASCII, which the sets that show ASCII as itself show as it is
+// but for a control character ("."): writes the sixteen cells of the row, the first `from`
+// (0 to 3) blank, at `out` and returns true. Sixteen bytes at once where the processor has SSE2.
+bool PutAsciiRow(const std::uint8_t* bytes, std::size_t from, char* out) noexcept {
+#ifdef TARVIL_X86_SIMD
+    alignas(16) static constexpr std::int8_t kFrom[4][16] = {{}, {-1}, {-1, -1}, {-1, -1, -1}};
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i skipped = _mm_load_si128(reinterpret_cast<const __m128i*>(kFrom[from]));
+    if (_mm_movemask_epi8(_mm_andnot_si128(skipped, v)) != 0) {
+        return false;  // a byte of 0x80 or more
+    }
+    // As signed bytes, those shown lie in 0x00-0x7F.
+    const __m128i control = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    __m128i shown =
+        _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8('.')), _mm_andnot_si128(control, v));
+    shown =
+        _mm_or_si128(_mm_and_si128(skipped, _mm_set1_epi8(' ')), _mm_andnot_si128(skipped, shown));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shown);
+    return true;
+#else
+    for (std::size_t c = from; c < kRowBytes; ++c) {
+        if (bytes[c] >= 0x80) {
             return false;
         }
     }
+    for (std::size_t c = 0; c < kRowBytes; ++c) {
+        const std::uint8_t b = bytes[c];
+        out[c] = c < from ? ' ' : b < 0x20 || b == 0x7F ? '.' : static_cast<char>(b);
+    }
     return true;
+#endif
+}
+
+// Where the row that starts at `at` ends: its CR, or the end of `rows`. A row is some eighty
+// characters: they are looked at sixteen at a time, inline, rather than with a call that starts
+// afresh for each row.
+inline std::size_t FindRowEnd(std::string_view rows, std::size_t at) noexcept {
+#ifdef TARVIL_X86_SIMD
+    const __m128i cr = _mm_set1_epi8(kRowEnd[0]);
+    for (; at + 16 <= rows.size(); at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.data() + at));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        if (found != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(found));
+        }
+    }
+#endif
+    const void* found = std::memchr(rows.data() + at, kRowEnd[0], rows.size() - at);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - rows.data())
+               : rows.size();
 }
 
 }  // namespace
@@ -90,7 +146,9 @@ struct ShownText::Tables {
     std::array<std::uint16_t, 256> leadIndex{};
     Glyph replacement = MakeGlyph(CharacterSet::kReplacement, 1);
     Glyph twoDots;
-    bool asciiShowsItself = true;
+    Glyph nothing;                  // a pair's trail, shown with its lead
+    bool asciiShowsItself = false;  // as PutAsciiRow shows it
+    const WideBmp& wide = WideCharacters();
 };
 
 ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_unique<Tables>()) {
@@ -98,9 +156,17 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
     t.twoDots.bytes[0] = '.';
     t.twoDots.bytes[1] = '.';
     t.twoDots.length = 2;
-    const CharacterSetKind kind = set.Kind();
-    t.asciiShowsItself = kind != CharacterSetKind::kEbcdic && kind != CharacterSetKind::kUtf16Le &&
-                         kind != CharacterSetKind::kUtf16Be;
+    // Whether every ASCII byte is a character of its own shown as itself, a control as ".", as
+    // PutAsciiRow shows it (in every set but UTF-16 and EBCDIC).
+    auto asciiShowsItself = [&t] {
+        for (unsigned b = 0; b < 0x80; ++b) {
+            const char shown = b < 0x20 || b == 0x7F ? '.' : static_cast<char>(b);
+            if (t.startsLonger[b] || t.single[b].length != 1 || t.single[b].bytes[0] != shown) {
+                return false;
+            }
+        }
+        return true;
+    };
     if (!set.IsCodePage()) {
         // A byte alone: where the set reads it as one character whatever follows, that one;
         // otherwise it may begin a longer one and is decoded with what follows.
@@ -112,6 +178,7 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
         }
     }
     if (!set.IsCodePage()) {
+        t.asciiShowsItself = asciiShowsItself();
         return;
     }
     // A code page's characters as its rows hold them: through DisplayChar, decoded as the view
@@ -132,6 +199,7 @@ ShownText::ShownText(const CharacterSet& set) : set_(set), tables_(std::make_uni
             t.leadIndex[b] = count++;
         }
     }
+    t.asciiShowsItself = asciiShowsItself();
     t.pairs.resize(std::size_t{count} * 256);
     for (unsigned b = 0; b < 256; ++b) {
         const auto lead = static_cast<std::uint8_t>(b);
@@ -217,10 +285,16 @@ void ShownText::StartWithin(std::size_t carryIn) noexcept {
 }
 
 void ShownText::AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowLength,
-                                         std::string_view next, char*& out) {
+                                         std::string_view nextRow, char*& out) {
     const Tables& t = *tables_;
     // A local cursor: through the reference, every store would write it back.
     char* p = out;
+    if (t.asciiShowsItself && bytes.count == kRowBytes && carryIn_ == 0 &&
+        PutAsciiRow(bytes.bytes, 0, p)) {
+        // No lead byte among them: no pair begins or ends here.
+        out = p + kRowBytes;
+        return;
+    }
     if (t.pairs.empty()) {
         // A single-byte page: every byte a character of its own.
         for (std::size_t c = 0; c < bytes.count; ++c) {
@@ -236,26 +310,27 @@ void ShownText::AppendCodePageCharacters(const RowBytes& bytes, std::size_t rowL
         *p++ = ' ';
         c = 1;
     }
-    const std::uint32_t starts = paired.pairs.starts;
-    while (c < bytes.count) {
+    std::uint32_t starts = paired.pairs.starts & ~((1U << c) - 1);
+    const std::size_t last = bytes.count - 1;
+    // The byte after each place: for the last, the next row's first where the row carries it.
+    std::uint8_t after[kRowBytes] = {};
+    std::memcpy(after, bytes.bytes + 1, last);
+    if (paired.opensPair && bytes.count == kRowBytes) {
+        const std::optional<RowBytes> next = ReadRowBytes(nextRow);
+        after[last] = next ? next->bytes[0] : 0;
+    } else {
+        starts &= ~(1U << last);  // a lead byte alone at the row's end: `single` shows it
+    }
+    // Every place in turn with no branch on what it holds, which random bytes would mispredict:
+    // a pair's glyph where one begins, nothing for its trail, else the byte's own.
+    const std::uint32_t trails = starts << 1;
+    const Glyph* const pairs = t.pairs.data();
+    for (; c < bytes.count; ++c) {
         const std::uint8_t b = bytes.bytes[c];
-        if ((starts >> c & 1U) == 0) {
-            Put(p, t.single[b]);
-            ++c;
-            continue;
-        }
-        std::uint8_t trail = 0;
-        if (c + 1 < bytes.count) {
-            trail = bytes.bytes[c + 1];
-        } else if (paired.opensPair && bytes.count == kRowBytes) {
-            const std::optional<RowBytes> after = ReadRowBytes(next);
-            trail = after ? after->bytes[0] : 0;
-        } else {
-            Put(p, t.replacement);  // a lead byte alone at the row's end
-            break;
-        }
-        Put(p, t.pairs[std::size_t{t.leadIndex[b]} * 256 + trail]);
-        c += 2;
+        const Glyph* g = &pairs[std::size_t{t.leadIndex[b]} * 256 + after[c]];
+        g = (starts >> c & 1U) != 0 ? g : &t.single[b];
+        g = (trails >> c & 1U) != 0 ? &t.nothing : g;
+        Put(p, *g);
     }
     out = p;
     carryIn_ = paired.opensPair ? 1 : 0;
@@ -267,6 +342,12 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
     const CharacterSetKind kind = set_.Kind();
     const bool asciiShowsItself = t.asciiShowsItself;
     char* p = out;
+    if (asciiShowsItself && bytes.count == kRowBytes && carryOut_ == 0 &&
+        PutAsciiRow(bytes.bytes, carryIn_, p)) {
+        out = p + kRowBytes;
+        carryIn_ = 0;
+        return;
+    }
     std::size_t c = 0;
     for (; c < carryIn_ && c < bytes.count; ++c) {
         *p++ = ' ';
@@ -280,13 +361,6 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
             carried = std::min(carryOut_, after->count);
             std::memcpy(window + kRowBytes, after->bytes, carried);
         }
-    }
-    if (asciiShowsItself && bytes.count == kRowBytes && carried == 0 &&
-        PrintableAscii(bytes.bytes, c)) {
-        std::memcpy(p, bytes.bytes + c, kRowBytes - c);
-        out = p + (kRowBytes - c);
-        carryIn_ = 0;
-        return;
     }
     const std::size_t available = bytes.count + carried;
     const std::array<Glyph, 256>& single = t.single;
@@ -310,7 +384,7 @@ void ShownText::AppendSetCharacters(const RowBytes& bytes, std::string_view next
                 // Valid UTF-8 is shown as its own bytes, then its blanks.
                 std::memcpy(p, window + c, 4);
                 p += ch.length;
-                const auto cells = static_cast<std::size_t>(CharacterSet::GlyphCells(ch.codePoint));
+                const std::size_t cells = GlyphCellsOf(t.wide, ch.codePoint);
                 std::memset(p, ' ', 4);
                 p += ch.length - cells;
             }
@@ -376,10 +450,7 @@ std::string_view ShownText::Show(std::string_view rows, std::string_view lineEnd
     std::string_view previous;
     bool hasPrevious = false;
     while (at < rows.size()) {
-        const void* cr = std::memchr(rows.data() + at, kRowEnd[0], rows.size() - at);
-        const std::size_t rowEnd =
-            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - rows.data())
-                          : rows.size();
+        const std::size_t rowEnd = FindRowEnd(rows, at);
         const std::string_view row = rows.substr(at, rowEnd - at);
         at = std::min(rows.size(), rowEnd + kRowEnd.size());
         if (holding_) {

@@ -4,7 +4,9 @@
 // code writes, every row has the layout's form, and the index of where rows start that the rows
 // note as they are made is what a scan of the text finds, also with blocks that are not whole
 // rows. The view reads every row back to the file's bytes and offset, with its vector code as
-// with its plain code, and tests a row's lead bytes at once as it tests them one by one.
+// with its plain code, and tests a row's lead bytes at once as it tests them one by one. The
+// text as shown (in a code page of those lead bytes, or in the set) is the same in pieces of
+// any number of rows as in one, and is what the characters of each row, one by one, show.
 //
 // Input: the file's bytes first; the choices (lead bytes, block sizes, spill threshold) are
 // taken from the end.
@@ -30,6 +32,7 @@
 #include "listing/row_layout.h"
 #include "listing/row_list.h"
 #include "listing/row_pairs.h"
+#include "listing/shown_text.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -81,8 +84,8 @@ LeadByteSet ChooseLeadBytes(FuzzedDataProvider& input, int choice) {
     }
 }
 
-Rule ChooseRule(FuzzedDataProvider& input) {
-    const int choice = input.ConsumeIntegralInRange(0, 7);
+Rule ChooseRule(FuzzedDataProvider& input, int& choice) {
+    choice = input.ConsumeIntegralInRange(0, 7);
     if (choice < 6) {
         return {ChooseLeadBytes(input, choice), nullptr};
     }
@@ -225,11 +228,77 @@ void CheckReadBack(std::string_view text, const std::vector<std::uint8_t>& file,
     }
 }
 
+// The set whose rows a rule makes, for the text as shown: its own, or a code page of its lead
+// bytes; null for lead bytes that no code page has.
+const tarvil::CharacterSet* ShownSet(const Rule& rule, int choice) {
+    if (rule.set != nullptr) {
+        return rule.set;
+    }
+    return choice == 0   ? tarvil::character_sets::FromCodePage(1252)
+           : choice == 1 ? tarvil::character_sets::FromCodePage(932)
+           : choice == 2 ? tarvil::character_sets::FromCodePage(936)
+                         : nullptr;
+}
+
+std::vector<std::string_view> RowsOf(std::string_view text) {
+    std::vector<std::string_view> rows;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find(tarvil::kRowEnd, start);
+        rows.push_back(text.substr(start, end - start));
+        start = end + tarvil::kRowEnd.size();
+    }
+    return rows;
+}
+
+// The listing shown, given to the converter `rowsPerPiece` rows at a time.
+std::string Shown(const tarvil::CharacterSet& set, std::string_view listing,
+                  std::size_t rowsPerPiece) {
+    tarvil::ShownText shown(set);
+    std::string out;
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        std::size_t end = at;
+        for (std::size_t r = 0; r < rowsPerPiece && end < listing.size(); ++r) {
+            end = listing.find(tarvil::kRowEnd, end) + tarvil::kRowEnd.size();
+        }
+        shown.Append(listing.substr(at, end - at), out, "\n");
+        at = end;
+    }
+    shown.Finish(out, "\n");
+    return out;
+}
+
+void CheckShown(std::string_view listing, const tarvil::CharacterSet& set,
+                std::size_t rowsPerPiece) {
+    const std::string whole = Shown(set, listing, std::size_t{1} << 30);
+    FUZZ_REQUIRE(Shown(set, listing, rowsPerPiece) == whole);
+    // Row by row from the characters the view finds in each.
+    const std::vector<std::string_view> rows = RowsOf(listing);
+    std::string expected;
+    std::size_t carryIn = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        tarvil::RowCharacterList characters;
+        std::size_t carryOut = 0;
+        const std::size_t n = tarvil::CharactersOfRow(
+            set, rows[r], r + 1 < rows.size() ? rows[r + 1] : std::string_view(), carryIn,
+            characters, carryOut);
+        expected.append(rows[r].substr(0, tarvil::kFirstCharacter));
+        expected.append(std::min(carryIn, kRowBytes), ' ');
+        for (std::size_t k = 0; k < n; ++k) {
+            tarvil::AppendShownCharacter(characters[k].codePoint, characters[k].cells, expected);
+        }
+        expected.push_back('\n');
+        carryIn = carryOut;
+    }
+    FUZZ_REQUIRE(whole == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const Rule rule = ChooseRule(input);
+    int choice = 0;
+    const Rule rule = ChooseRule(input, choice);
     const LeadByteSet& leads = rule.leads;
     std::vector<std::size_t> blockRows(input.ConsumeIntegralInRange<std::size_t>(1, 4));
     for (std::size_t& rowsInBlock : blockRows) {
@@ -249,5 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Blocks that are not whole rows, as from a file that grows while it is read: another
     // listing, but still one whose index is right.
     (void)Listing(file, rule, blockRows, false, 0, shortBy);
+    if (const tarvil::CharacterSet* shownSet = ShownSet(rule, choice)) {
+        CheckShown(listing, *shownSet, blockRows[0]);
+    }
     return 0;
 }
