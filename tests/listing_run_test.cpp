@@ -786,7 +786,7 @@ std::string RandomWithCutCharacters(std::size_t size, std::uint32_t seed, int co
 // single run makes, byte for byte, in every character set: for the viewer (in several transfer
 // files, which the index takes as one text) and for a stream (in pieces, written in order).
 TEST_F(ListingRun, ARunInRangesListsWhatOneRunLists) {
-    const std::size_t size = (std::size_t{3} << 20) + 4096 * 3 + 7;
+    const std::size_t size = (std::size_t{3} << 20) + std::size_t{4096} * 3 + 7;
     const std::string streamPath = (files.Path() / "stream").string();
     for (const CharacterSet* set : character_sets::All()) {
         SCOPED_TRACE(std::string(set->Name()));
