@@ -1,5 +1,6 @@
-// Lists a large file through the real main window, progress dialog and listing view and prints
-// the time from the run's start to the loaded view, the memory once the listing is shown and at
+// Lists a large file through the real main window, progress dialog and listing view (or, for a
+// file of 2 GiB or more, shows it from its bytes) and prints the time from the run's start to
+// the loaded view and to its first screen painted, the memory once the listing is shown and at
 // the peak, and the time of each frame as a person goes through the listing: Ctrl+End and
 // Ctrl+Home, Page Down and Page Up, the scroll bar dragged from top to bottom, and jumps all over.
 // Each frame is the event's handling and the viewport painted whole.
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     // The first paint of the loaded listing, as the event loop would do it next.
     tarvil::TListingView* view = form->Memo1;
     view->viewport()->repaint();
+    const double firstScreen = Seconds(Clock::now() - started);
     const double shown = ResidentMiB();
     const double peak = PeakMiB();
     const double listing = static_cast<double>(view->Document().Text().ByteSize()) / (1 << 20);
@@ -222,7 +224,8 @@ int main(int argc, char** argv) {
     std::printf("input: %.0f MiB%s; listing: %.0f MiB, %zu rows; row index %.1f MiB\n", inputMiB,
                 madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
                 index);
-    std::printf("run start to loaded view: %.3f s\n", total);
+    std::printf("run start to loaded view: %.3f s; to the first screen painted: %.3f s\n", total,
+                firstScreen);
     const double target = 64 + listing / 100;
     std::printf(
         "resident once shown: %.1f MiB (window alone %.1f MiB; target %.1f MiB = 64 MiB + 1%% of "
@@ -244,6 +247,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("load_seconds: %.3f\n", total);
+    std::printf("first_screen_seconds: %.3f\n", firstScreen);
     std::printf("resident_shown_mib: %.1f\n", shown);
     std::printf("resident_target_mib: %.1f\n", target);
     std::printf("index_mib: %.2f\n", index);

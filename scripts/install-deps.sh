@@ -14,17 +14,18 @@ case "${1:-}" in
   *) echo "usage: scripts/install-deps.sh [--viewer]" >&2; exit 2 ;;
 esac
 
-# The build, Qt, the listing's fonts, and rsvg-convert, which renders the icons at build time.
+# The build, Qt, ICU's headers (the inspector's character names, from the ICU that Qt links), the
+# listing's fonts, and rsvg-convert, which renders the icons at build time.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libicu-dev
   fonts-noto-cjk fonts-dejavu-core librsvg2-bin
 )
 if [ -z "$viewer_only" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
-    desktop-file-utils xclip libglib2.0-bin
+    desktop-file-utils xclip libglib2.0-bin dbus-daemon at-spi2-core python3-pyatspi
     xxd time locales inotify-tools tmux bash-completion
     clang clang-tidy libclang-rt-14-dev
     dpkg-dev lintian appstream man-db groff-base

@@ -47,5 +47,33 @@ TEST(GoToOffset, ReadsNumbersAsTheSettingsFileDoes) {
     EXPECT_EQ(ParseGoToOffset("0", 0).Reason(), "Nothing is listed");
 }
 
+// In a file of more than 4 GiB, offsets take more than 32 bits, in the same forms.
+TEST(GoToOffset, ReadsOffsetsPast4GiBInFilesThatLarge) {
+    struct Case {
+        const char* text;
+        std::optional<ByteOffset> offset;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"0x18FFFFFFFF", 0x18FFFFFFFF, ""},
+        {"$18ffffffff", 0x18FFFFFFFF, ""},
+        {"x100000000", 0x100000000, ""},
+        {"107374182399", 107374182399, ""},
+        {"+4294967296", 4294967296, ""},
+        {"$FFFFFFFF", 0xFFFFFFFF, ""},
+        {"-1", std::nullopt, "Offsets start at 0"},
+        {"0x1900000000", std::nullopt, "Past the end: the last offset is 0x18FFFFFFFF"},
+        {"99999999999999999999999", std::nullopt, "Not an offset: type 6699, 0x1A2B or $1A2B"},
+        {"0x1G", std::nullopt, "Not an offset: type 6699, 0x1A2B or $1A2B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Parsed<ByteOffset> target = ParseGoToOffset(c.text, ByteOffset{100} << 30);
+        EXPECT_EQ(target ? std::optional<ByteOffset>(target.Value()) : std::nullopt, c.offset);
+        EXPECT_EQ(target.Reason(), c.refusal);
+    }
+    EXPECT_EQ(ParseGoToOffset("0", 0).Reason(), "Nothing is listed");
+}
+
 }  // namespace
 }  // namespace tarvil

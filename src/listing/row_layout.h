@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/hex_digits.h"
@@ -67,6 +68,16 @@ inline constexpr std::string_view kColumnHeaderLines[2] = {
     "           00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ",
     " --------  -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --  ----------------",
 };
+
+// Line `line` (0 or 1) of the column header over rows whose offsets take `offsetDigits` digits
+// (kOffsetDigits or more): the rule widened over the digits added.
+[[nodiscard]] inline std::string ColumnHeaderLine(std::size_t line, std::size_t offsetDigits) {
+    std::string text(kColumnHeaderLines[line]);
+    if (offsetDigits > kOffsetDigits) {
+        text.insert(kFirstOffsetDigit, offsetDigits - kOffsetDigits, line == 0 ? ' ' : '-');
+    }
+    return text;
+}
 
 namespace row_layout_check {
 

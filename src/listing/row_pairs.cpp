@@ -123,7 +123,7 @@ std::optional<RowBytes> ReadRowBytesPlain(std::string_view row) noexcept {
     }
     RowBytes bytes;
     for (std::size_t i = kFirstOffsetDigit; i < kFirstOffsetDigit + kOffsetDigits; ++i) {
-        bytes.offset = bytes.offset << 4 | static_cast<std::uint32_t>(UpperHexDigitValue(row[i]));
+        bytes.offset = bytes.offset << 4 | static_cast<std::uint64_t>(UpperHexDigitValue(row[i]));
     }
     std::size_t blank = kHexFieldStart;  // the next position that must be a space
     for (std::size_t c = 0; c < kRowBytes; ++c) {

@@ -36,7 +36,8 @@ struct BytePairs {
 struct RowBytes {
     std::uint8_t bytes[kRowBytes] = {};
     std::size_t count = 0;  // 1 to 16; below 16 only in a tail row
-    std::uint32_t offset = 0;
+    // The offset field's value: the offset's low 32 bits (WholeRowOffset in the view has the rest).
+    std::uint64_t offset = 0;
 };
 
 // The bytes of `row` when it is laid out as the formatter writes a row; nullopt for other text.

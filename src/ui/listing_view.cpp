@@ -1,11 +1,13 @@
 #include "ui/listing_view.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "listing/row_layout.h"
 #include "ui/glyph_metrics.h"
 #include "ui/listing_clipboard.h"
+#include "view/file_rows.h"
 
 namespace tarvil {
 
@@ -23,7 +26,20 @@ TListingView::TListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    classColours_ = ByteClassColoursOf(palette());
     UpdateMetrics();
+}
+
+void TListingView::SetColourByteClasses(bool colour) {
+    if (colour != colourClasses_) {
+        colourClasses_ = colour;
+        viewport()->update();
+    }
+}
+
+QColor TListingView::ClassColour(ByteClass byteClass) const {
+    return colourClasses_ ? classColours_[static_cast<std::size_t>(byteClass)]
+                          : palette().color(QPalette::Active, QPalette::Text);
 }
 
 void TListingView::SetDecoder(std::shared_ptr<const CodePageDecoder> decoder) {
@@ -47,6 +63,11 @@ void TListingView::LoadFromFiles(const std::vector<std::string>& paths, RowIndex
     Replaced(true);
 }
 
+void TListingView::ShowFile(const std::string& path) {
+    document_.Load(ListingText(FileRows::Open(path, nullptr, document_.LeadBytes())));
+    Replaced(true);
+}
+
 void TListingView::SetText(std::string text) {
     ListingText given;
     given.SetText(std::move(text));
@@ -63,17 +84,18 @@ void TListingView::Clear() {
 }
 
 void TListingView::Replaced(bool fromTop) {
-    UpdateScrollRange();
+    layout_.SetOffsetGap(document_.Text().OffsetDigits() - kOffsetDigits);
     if (fromTop) {
-        verticalScrollBar()->setValue(0);
+        firstRow_ = 0;
     }
+    UpdateScrollRange();
     viewport()->update();
     emit TextReplaced();
     emit SelectionMoved();
 }
 
 std::size_t TListingView::FirstVisibleRow() const noexcept {
-    return static_cast<std::size_t>(std::max(verticalScrollBar()->value(), 0));
+    return firstRow_;
 }
 
 void TListingView::UpdateMetrics() {
@@ -82,9 +104,14 @@ void TListingView::UpdateMetrics() {
     const GlyphMetrics metrics = MeasureGlyphs(
         font(), fitRowsToText_ ? document_.CharactersShown() : document_.Decoder().Characters());
     layout_ = ViewLayout(metrics.cellWidth, std::max(metrics.above + metrics.below, 1), 2);
+    layout_.SetOffsetGap(document_.Text().OffsetDigits() - kOffsetDigits);
     ascent_ = metrics.above;
     asciiFitsCells_ = metrics.asciiFitsCells;
     paintFont_ = metrics.paintFont;
+    asciiGlyphs_ = std::make_unique<AsciiGlyphBatch>(paintFont_);
+    if (!asciiGlyphs_->Usable()) {
+        asciiGlyphs_.reset();
+    }
     UpdateScrollRange();
     viewport()->update();
 }
@@ -106,10 +133,51 @@ void TListingView::SetCoveredBottom(int pixels) {
 void TListingView::UpdateScrollRange() {
     const int height = ClearHeight();
     const std::size_t page = layout_.FullRows(height);
-    const std::size_t top = layout_.LastFirstRow(document_.RowCount(), height);
-    verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
-    verticalScrollBar()->setPageStep(static_cast<int>(page));
+    lastFirstRow_ = layout_.LastFirstRow(document_.RowCount(), height);
+    rowsPerStep_ = lastFirstRow_ / kMaxScrollSteps + 1;
+    if (firstRow_ > lastFirstRow_) {
+        firstRow_ = lastFirstRow_;
+        viewport()->update();
+    }
+    movingScrollBar_ = true;
+    verticalScrollBar()->setRange(0, static_cast<int>(lastFirstRow_ / rowsPerStep_));
+    verticalScrollBar()->setPageStep(
+        static_cast<int>(std::max<std::size_t>(page / rowsPerStep_, 1)));
     verticalScrollBar()->setSingleStep(1);
+    movingScrollBar_ = false;
+    SyncScrollBar();
+}
+
+void TListingView::SyncScrollBar() {
+    const auto value = static_cast<int>(firstRow_ == lastFirstRow_ ? lastFirstRow_ / rowsPerStep_
+                                                                   : firstRow_ / rowsPerStep_);
+    if (verticalScrollBar()->value() != value) {
+        movingScrollBar_ = true;
+        verticalScrollBar()->setValue(value);
+        movingScrollBar_ = false;
+    }
+}
+
+void TListingView::ScrollTo(std::size_t row) {
+    row = std::min(row, lastFirstRow_);
+    if (row == firstRow_) {
+        return;
+    }
+    const std::size_t before = firstRow_;
+    firstRow_ = row;
+    SyncScrollBar();
+    MoveRows(before, row);
+}
+
+void TListingView::MoveRows(std::size_t from, std::size_t to) {
+    // Only moved rows: copy the pixels and paint the rows that come into sight.
+    const std::size_t moved = from > to ? from - to : to - from;
+    if (moved < layout_.FullRows(viewport()->height())) {
+        const int rows = static_cast<int>(moved);
+        viewport()->scroll(0, (from > to ? rows : -rows) * layout_.LineHeight());
+    } else {
+        viewport()->update();
+    }
 }
 
 QPoint TListingView::PointOf(TextPosition position) const {
@@ -162,7 +230,7 @@ bool TListingView::SelectByteDigits(ByteOffset offset) {
 void TListingView::CentreRow(std::size_t row) {
     const std::size_t rows = layout_.FullRows(ClearHeight());
     const std::size_t top = row > rows / 2 ? row - rows / 2 : 0;
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(top, INT32_MAX)));
+    ScrollTo(top);
 }
 
 QString TListingView::SelectedText() const {
@@ -197,7 +265,7 @@ void TListingView::EnsureVisible(std::size_t row) {
     const std::size_t first = FirstVisibleRow();
     const std::size_t wanted = layout_.FirstRowShowing(row, first, ClearHeight());
     if (wanted != first) {
-        verticalScrollBar()->setValue(static_cast<int>(wanted));
+        ScrollTo(wanted);
     }
 }
 
@@ -223,25 +291,25 @@ void TListingView::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Up:
             if (control) {
-                verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                ScrollTo(firstRow_ > 0 ? firstRow_ - 1 : 0);
                 return;
             }
             step = CaretStep::kUp;
             break;
         case Qt::Key_Down:
             if (control) {
-                verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                ScrollTo(firstRow_ + 1);
                 return;
             }
             step = CaretStep::kDown;
             break;
         case Qt::Key_PageUp:
             step = CaretStep::kPageUp;
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(page));
+            ScrollTo(firstRow_ > page ? firstRow_ - page : 0);
             break;
         case Qt::Key_PageDown:
             step = CaretStep::kPageDown;
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(page));
+            ScrollTo(firstRow_ + page);
             break;
         case Qt::Key_Home:
             step = control ? CaretStep::kStartOfText : CaretStep::kStartOfRow;
@@ -277,9 +345,9 @@ void TListingView::mouseMoveEvent(QMouseEvent* event) {
     // Dragging past the top or bottom edge scrolls the listing along.
     const QPoint point = event->position().toPoint();
     if (point.y() < 0) {
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        ScrollTo(firstRow_ > 0 ? firstRow_ - 1 : 0);
     } else if (point.y() > viewport()->height()) {
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ScrollTo(firstRow_ + 1);
     }
     document_.MoveCaret(PositionAt(point), true);
     SelectionChanged(true);
@@ -321,13 +389,32 @@ void TListingView::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-void TListingView::scrollContentsBy(int, int dy) {
-    // Only moved rows: copy the pixels and paint the rows that come into sight.
-    if (static_cast<std::size_t>(std::abs(dy)) < layout_.FullRows(viewport()->height())) {
-        viewport()->scroll(0, dy * layout_.LineHeight());
-    } else {
-        viewport()->update();
+void TListingView::scrollContentsBy(int, int) {
+    if (movingScrollBar_) {
+        return;  // the view moved first, and the bar follows
     }
+    // The bar was moved (dragged, clicked, the wheel): the rows follow it, its last step being
+    // the last first row.
+    const auto value = static_cast<std::size_t>(std::max(verticalScrollBar()->value(), 0));
+    const std::size_t row = value >= lastFirstRow_ / rowsPerStep_ && rowsPerStep_ > 1
+                                ? lastFirstRow_
+                                : std::min(value * rowsPerStep_, lastFirstRow_);
+    const std::size_t before = firstRow_;
+    firstRow_ = row;
+    MoveRows(before, row);
+}
+
+void TListingView::wheelEvent(QWheelEvent* event) {
+    if (rowsPerStep_ == 1) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Where a step of the bar is several rows, the wheel still moves the rows by lines.
+    const int lines = -event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+    ScrollTo(lines < 0
+                 ? firstRow_ - std::min<std::size_t>(firstRow_, static_cast<std::size_t>(-lines))
+                 : firstRow_ + static_cast<std::size_t>(lines));
+    event->accept();
 }
 
 void TListingView::resizeEvent(QResizeEvent* event) {
@@ -339,6 +426,9 @@ void TListingView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
+    } else if (event->type() == QEvent::PaletteChange) {
+        classColours_ = ByteClassColoursOf(palette());
+        viewport()->update();
     }
 }
 
@@ -362,9 +452,12 @@ void TListingView::paintEvent(QPaintEvent* event) {
     document_.ForEachPaintedRow(from, to - from + 1,
                                 [&](std::size_t index, std::string_view row,
                                     const RowCharacters& characters, RowMarks marks) {
-                                    PaintRow(painter, row, characters, marks,
+                                    PaintRow(painter, index, row, characters, marks,
                                              layout_.YOfRow(index, first));
                                 });
+    if (asciiGlyphs_) {
+        asciiGlyphs_->Draw(painter);
+    }
     if (hasFocus() && isEnabled()) {
         const QPoint caret = PointOf(document_.Caret());
         painter.setPen(palette().color(QPalette::Text));
@@ -383,14 +476,14 @@ void TListingView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TListingView::PaintRow(QPainter& painter, std::string_view row,
+void TListingView::PaintRow(QPainter& painter, std::size_t index, std::string_view row,
                             const RowCharacters& characters, RowMarks marks, int y) {
     const std::size_t selBegin = marks.selected.begin;
     const std::size_t selEnd = marks.selected.end;
     const int height = layout_.LineHeight();
     if (selEnd > selBegin) {
         painter.fillRect(layout_.XOfCell(selBegin), y,
-                         static_cast<int>(selEnd - selBegin) * layout_.CellWidth(), height,
+                         layout_.XOfCell(selEnd) - layout_.XOfCell(selBegin), height,
                          palette().color(QPalette::Highlight));
     }
     // A match's digits: the highlight's colour, half way to the background, under the text's
@@ -400,7 +493,7 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
         const QColor mark = palette().color(QPalette::Highlight);
         painter.fillRect(
             layout_.XOfCell(marks.highlighted.begin), y,
-            static_cast<int>(marks.highlighted.end - marks.highlighted.begin) * layout_.CellWidth(),
+            layout_.XOfCell(marks.highlighted.end) - layout_.XOfCell(marks.highlighted.begin),
             height,
             QColor((base.red() + mark.red()) / 2, (base.green() + mark.green()) / 2,
                    (base.blue() + mark.blue()) / 2));
@@ -411,16 +504,37 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     const QColor highlighted = palette().color(QPalette::HighlightedText);
     const int baseline = y + ascent_;
     const QFontMetricsF metrics(paintFont_);
+    const std::size_t gap = layout_.OffsetGap();
 
-    // Runs of one-cell characters that the font draws in exactly one cell each are drawn in one
-    // call; any other character is centred over its own cells. All stand on the row's baseline,
-    // for which the row's height was measured.
+    // Each byte's digits and characters in its class's colour, while the classes are coloured;
+    // selected cells in the highlight's text colour, a match's marked digits in the text's.
+    const bool classes = colourClasses_ && characters.IsListingRow();
+    RowCellClasses cellClasses;
+    if (classes) {
+        cellClasses = ClassifyRowCells(document_.Decoder(), row, characters);
+    }
+    const std::size_t markBegin = marks.highlighted.begin;
+    const std::size_t markEnd = marks.highlighted.end;
+    auto colourOf = [&](std::size_t cell, bool selected) -> const QColor& {
+        if (selected) {
+            return highlighted;
+        }
+        if (!classes || (cell >= markBegin && cell < markEnd)) {
+            return normal;
+        }
+        return classColours_[static_cast<std::size_t>(cellClasses.At(cell))];
+    };
+
+    // One-cell ASCII characters that the font draws in exactly one cell each go to the paint's
+    // glyph runs, one a colour; without them, runs of such characters of one colour are drawn
+    // in one call (a blank joins any run). Any other character is centred over its own cells. All
+    // stand on the row's baseline, for which the row's height was measured.
     QString run;
     std::size_t runStart = 0;
-    bool runSelected = false;
+    const QColor* runColour = &normal;
     auto flush = [&] {
         if (!run.isEmpty()) {
-            painter.setPen(runSelected ? highlighted : normal);
+            painter.setPen(*runColour);
             painter.drawText(QPoint(layout_.XOfCell(runStart), baseline), run);
             run.clear();
         }
@@ -428,13 +542,25 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
     DecodeRow(document_.Decoder(), row, characters, 0, row.size(),
               [&](char32_t c, std::size_t cell, int cells) {
                   const bool selected = cell >= selBegin && cell < selEnd;
-                  if (cells == 1 && c < 0x7F && asciiFitsCells_) {
-                      if (!run.isEmpty() && selected != runSelected) {
+                  if (cells == 1 && c < 0x7F && asciiFitsCells_ && asciiGlyphs_) {
+                      if (c > U' ') {
+                          asciiGlyphs_->Add(static_cast<char>(c),
+                                            QPointF(layout_.XOfCell(cell), baseline),
+                                            colourOf(cell, selected));
+                      }
+                  } else if (cells == 1 && c < 0x7F && asciiFitsCells_) {
+                      if (c == U' ' && !run.isEmpty()) {
+                          run.append(QLatin1Char(' '));
+                          return;
+                      }
+                      const QColor& colour = colourOf(cell, selected);
+                      if (!run.isEmpty() &&
+                          (colour != *runColour || (cell == kFirstOffsetDigit && gap > 0))) {
                           flush();
                       }
                       if (run.isEmpty()) {
                           runStart = cell;
-                          runSelected = selected;
+                          runColour = &colour;
                       }
                       run.append(QChar(static_cast<char16_t>(c)));
                   } else {
@@ -443,13 +569,21 @@ void TListingView::PaintRow(QPainter& painter, std::string_view row,
                           const QString glyph = QString::fromUcs4(&c, 1);
                           const qreal room =
                               cells * layout_.CellWidth() - metrics.horizontalAdvance(glyph);
-                          painter.setPen(selected ? highlighted : normal);
+                          painter.setPen(colourOf(cell, selected));
                           painter.drawText(QPointF(layout_.XOfCell(cell) + room / 2, baseline),
                                            glyph);
                       }
                   }
               });
     flush();
+    if (gap > 0 && row.size() > kFirstOffsetDigit && characters.IsListingRow()) {
+        // The offset's digits above the row's field, in the room left before it.
+        const bool selected = selBegin <= kFirstOffsetDigit && selEnd > kFirstOffsetDigit;
+        painter.setPen(selected ? highlighted : normal);
+        painter.drawText(QPoint(layout_.XOfCell(0) + layout_.CellWidth(), baseline),
+                         QString::fromLatin1(HighOffsetDigits(std::uint64_t{index} * kRowBytes,
+                                                              kOffsetDigits + gap)));
+    }
 }
 
 }  // namespace tarvil

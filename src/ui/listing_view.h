@@ -10,6 +10,8 @@
 
 #include "listing/code_page.h"
 #include "listing/row_index.h"
+#include "ui/byte_class_colours.h"
+#include "ui/glyph_batch.h"
 #include "view/listing_document.h"
 #include "view/view_layout.h"
 
@@ -38,6 +40,10 @@ public:
     // The same for a listing written as several files, one after another
     // (ListingText::LoadFromFiles).
     void LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows = {});
+    // Replaces the content with the rows of the file at `path` made from its bytes as they come
+    // into sight (FileRows), in the view's code page, without a listing run. Throws OsError or
+    // platform::NotRegularFile.
+    void ShowFile(const std::string& path);
     // Replaces the content with `text` (rows ended by LF or CR LF).
     void SetText(std::string text);
     void Clear();
@@ -64,6 +70,13 @@ public:
     void CopyAsHex();
     void CopyOffset();
 
+    // Whether the hex and character fields are coloured by byte class (off until turned on).
+    void SetColourByteClasses(bool colour);
+    [[nodiscard]] bool ColoursByteClasses() const noexcept { return colourClasses_; }
+    // The colour the text of a byte's cell is drawn in, unselected and unmarked: its class's
+    // while the classes are coloured, else the text's.
+    [[nodiscard]] QColor ClassColour(ByteClass byteClass) const;
+
     // Keeps the bottom `pixels` of the viewport clear: a bar lies over them, so the rows there
     // are out of sight when the view scrolls a row into it.
     void SetCoveredBottom(int pixels);
@@ -89,6 +102,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -97,6 +111,14 @@ private:
     void Replaced(bool fromTop);
     void UpdateMetrics();
     void UpdateScrollRange();
+    // Makes `row` (clamped to the last first row) the first row in sight, the scroll bar
+    // following.
+    void ScrollTo(std::size_t row);
+    // The scroll bar at the first row in sight.
+    void SyncScrollBar();
+    // Repaints the view for a first row that went from `from` to `to`.
+    void MoveRows(std::size_t from, std::size_t to);
+    static constexpr std::size_t kMaxScrollSteps = std::size_t{1} << 30;
     // Redraws after the selection changed and announces it, scrolling the caret into sight when
     // `follow`.
     void SelectionChanged(bool follow);
@@ -105,8 +127,8 @@ private:
     void CentreRow(std::size_t row);
     // The height of the viewport that is not covered.
     [[nodiscard]] int ClearHeight() const noexcept;
-    void PaintRow(QPainter& painter, std::string_view row, const RowCharacters& characters,
-                  RowMarks marks, int y);
+    void PaintRow(QPainter& painter, std::size_t index, std::string_view row,
+                  const RowCharacters& characters, RowMarks marks, int y);
 
     ListingDocument document_;
     ViewLayout layout_{8, 16, 2};
@@ -114,7 +136,17 @@ private:
     bool asciiFitsCells_ = true;  // the font draws ASCII in exactly one cell per character
     bool fitRowsToText_ = false;
     QFont paintFont_;
+    // The ASCII glyphs of a paint, drawn at its end; null where the face lacks some of them.
+    std::unique_ptr<AsciiGlyphBatch> asciiGlyphs_;
     int coveredBottom_ = 0;
+    bool colourClasses_ = false;
+    ByteClassPalette classColours_;
+    // The first row in sight. The scroll bar's values are ints: a listing of more rows than
+    // they count (a file of 32 GiB or more) has `rowsPerStep_` rows a step of the bar.
+    std::size_t firstRow_ = 0;
+    std::size_t lastFirstRow_ = 0;
+    std::size_t rowsPerStep_ = 1;
+    bool movingScrollBar_ = false;
     // Whether the document's rows changed under a paint and are fitted once it is over.
     bool refitPending_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -21,7 +22,9 @@
 #include <optional>
 
 #include "files/source_intake.h"
+#include "files/view_options.h"
 #include "files/window_settings.h"
+#include "listing/listing_run.h"
 #include "listing/row_layout.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -33,6 +36,7 @@
 #include "ui/elided_label.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
+#include "ui/inspector_dock.h"
 #include "ui/listing_font.h"
 #include "ui/listing_view.h"
 #include "ui/program_state.h"
@@ -69,6 +73,16 @@ void ShowModal(Dialog& dialog, Dialog*& current) {
 
 QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Whether the file at `path` is too large for a listing run, and is shown from its bytes
+// instead. A file that cannot be opened goes to the run, which says why.
+bool TooLargeToList(const std::string& path) {
+    try {
+        return platform::File::OpenExisting(path).Size() >= kMaxListedFileSize;
+    } catch (const platform::OsError&) {
+        return false;
+    }
 }
 
 // Whether a drop of these links can be taken: files of this system, and not a lone folder.
@@ -119,6 +133,7 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     GoToOffsetG1 = SearchS1->addAction(QStringLiteral("Go to Offset(&G)..."), this,
                                        ReportingErrors(this, &TMainForm::GoToOffsetG1Click));
     GoToOffsetG1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    AddViewMenu();
     HelpH1 = MainMenu1->addMenu(QStringLiteral("Help(&H)"));
     AboutA1 = HelpH1->addAction(QStringLiteral("About Tarvil(&A)..."), this,
                                 ReportingErrors(this, &TMainForm::AboutA1Click));
@@ -135,12 +150,17 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::NoFocus);
     Memo2->FitRowsToText(true);
-    Memo2->SetText(std::string(kHeaderLines[0]) + "\n" + kHeaderLines[1]);
+    ShowHeader(kOffsetDigits);
 
     Memo1 = new TListingView(client_);
     Memo1->setFont(font);
     Memo1->setFocus();
     connect(Memo1, &TListingView::SelectionMoved, this, &TMainForm::UpdateStatusLine);
+    Memo1->SetColourByteClasses(ColourByteClassesB1->isChecked());
+    // The inspector follows the caret, and reads anew when the listing is replaced.
+    connect(Memo1, &TListingView::SelectionMoved, this,
+            ReportingErrors([this] { InspectorDock1->Inspect(Memo1->Document()); }));
+    InspectorDock1->Inspect(Memo1->Document());
 
     // The bars lie over the bottom of the listing while they are open, so the listing keeps its
     // place; the status line under it is the one change to the window's layout.
@@ -169,6 +189,16 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
     fontNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fontNotice_->hide();
     StatusBar1->addPermanentWidget(fontNotice_, 1);
+    // While the rows are made from the file as they come into sight; it yields room to the
+    // offsets as the font's notice does.
+    readNotice_ = new TElidedLabel(StatusBar1);
+    readNotice_->setText(QString::fromLatin1(kShownAsReadNotice.data(),
+                                             static_cast<qsizetype>(kShownAsReadNotice.size())));
+    readNotice_->setToolTip(readNotice_->text());
+    readNotice_->setObjectName(QStringLiteral("readNotice"));
+    readNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readNotice_->hide();
+    StatusBar1->addPermanentWidget(readNotice_, 1);
 
     setAcceptDrops(true);
 
@@ -177,6 +207,178 @@ TMainForm::TMainForm(ProgramState& state) : state_(state) {
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::AddViewMenu() {
+    ViewV1 = MainMenu1->addMenu(QStringLiteral("View(&V)"));
+    // Hidden until asked for, docked on the right; its own window where the user drags it.
+    InspectorDock1 = new TInspectorDock(this);
+    InspectorDock1->hide();
+    addDockWidget(Qt::RightDockWidgetArea, InspectorDock1);
+    InspectorI1 = InspectorDock1->toggleViewAction();
+    InspectorI1->setText(QStringLiteral("Inspector(&I)"));
+    InspectorI1->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(InspectorI1, &QAction::triggered, this,
+            ReportingErrors([this](bool shown) { InspectorI1Toggled(shown); }));
+    ViewV1->addAction(InspectorI1);
+    ColourByteClassesB1 = ViewV1->addAction(QStringLiteral("Colour Byte Classes(&B)"));
+    ColourByteClassesB1->setCheckable(true);
+    ColourByteClassesB1->setChecked(true);
+    connect(ColourByteClassesB1, &QAction::toggled, this,
+            ReportingErrors([this](bool colour) { ColourByteClassesB1Toggled(colour); }));
+}
+
+void TMainForm::InspectorI1Toggled(bool shown) {
+    if (shown && !InspectorDock1->isFloating()) {
+        // Once the dock has its place in the layout.
+        QTimer::singleShot(0, this, ReportingErrors([this] { MakeRoomForRows(); }));
+    }
+}
+
+void TMainForm::ColourByteClassesB1Toggled(bool colour) {
+    Memo1->SetColourByteClasses(colour);
+}
+
+void TMainForm::MakeRoomForRows() {
+    if (isMaximized() || isFullScreen() || InspectorDock1->isHidden() ||
+        InspectorDock1->isFloating()) {
+        return;
+    }
+    const Qt::DockWidgetArea area = dockWidgetArea(InspectorDock1);
+    if (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea) {
+        return;
+    }
+    const int missing = WidthForWholeRows() - Memo1->width();
+    if (missing <= 0) {
+        return;
+    }
+    // Wider by what is missing, as far as the screen allows, and moved left where the wider
+    // window would reach past the screen's right edge.
+    const QRect frame = frameGeometry();
+    const int border = frame.width() - width();
+    int wanted = width() + missing;
+    QRect room;
+    if (QScreen* screen = this->screen()) {
+        room = screen->availableGeometry();
+        wanted = std::min(wanted, room.width() - border);
+    }
+    if (wanted > width()) {
+        resize(wanted, height());
+        if (!room.isEmpty() && frame.x() + wanted + border > room.right() + 1) {
+            move(std::max(room.left(), room.right() + 1 - wanted - border), y());
+        }
+    }
+    // What the screen could not give, the inspector gives up, as far as it can, once the
+    // layout has taken the new width.
+    QTimer::singleShot(0, this, [this] {
+        const int still = WidthForWholeRows() - Memo1->width();
+        if (still > 0 && !InspectorDock1->isHidden() && !InspectorDock1->isFloating()) {
+            resizeDocks({InspectorDock1},
+                        {std::max(InspectorDock1->minimumSizeHint().width(),
+                                  InspectorDock1->width() - still)},
+                        Qt::Horizontal);
+        }
+    });
+}
+
+ViewOptions TMainForm::CurrentViewOptions() const {
+    ViewOptions options;
+    options.inspectorShown = !InspectorDock1->isHidden();
+    options.colourByteClasses = ColourByteClassesB1->isChecked();
+    if (InspectorDock1->isFloating()) {
+        options.inspectorPlace = DockPlace::kFloating;
+        const QRect g = InspectorDock1->geometry();
+        options.floating = DockGeometry{g.x(), g.y(), g.width(), g.height()};
+        return options;
+    }
+    switch (dockWidgetArea(InspectorDock1)) {
+        case Qt::LeftDockWidgetArea:
+            options.inspectorPlace = DockPlace::kLeft;
+            break;
+        case Qt::TopDockWidgetArea:
+            options.inspectorPlace = DockPlace::kTop;
+            break;
+        case Qt::BottomDockWidgetArea:
+            options.inspectorPlace = DockPlace::kBottom;
+            break;
+        default:
+            options.inspectorPlace = DockPlace::kRight;
+            break;
+    }
+    // The size is the dock's own only once it has been laid out beside the listing.
+    if (!InspectorDock1->isHidden()) {
+        const bool across = options.inspectorPlace == DockPlace::kLeft ||
+                            options.inspectorPlace == DockPlace::kRight;
+        options.inspectorSize = across ? InspectorDock1->width() : InspectorDock1->height();
+    }
+    return options;
+}
+
+void TMainForm::ApplyViewOptions(const ViewOptions& options) {
+    ColourByteClassesB1->setChecked(options.colourByteClasses);
+    Memo1->SetColourByteClasses(options.colourByteClasses);
+    Qt::DockWidgetArea area = Qt::RightDockWidgetArea;
+    Qt::Orientation across = Qt::Horizontal;
+    switch (options.inspectorPlace) {
+        case DockPlace::kLeft:
+            area = Qt::LeftDockWidgetArea;
+            break;
+        case DockPlace::kTop:
+            area = Qt::TopDockWidgetArea;
+            across = Qt::Vertical;
+            break;
+        case DockPlace::kBottom:
+            area = Qt::BottomDockWidgetArea;
+            across = Qt::Vertical;
+            break;
+        case DockPlace::kRight:
+        case DockPlace::kFloating:
+            break;
+    }
+    InspectorDock1->setFloating(false);
+    addDockWidget(area, InspectorDock1);
+    if (options.inspectorPlace == DockPlace::kFloating) {
+        InspectorDock1->setFloating(true);
+        if (options.floating) {
+            const DockGeometry& g = *options.floating;
+            // A place on no screen is left to the window manager.
+            const QRect wanted(g.left, g.top, g.width, g.height);
+            bool onScreen = false;
+            for (const QScreen* screen : QGuiApplication::screens()) {
+                onScreen = onScreen || screen->availableGeometry().intersects(wanted);
+            }
+            if (onScreen) {
+                InspectorDock1->setGeometry(wanted);
+            } else {
+                InspectorDock1->resize(wanted.size());
+            }
+        }
+    }
+    InspectorDock1->setVisible(options.inspectorShown);
+    if (options.inspectorShown && options.inspectorSize > 0 &&
+        options.inspectorPlace != DockPlace::kFloating) {
+        // The layout takes a dock's size once the window is on screen, from the event loop.
+        const int size = options.inspectorSize;
+        resizeDocks({InspectorDock1}, {size}, across);
+        QTimer::singleShot(0, this,
+                           [this, size, across] { resizeDocks({InspectorDock1}, {size}, across); });
+    }
+}
+
+void TMainForm::LoadViewOptions() {
+    viewOptionsFile_ = platform::SettingsFolder() + std::string(kViewOptionsFileName);
+    // The defaults stand until the file is read whole; a file that cannot be read is reported
+    // once the window has them.
+    ViewOptions options;
+    const platform::ScopeExit apply(
+        [&]() noexcept { RunReportingErrors([&] { ApplyViewOptions(options); }); });
+    options = LoadViewOptionsFile(viewOptionsFile_);
+}
+
+void TMainForm::SaveViewOptions() {
+    if (!viewOptionsFile_.empty()) {
+        SaveViewOptionsFile(viewOptionsFile_, CurrentViewOptions());
+    }
+}
 
 TMainForm* TMainForm::Create(ProgramState& state) {
     auto* form = new TMainForm(state);
@@ -201,6 +403,7 @@ void TMainForm::FormCreate() {
     RunReportingErrors([this] { ResolveTempDir(); });
     RunReportingErrors([this] { LookUpSendTo(); });
     RunReportingErrors([this] { LoadWindowSettings(); });
+    RunReportingErrors([this] { LoadViewOptions(); });
     DisarmTimer1();
     RunReportingErrors([this] { TakeCommandLine(); });
     state_.ListingRows = std::make_unique<RowList>();
@@ -332,8 +535,27 @@ void TMainForm::StartListing() {
     const QString path = FromPath(state_.source.SourceFileName);
     setWindowTitle(QStringLiteral("Tarvil - ") + path);
     openFolder_ = QFileInfo(path).absolutePath();
+    readNotice_->hide();
+    ShowHeader(kOffsetDigits);
+    if (TooLargeToList(state_.source.ListedName())) {
+        ShowAsRead();
+        return;
+    }
     TProgressForm dialog(state_, *Memo1, this);
     ShowModal(dialog, ProgressForm_);
+}
+
+void TMainForm::ShowAsRead() {
+    // As after a run, however it ends, the source is taken: a failure leaves the view empty.
+    const platform::ScopeExit taken([this]() noexcept { state_.source.SourceFileName.clear(); });
+    Memo1->Clear();
+    Memo1->ShowFile(state_.source.ListedName());
+    ShowHeader(Memo1->Document().Text().OffsetDigits());
+    readNotice_->show();
+}
+
+void TMainForm::ShowHeader(std::size_t offsetDigits) {
+    Memo2->SetText(ColumnHeaderLine(0, offsetDigits) + "\n" + ColumnHeaderLine(1, offsetDigits));
 }
 
 void TMainForm::Open1Click() {
@@ -489,6 +711,9 @@ void TMainForm::FormDestroy() {
     state_.ListingRows.reset();
     const platform::ScopeExit quit([]() noexcept { QCoreApplication::quit(); });
     SaveWindowSettings();
+    // Beside TARVIL.INI: where that could not be written, neither can this, and one report of
+    // the folder is enough.
+    SaveViewOptions();
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <string_view>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -23,12 +25,19 @@ class TAboutBox;
 class TFindBar;
 class TGoToBar;
 class SearchController;
+class TInspectorDock;
+struct ViewOptions;
 
-// The main window: the hex listing under its fixed two-line column header, the File, Search and
-// Help menus, the status line under the listing, and the start-up and shutdown of the program.
+// The main window: the hex listing under its fixed two-line column header, the File, Search, View
+// and Help menus, the status line under the listing, the inspector's dock beside it, and the
+// start-up and shutdown of the program.
 // Every listing starts from Timer1, so that it begins from the event loop once the window is on
 // screen and the asking handler returned. Find is SearchControl's, which searches in steps so
 // that the window stays alive and Escape stops it.
+// What the status line says while the rows are made from the file as they come into sight.
+inline constexpr std::string_view kShownAsReadNotice =
+    "Shown as read from the file, without a listing";
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -64,6 +73,11 @@ public:
     TFindBar* FindBar1;
     TGoToBar* GoToBar1;
     SearchController* SearchControl;
+    QMenu* ViewV1;
+    // View > Inspector (F6): shows or hides InspectorDock1 (the dock's own toggle action).
+    QAction* InspectorI1;
+    QAction* ColourByteClassesB1;
+    TInspectorDock* InspectorDock1;
 
     void FormCreate();
     void ExitX1Click();
@@ -85,8 +99,22 @@ public:
     // gets the warning of too many parameters.
     void DropFiles(const QList<QUrl>& urls);
 
+    // The view's options as they stand now (the inspector's state, the colours), as VIEW.INI
+    // keeps them; and the same applied to the window.
+    [[nodiscard]] ViewOptions CurrentViewOptions() const;
+    void ApplyViewOptions(const ViewOptions& options);
+    // Where VIEW.INI is (beside TARVIL.INI); empty until the settings are loaded.
+    [[nodiscard]] const std::string& ViewOptionsFileName() const noexcept {
+        return viewOptionsFile_;
+    }
+
     // Starts the listing of the pending file in a new progress dialog.
     void StartListing();
+    // Shows the file named by the source from its bytes, without a listing run: a file too
+    // large for one.
+    void ShowAsRead();
+    // The column header over rows whose offsets take `offsetDigits` digits.
+    void ShowHeader(std::size_t offsetDigits);
     // The dialog of the listing under way, null when none is.
     [[nodiscard]] TProgressForm* ProgressForm() const noexcept { return ProgressForm_; }
     [[nodiscard]] ProgramState& State() noexcept { return state_; }
@@ -117,6 +145,15 @@ private:
     // The window's width at which the listing shows a whole row.
     [[nodiscard]] int WidthForWholeRows() const;
     void SaveWindowSettings();
+    void LoadViewOptions();
+    void SaveViewOptions();
+    // The View menu, between Search and Help.
+    void AddViewMenu();
+    void InspectorI1Toggled(bool shown);
+    void ColourByteClassesB1Toggled(bool colour);
+    // Widens the window, as far as its screen allows, where the inspector beside the listing
+    // leaves the listing too narrow for whole rows.
+    void MakeRoomForRows();
     void TakeCommandLine();
     void UpdateSendToCheck();
     void ArmTimer1();
@@ -144,6 +181,8 @@ private:
     QWidget* listingViewport_ = nullptr;  // Memo1's, whose size places the bars
     QLabel* statusText_ = nullptr;
     QLabel* fontNotice_ = nullptr;  // the missing font's notice in the status line
+    std::string viewOptionsFile_;
+    QLabel* readNotice_ = nullptr;  // says that the rows are made from the file as shown
 };
 
 }  // namespace tarvil

@@ -62,9 +62,10 @@ void ForEachRowOfBytes(const ListingText& text, const LeadByteSet& leads, ByteRa
             std::min<ByteOffset>((range.end - range.first) / kRowBytes + 2, 4096));
         ForEachRowCharacters(
             text, leads, index, batch,
-            [&](std::size_t, std::string_view row, const RowCharacters& characters) {
+            [&](std::size_t at, std::string_view row, const RowCharacters& characters) {
                 if (going) {
                     if (std::optional<RowBytes> bytes = ReadRowBytes(row)) {
+                        bytes = WithWholeOffset(*bytes, at);
                         if (bytes->offset >= range.end) {
                             going = false;
                         } else {
@@ -88,7 +89,7 @@ std::optional<ListedRow> ListedRowAt(const ListingText& text, std::size_t index)
     if (!bytes) {
         return std::nullopt;
     }
-    return ListedRow{index, *bytes};
+    return ListedRow{index, WithWholeOffset(*bytes, index)};
 }
 
 ByteOffset ListingEnd(const ListingText& text) {

@@ -28,6 +28,22 @@ struct ByteRange {
 };
 
 // A listing row of a view's text with the bytes its hex field shows.
+// The whole offset of row `index` of a listing whose offset field holds `low`, the offset's low
+// 32 bits: past 4 GiB the rows are a file's rows from its start (ListingText::OffsetDigits), row
+// i at offset 16 i, which gives the bits above.
+[[nodiscard]] constexpr ByteOffset WholeRowOffset(std::size_t index, ByteOffset low) noexcept {
+    const ByteOffset at = ByteOffset{index} * kRowBytes;
+    if (at <= 0xFFFFFFFFU) {
+        return low;
+    }
+    return ((at - low + (ByteOffset{1} << 31)) >> 32 << 32) + low;
+}
+// `bytes`, read from row `index`, with its whole offset.
+[[nodiscard]] constexpr RowBytes WithWholeOffset(RowBytes bytes, std::size_t index) noexcept {
+    bytes.offset = WholeRowOffset(index, bytes.offset);
+    return bytes;
+}
+
 struct ListedRow {
     std::size_t index = 0;
     RowBytes bytes;

@@ -75,6 +75,15 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
         return CellRange{index == from.row ? std::min(from.cell, row.size()) : 0,
                          index == to.row ? std::min(to.cell, row.size()) : row.size()};
     };
+    // The digits of offsets wider than the rows' fields go before their first digit.
+    const std::size_t digits = text.OffsetDigits();
+    auto putHighDigits = [&](std::size_t index, std::size_t cell) {
+        if (digits > kOffsetDigits && cell == kFirstOffsetDigit) {
+            for (const char c : HighOffsetDigits(std::uint64_t{index} * kRowBytes, digits)) {
+                put(static_cast<unsigned char>(c));
+            }
+        }
+    };
     const std::size_t rows = to.row - from.row + 1;
     if (decoder.LeadBytes().Empty()) {
         // A single-byte code page pairs nothing: every cell is its byte's character.
@@ -82,6 +91,7 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
         text.ForEachRow(from.row, rows, [&](std::string_view row) {
             const CellRange range = cells(index, row);
             for (std::size_t cell = range.begin; cell < range.end; ++cell) {
+                putHighDigits(index, cell);
                 put(decoder.Single(static_cast<std::uint8_t>(row[cell])));
             }
             endRow(index++);
@@ -96,6 +106,7 @@ std::u16string DecodeText(const ListingText& text, const CodePageDecoder& decode
                 // The offset and the hex field are spaces and hexadecimal digits, the same
                 // characters in every code page.
                 for (; range.begin < range.end && range.begin < kFirstCharacter; ++range.begin) {
+                    putHighDigits(index, range.begin);
                     put(static_cast<unsigned char>(row[range.begin]));
                 }
             }

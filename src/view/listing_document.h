@@ -191,8 +191,8 @@ void ListingDocument::ForEachPaintedRow(std::size_t first, std::size_t count, Vi
             RowMarks marks;
             if (match_) {
                 if (const std::optional<RowBytes> bytes = ReadRowBytes(row)) {
-                    const RowByteCells cells =
-                        CellsOfBytes(*bytes, row.size(), *match_, trailShownAbove);
+                    const RowByteCells cells = CellsOfBytes(WithWholeOffset(*bytes, index),
+                                                            row.size(), *match_, trailShownAbove);
                     marks.selected = cells.characters;
                     marks.highlighted = cells.hex;
                 }

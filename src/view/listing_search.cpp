@@ -41,6 +41,10 @@ ListingSearch::ListingSearch(ListingText text, const LeadByteSet& leads, SearchP
         passes_[1] = {row > 0 ? row - 1 : 0, rows, start, kAll};
         cursor_ = passes_[0].endRow;
     }
+    // A file's bytes are read straight, a megabyte a step; rows read back, fewer.
+    if (text_.ReadBytes(0, {})) {
+        rowsPerStep_ = kFileRowsPerStep;
+    }
     rowsTotal_ =
         (passes_[0].endRow - passes_[0].firstRow) + (passes_[1].endRow - passes_[1].firstRow);
 }
@@ -61,11 +65,11 @@ bool ListingSearch::Step() {
     std::size_t end;
     if (forward_) {
         first = cursor_;
-        end = std::min(cursor_ + kRowsPerStep, pass.endRow);
+        end = std::min(cursor_ + rowsPerStep_, pass.endRow);
         cursor_ = end;
     } else {
         end = cursor_;
-        first = std::max(cursor_ > kRowsPerStep ? cursor_ - kRowsPerStep : 0, pass.firstRow);
+        first = std::max(cursor_ > rowsPerStep_ ? cursor_ - rowsPerStep_ : 0, pass.firstRow);
         cursor_ = first;
     }
     if (first < end) {
@@ -96,13 +100,18 @@ bool ListingSearch::Step() {
 
 void ListingSearch::Read(std::size_t first, std::size_t end) {
     const std::size_t reach = pattern_.MaxLength() - 1;
+    if (ReadFileBytes(first, end, reach)) {
+        return;
+    }
     // Room for every byte the rows can hold, filled in place and cut to size at the end.
     bytes_.resize((end - first) * kRowBytes + reach + kRowBytes);
     trails_.assign(bytes_.size() / 64 + 2, 0);
     marks_.clear();
     size_ = 0;
     bool trail = pattern_.AtCharacters() && RowStartsWithTrail(text_, first, leads_);
-    text_.ForEachRow(first, end - first, [&](std::string_view row) { TakeRow(row, trail); });
+    std::size_t index = first;
+    text_.ForEachRow(first, end - first,
+                     [&](std::string_view row) { TakeRow(row, index++, trail); });
     own_ = size_;
     // A match that begins in these rows may end in the rows after them.
     for (std::size_t i = end; size_ - own_ < reach && i < text_.RowCount(); ++i) {
@@ -110,17 +119,17 @@ void ListingSearch::Read(std::size_t first, std::size_t end) {
             bytes_.resize(size_ + kRowBytes + reach);
             trails_.resize(bytes_.size() / 64 + 2, 0);
         }
-        TakeRow(text_.Row(i), trail);
+        TakeRow(text_.Row(i), i, trail);
     }
 }
 
-void ListingSearch::TakeRow(std::string_view row, bool& trail) {
+void ListingSearch::TakeRow(std::string_view row, std::size_t index, bool& trail) {
     const std::optional<RowBytes> bytes = ReadRowBytes(row);
     if (!bytes) {
         trail = false;
         return;
     }
-    marks_.push_back({size_, bytes->offset});
+    marks_.push_back({size_, WholeRowOffset(index, bytes->offset)});
     std::memcpy(bytes_.data() + size_, bytes->bytes, bytes->count);
     if (pattern_.AtCharacters()) {
         const RowPairs paired = PairRow(*bytes, row.size(), trail, leads_);
@@ -133,6 +142,37 @@ void ListingSearch::TakeRow(std::string_view row, bool& trail) {
         trail = paired.opensPair;
     }
     size_ += bytes->count;
+}
+
+bool ListingSearch::ReadFileBytes(std::size_t first, std::size_t end, std::size_t reach) {
+    // The rows' bytes straight from the file, where the text has them: no row is read back.
+    const std::size_t own = (end - first) * kRowBytes;
+    bytes_.resize(own + reach + kRowBytes);
+    const ByteOffset offset = ByteOffset{first} * kRowBytes;
+    const std::optional<RowSource::FileBytes> got =
+        text_.ReadBytes(offset, std::span<std::uint8_t>(bytes_.data(), own + reach));
+    if (!got) {
+        return false;
+    }
+    size_ = got->read;
+    own_ = std::min(own, size_);
+    marks_.assign(1, Mark{0, offset});
+    trails_.assign(bytes_.size() / 64 + 2, 0);
+    if (pattern_.AtCharacters() && !leads_.Empty()) {
+        // The pairs sixteen bytes at a time, as the rows pair them (PairBytes).
+        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(size_), bytes_.end(), 0);
+        bool trail = got->carried > 0;
+        for (std::size_t at = 0; at < size_; at += kRowBytes) {
+            std::uint8_t chunk[kRowBytes];
+            std::memcpy(chunk, bytes_.data() + at, kRowBytes);
+            const std::uint32_t leads =
+                leads_.LeadBits(chunk) & ((1U << std::min(kRowBytes, size_ - at)) - 1);
+            const BytePairs pairs = PairBytes(leads, trail);
+            trails_[at / 64] |= std::uint64_t{pairs.trails} << (at % 64);
+            trail = (pairs.starts >> (kRowBytes - 1) & 1U) != 0;
+        }
+    }
+    return true;
 }
 
 ByteOffset ListingSearch::OffsetOf(std::size_t at) const noexcept {

@@ -28,6 +28,8 @@ public:
 
     // Rows looked at by one step: a few dozen microseconds of work.
     static constexpr std::size_t kRowsPerStep = 2048;
+    // The rows of one step where their bytes come from the file (RowSource::ReadBytes).
+    static constexpr std::size_t kFileRowsPerStep = 65536;
 
     // Looks at the next rows; true once the search has ended.
     bool Step();
@@ -57,7 +59,10 @@ private:
     // Reads rows [first, end) into the buffer, and after them as many bytes as a match that
     // begins in them can reach.
     void Read(std::size_t first, std::size_t end);
-    void TakeRow(std::string_view row, bool& trail);
+    void TakeRow(std::string_view row, std::size_t index, bool& trail);
+    // Reads the bytes of rows [first, end) and `reach` after them from the file the rows are
+    // made from, where the text has one; false where it has none.
+    bool ReadFileBytes(std::size_t first, std::size_t end, std::size_t reach);
     [[nodiscard]] ByteOffset OffsetOf(std::size_t at) const noexcept;
     [[nodiscard]] std::size_t PositionOf(ByteOffset offset) const noexcept;
 
@@ -67,6 +72,7 @@ private:
     bool forward_;
     Pass passes_[2];
     std::size_t pass_ = 0;
+    std::size_t rowsPerStep_ = kRowsPerStep;
     std::size_t cursor_ = 0;  // the next row forward, the row after the next backward
     std::size_t rowsDone_ = 0;
     std::size_t rowsTotal_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mapped_file.h"
+#include "text/hex_digits.h"
 
 namespace tarvil {
 
@@ -250,6 +251,23 @@ void ListingText::SetText(std::string text) {
 
 void ListingText::Clear() noexcept {
     source_.reset();
+}
+
+std::string HighOffsetDigits(std::uint64_t offset, std::size_t digits) {
+    std::string high(digits > kOffsetDigits ? digits - kOffsetDigits : 0, '0');
+    std::uint64_t value = offset >> 32;
+    for (std::size_t i = high.size(); i-- > 0; value >>= 4) {
+        high[i] = HexDigit(static_cast<unsigned>(value & 0xFU));
+    }
+    return high;
+}
+
+std::string WidenRow(std::string_view row, std::uint64_t offset, std::size_t digits) {
+    std::string wide(row);
+    if (wide.size() > kFirstOffsetDigit) {
+        wide.insert(kFirstOffsetDigit, HighOffsetDigits(offset, digits));
+    }
+    return wide;
 }
 
 std::string_view ListingText::Row(std::size_t index) const {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "listing/row_index.h"
+#include "listing/row_layout.h"
 
 namespace tarvil {
 
@@ -55,7 +59,34 @@ public:
     [[nodiscard]] virtual std::size_t ByteSize() const noexcept = 0;
     // The memory that finding the rows takes, in bytes.
     [[nodiscard]] virtual std::size_t IndexBytes() const noexcept = 0;
+    // The digits the rows' offsets are shown in: kOffsetDigits, or more for a file whose last
+    // offset needs more. The rows' own offset fields always hold the low kOffsetDigits, the
+    // offsets' low 32 bits; the digits above them are HighOffsetDigits of the row's offset,
+    // shown between the field's blank and its digits (WidenRow).
+    [[nodiscard]] virtual std::size_t OffsetDigits() const noexcept { return kOffsetDigits; }
+
+    // What ReadBytes read: how many bytes, and how many at the offset belong to a character
+    // begun before it (RowStartIndex::CarriedAt).
+    struct FileBytes {
+        std::size_t read = 0;
+        std::size_t carried = 0;
+    };
+    // For a source whose rows are a file's from its start (row i at offset 16 i): reads up to
+    // out.size() of the file's bytes at `offset`, a multiple of 16, the bytes the rows show,
+    // without the rows. nullopt for a source whose text is all there is. Throws OsError.
+    [[nodiscard]] virtual std::optional<FileBytes> ReadBytes(std::uint64_t offset,
+                                                             std::span<std::uint8_t> out) const {
+        (void)offset;
+        (void)out;
+        return std::nullopt;
+    }
 };
+
+// The digits of `offset` above its low 32 bits, `digits` - kOffsetDigits of them.
+[[nodiscard]] std::string HighOffsetDigits(std::uint64_t offset, std::size_t digits);
+// A listing row at `offset` with its offset field widened to `digits` digits, as tarvil-dump
+// lists a file that large.
+[[nodiscard]] std::string WidenRow(std::string_view row, std::uint64_t offset, std::size_t digits);
 
 // The text a listing view shows, rows ended by CR LF (or LF), from a shared RowSource: by default
 // the text kept as loaded, a mapped file or an owned string, with a RowIndex of where its rows
@@ -97,6 +128,16 @@ public:
     // The memory that finding the rows takes, in bytes.
     [[nodiscard]] std::size_t IndexBytes() const noexcept {
         return source_ ? source_->IndexBytes() : 0;
+    }
+    // The bytes of the rows from `offset` on, where the source has them (RowSource::ReadBytes).
+    [[nodiscard]] std::optional<RowSource::FileBytes> ReadBytes(std::uint64_t offset,
+                                                                std::span<std::uint8_t> out) const {
+        return source_ ? source_->ReadBytes(offset, out) : std::nullopt;
+    }
+    // The digits the offsets are shown in (RowSource::OffsetDigits); the rows of such a text
+    // are the file's rows from its start, row i at offset 16 i.
+    [[nodiscard]] std::size_t OffsetDigits() const noexcept {
+        return source_ ? source_->OffsetDigits() : kOffsetDigits;
     }
 
 private:

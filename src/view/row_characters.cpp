@@ -10,6 +10,7 @@ RowCharacters::RowCharacters(std::string_view row, bool firstIsTrail,
         return;
     }
     listing_ = true;
+    firstIsTrail_ = firstIsTrail;
     byteCount_ = bytes->count;
     const RowPairs paired = PairRow(*bytes, row.size(), firstIsTrail, leads);
     for (std::size_t c = 0; c < bytes->count; ++c) {

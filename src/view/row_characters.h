@@ -35,6 +35,9 @@ public:
     [[nodiscard]] std::size_t Previous(std::size_t cell) const noexcept;
     // Whether the next row's first byte is the trail of a pair begun in this row.
     [[nodiscard]] bool OpensPair() const noexcept { return opensPair_; }
+    // Whether this row's first byte is the trail of a pair begun in the row before (a listing
+    // row only).
+    [[nodiscard]] bool FirstIsTrail() const noexcept { return firstIsTrail_; }
 
     // Calls visit(cell, width) for each character whose first cell lies in [from, to), in order.
     template <class Visit>
@@ -47,6 +50,7 @@ private:
     const LeadByteSet* leads_;
     bool listing_ = false;
     bool opensPair_ = false;
+    bool firstIsTrail_ = false;
     std::size_t byteCount_ = 0;
     // In a listing row, bit k is set when cell kFirstCharacter + k begins a two-cell character.
     std::uint32_t pairCells_ = 0;

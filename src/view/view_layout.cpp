@@ -16,7 +16,15 @@ std::size_t ViewLayout::BoundaryAt(int x, std::size_t rowLength) const noexcept 
     if (offset <= 0) {
         return 0;
     }
-    return std::min(static_cast<std::size_t>(offset / cellWidth_), rowLength);
+    return std::min(FromScreenCell(static_cast<std::size_t>(offset / cellWidth_)), rowLength);
+}
+
+std::size_t ViewLayout::FromScreenCell(std::size_t cell) const noexcept {
+    // The gap's cells show the offset's high digits, which stand with its first low digit.
+    if (cell <= kFirstOffsetDigit) {
+        return cell;
+    }
+    return cell > gap_ + kFirstOffsetDigit ? cell - gap_ : kFirstOffsetDigit;
 }
 
 std::size_t ViewLayout::FullRows(int viewportHeight) const noexcept {
@@ -26,7 +34,7 @@ std::size_t ViewLayout::FullRows(int viewportHeight) const noexcept {
 
 std::size_t ViewLayout::CellAt(int x) const noexcept {
     const int offset = x - margin_;
-    return offset <= 0 ? 0 : static_cast<std::size_t>(offset / cellWidth_);
+    return offset <= 0 ? 0 : FromScreenCell(static_cast<std::size_t>(offset / cellWidth_));
 }
 
 std::size_t ViewLayout::LastFirstRow(std::size_t rows, int viewportHeight) const noexcept {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "listing/row_layout.h"
+
 namespace tarvil {
 
 // The arithmetic of a listing view, free of any toolkit: rows <-> pixels, cells <-> pixels, and
@@ -19,10 +21,16 @@ public:
     [[nodiscard]] int Margin() const noexcept { return margin_; }
 
     [[nodiscard]] int XOfCell(std::size_t cell) const noexcept {
-        return margin_ + static_cast<int>(cell) * cellWidth_;
+        return margin_ +
+               static_cast<int>(cell >= kFirstOffsetDigit ? cell + gap_ : cell) * cellWidth_;
     }
+    // Leaves room for `cells` more cells between a row's first cell and its offset's digits,
+    // where the digits of offsets wider than a row's field are shown (ListingText::OffsetDigits).
+    void SetOffsetGap(std::size_t cells) noexcept { gap_ = cells; }
+    [[nodiscard]] std::size_t OffsetGap() const noexcept { return gap_; }
     [[nodiscard]] int YOfRow(std::size_t row, std::size_t firstRow) const noexcept {
-        return margin_ + (static_cast<int>(row) - static_cast<int>(firstRow)) * lineHeight_;
+        // Rows count past what an int holds in a file of 32 GiB or more; their distance does not.
+        return margin_ + static_cast<int>(static_cast<long long>(row - firstRow)) * lineHeight_;
     }
     // The row under y (rows above the view count from firstRow backwards; never below 0).
     [[nodiscard]] std::size_t RowAt(int y, std::size_t firstRow) const noexcept;
@@ -41,9 +49,13 @@ public:
                                               int viewportHeight) const noexcept;
 
 private:
+    // The row's cell shown in screen cell `cell`.
+    [[nodiscard]] std::size_t FromScreenCell(std::size_t cell) const noexcept;
+
     int cellWidth_;
     int lineHeight_;
     int margin_;
+    std::size_t gap_ = 0;
 };
 
 }  // namespace tarvil

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "../test_support.h"
 #include "fake_dialogs.h"
@@ -513,24 +514,68 @@ private slots:
         QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
         QVERIFY(form_->isEnabled());
 
-        // A file of 2 GiB or more is refused with its size.
-        const std::string huge = Write("huge.bin", "");
-        std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
-        dialogs_->choice = huge;
-        form_->Open1->trigger();
-        QVERIFY(WaitForListingToEnd());
-        QCOMPARE(dialogs_->errors.size(), 2);
-        QVERIFY(dialogs_->errors[1].contains(QStringLiteral("2147483648 bytes")));
-
         // A FIFO chosen with File > Open is refused, and nothing waits for a writer.
         const std::string fifo = files_->WithSeparator() + "fifo";
         QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
         dialogs_->choice = fifo;
         form_->Open1->trigger();
         QVERIFY(WaitForListingToEnd());
-        QCOMPARE(dialogs_->errors.size(), 3);
-        QCOMPARE(dialogs_->errors[2], QString::fromStdString(fifo + " is not a regular file"));
+        QCOMPARE(dialogs_->errors.size(), 2);
+        QCOMPARE(dialogs_->errors[1], QString::fromStdString(fifo + " is not a regular file"));
         QVERIFY(temp_->Entries().empty());
+    }
+
+    // A file too large for a listing run is shown at once from its bytes: no progress dialog,
+    // no transfer file, every row of it, the first and the last as a run makes them, and the
+    // status line's notice; a file listed after it by a run takes the notice away.
+    void showsAFileOf2GiBOrMoreFromItsBytes() {
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        Start({});
+        ShowAndActivate();
+        const std::string huge = Write("huge.bin", "");
+        const std::uintmax_t size = (std::uintmax_t{3} << 30) + 5;
+        std::filesystem::resize_file(huge, size);
+        {
+            std::fstream file(huge, std::ios::in | std::ios::out | std::ios::binary);
+            file.write("Hi\x82\xA0", 4);
+            file.seekp(static_cast<std::streamoff>(size - 2));
+            file.write("\x82\xA0", 2);
+        }
+        dialogs_->choice = huge;
+        bool dialogShown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] { dialogShown |= form_->ProgressForm() != nullptr; });
+        poll.start(1);
+        form_->Open1->trigger();
+        QTRY_VERIFY(form_->Memo1->Document().RowCount() > 0);
+        poll.stop();
+        QVERIFY(!dialogShown);
+        QVERIFY(dialogs_->errors.isEmpty());
+        const ListingText& text = form_->Memo1->Document().Text();
+        QCOMPARE(text.RowCount(), std::size_t{(size + 15) / 16});
+        QCOMPARE(std::string(text.Row(0)),
+                 std::string(" 00000000  48 69 82 A0 00 00 00 00  00 00 00 00 00 00 00 00  "
+                             "Hi\x82\xA0............"));
+        QCOMPARE(std::string(text.Row(text.RowCount() - 1)),
+                 std::string(" C0000000  00 00 00 82 A0") + std::string(36, ' ') + "...\x82\xA0");
+        QVERIFY(temp_->Entries().empty());
+        const auto* notice = form_->findChild<QLabel*>(QStringLiteral("readNotice"));
+        QVERIFY(notice != nullptr);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->toolTip(),
+                 QStringLiteral("Shown as read from the file, without a listing"));
+        QVERIFY(form_->StatusText().startsWith(QStringLiteral("Offset: 0x0")));
+
+        // Ctrl+End goes to the last row at once.
+        QTest::keyClick(form_->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(form_->Memo1->Document().Caret().row, text.RowCount() - 1);
+        QVERIFY(form_->Memo1->FirstVisibleRow() + 100 > text.RowCount());
+
+        dialogs_->choice = Write("small.bin", "small");
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->Memo1->Document().RowCount(), std::size_t{1});
+        QVERIFY(!notice->isVisible());
     }
 
     void controlsFollowTheWindowSize() {
@@ -750,7 +795,7 @@ private slots:
         QVERIFY(form_->AboutBox() == nullptr);
     }
 
-    // The Search menu stands between File and Help; the design's menus are as they were.
+    // The Search and View menus stand between File and Help; the design's menus are as they were.
     void searchMenuBetweenFileAndHelp() {
         qputenv("LC_ALL", "C");
         form_ = TMainForm::Create(*state_);
@@ -758,7 +803,7 @@ private slots:
         for (QAction* a : form_->MainMenu1->actions()) {
             bar << a->text();
         }
-        QCOMPARE(bar, (QStringList{"File(&F)", "Search(&S)", "Help(&H)"}));
+        QCOMPARE(bar, (QStringList{"File(&F)", "Search(&S)", "View(&V)", "Help(&H)"}));
         QStringList items;
         for (QAction* a : form_->SearchS1->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-")
