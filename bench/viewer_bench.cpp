@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
                 madeInput ? " of random bytes" : "", listing, view->Document().Text().RowCount(),
                 index);
     std::printf("character set: %.*s\n", static_cast<int>(listedIn.size()), listedIn.data());
-    std::printf("run start to loaded view: %.3f s; to the first screen painted: %.3f s\n",
-                total, firstScreen);
+    std::printf("run start to loaded view: %.3f s; to the first screen painted: %.3f s\n", total,
+                firstScreen);
     const double target = 64 + listing / 100;
     std::printf(
         "resident once shown: %.1f MiB (window alone %.1f MiB; target %.1f MiB = 64 MiB + 1%% of "
