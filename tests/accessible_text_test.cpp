@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -228,12 +229,13 @@ public:
     void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const override {
         for (std::size_t r = first; r < rows_ && r - first < count; ++r) {
             ++visited;
-            char row[96];
-            std::snprintf(row, sizeof row,
+            // Kept in the source: a row read stays valid until the next read, as a mapped
+            // listing's does.
+            std::snprintf(row_.data(), row_.size(),
                           " %08zX  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
                           "ABCDEFGHIJKLMNOP",
                           (r * 16) & 0xFFFFFFFF);
-            visit(std::string_view(row, 77));
+            visit(std::string_view(row_.data(), 77));
         }
     }
     [[nodiscard]] std::size_t ByteSize() const noexcept override { return rows_ * 79; }
@@ -246,6 +248,7 @@ public:
 
 private:
     std::size_t rows_;
+    mutable std::array<char, 96> row_{};
 };
 
 TEST(AccessibleText, AFiveGigabyteListingReadsOnlyTheRowsAskedFor) {

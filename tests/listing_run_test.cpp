@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,15 +21,20 @@
 #include "files/source_intake.h"
 #include "files/temp_names.h"
 #include "listing/character_set.h"
+#include "listing/listing_ranges.h"
 #include "listing/row_formatter.h"
 #include "platform/fault_injection.h"
 #include "platform/os_error.h"
+#include "platform/processors.h"
 #include "test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -59,13 +66,23 @@ public:
             onYield();
         }
     }
-    void LoadView(const std::string& transferFile, RowIndex index) override {
-        transferName = transferFile;
+    void ProcessEventsNow() override {
+        ++passes;
+        if (onPass) {
+            onPass();
+        }
+    }
+    void LoadView(const std::vector<std::string>& transferFiles, RowIndex index) override {
+        transferNames = transferFiles;
+        transferName = transferFiles.empty() ? "" : transferFiles.front();
         rows = std::move(index);
         if (failLoad) {
             throw std::runtime_error("the view refuses the listing");
         }
-        view = test::ReadFile(transferFile);
+        view.clear();
+        for (const std::string& file : transferFiles) {
+            view += test::ReadFile(file);
+        }
         log.push_back("view loaded");
     }
 
@@ -74,11 +91,14 @@ public:
     std::string view = "old listing";
     std::string status = "untouched";
     std::string transferName;
+    std::vector<std::string> transferNames;
     RowIndex rows;  // where the view was told the rows start
     bool cancelDisabled = false;
     bool failLoad = false;
     int yields = 0;
     std::function<void()> onYield;
+    int passes = 0;  // the passes of the event loop while a run's workers make the rows
+    std::function<void()> onPass;
 };
 
 // The progress of a run whose rows go to a stream.
@@ -108,8 +128,9 @@ protected:
         ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes, set};
         BuildListing(path, state, surface);
     }
-    void RunToStream(const std::string& path, platform::File& stream) {
-        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes};
+    void RunToStream(const std::string& path, platform::File& stream,
+                     const CharacterSet* set = nullptr) {
+        ListingState state{rows, tempNames, WorkCopy, CancelRequested, leadBytes, set};
         FileRowSink sink(stream);
         BuildListing(path, state, progress, sink);
     }
@@ -622,17 +643,22 @@ TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
 // The rows a run hands to its sink, and where it said they start.
 class TextRowSink final : public RowSink {
 public:
-    void Start(const RowsStart& start) override { started = start; }
+    void Start(const RowsStart& start) override {
+        started = start;
+        ++starts;
+    }
     void WriteRows(std::string_view rows) override { text.append(rows); }
 
     std::string text;
     std::optional<RowsStart> started;
+    int starts = 0;
 };
 
 // Text in `set`: its encodings of a few characters of every width and length (where it has
 // them), bytes that begin no character, and a long run of one byte over a block's end, so that
-// the state of the characters at an offset may depend on bytes far before it.
-std::string TextIn(const CharacterSet& set) {
+// the state of the characters at an offset may depend on bytes far before it. `size` bytes or a
+// few more.
+std::string TextIn(const CharacterSet& set, std::size_t size = 17000) {
     const char32_t pool[] = {U'a',      U'Z',          U' ',         U'\u00E9',
                              U'\u20AC', U'\u3042',     U'\u4E9C',    U'\uAC00',
                              U'\uFF71', U'\U0001F600', U'\U00020000'};
@@ -651,7 +677,7 @@ std::string TextIn(const CharacterSet& set) {
     }
     std::string text;
     std::uint32_t seed = 2024;
-    while (text.size() < 17000) {
+    while (text.size() < size) {
         seed = seed * 1103515245 + 12345;
         if (text.size() >= 6000 && text.size() < 6010) {
             text += std::string(5001, static_cast<char>(runByte));
@@ -768,6 +794,51 @@ TEST_F(ListingRun, ARangeInEverySetStartsInTheCharacterTheWholeListingHasThere) 
     }
 }
 
+TEST_F(ListingRun, ALongRangeFormattedInPiecesStartsAndCarriesAsOneRunInEverySet) {
+    // A range of several pieces is formatted by workers up to its last piece, which this thread
+    // lists on: the rows are still the formatter's rows from the range's start, begun with the
+    // bytes there that belong to a character begun before, and the sink is told where they start
+    // once, before any of them.
+    const std::size_t piece = kStreamPieceSize;
+    for (const CharacterSet* set : character_sets::All()) {
+        SCOPED_TRACE(set->Name());
+        const std::string bytes = TextIn(*set, 3 * piece + 5000);
+        const std::string path = files.Write("long", bytes);
+        const CharacterSet* characterSet = set->IsCodePage() ? nullptr : set;
+        struct Case {
+            std::size_t start;
+            std::optional<std::size_t> length;
+        };
+        const Case cases[] = {
+            {0, std::nullopt},    {1, std::nullopt},         {4099, std::nullopt},
+            {9001, std::nullopt}, {piece - 1, std::nullopt}, {9001, 2 * piece + 7},
+            {17, piece + 1}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.start);
+            const std::size_t end = c.length ? c.start + *c.length : bytes.size();
+            const std::size_t carry = ReferenceCarryAt(*set, bytes, c.start);
+            const std::string expected =
+                ReferenceRowsFrom(*set, bytes.substr(0, end), c.start, carry);
+            ListingState state{rows,        tempNames, WorkCopy, CancelRequested, set->LeadBytes(),
+                               characterSet};
+            state.range = {c.start, c.length};
+            TextRowSink sink;
+            progress = RecordingProgress();
+            BuildListing(path, state, progress, sink);
+            EXPECT_TRUE(sink.text == expected) << sink.text.size() << " " << expected.size();
+            EXPECT_EQ(sink.starts, 1);
+            ASSERT_TRUE(sink.started.has_value());
+            EXPECT_EQ(sink.started->offset, c.start);
+            EXPECT_EQ(sink.started->carryIn, carry);
+            EXPECT_EQ(sink.started->size, std::optional<std::uint64_t>(bytes.size()));
+            ASSERT_FALSE(progress.positions.empty());
+            EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+            EXPECT_EQ(progress.positions.back(), end - c.start);
+        }
+        ExpectTempFolderEmpty();
+    }
+}
+
 TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     const std::string content(1 << 20, 'r');
     const std::string path = files.Write("data", content);
@@ -778,7 +849,9 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     platform::File stream = platform::File::CreateOrTruncate(streamPath);
     std::uintmax_t writtenMidway = 0;
     progress.onPosition = [&] {
-        if (progress.positions.size() == 160) {  // 640 KiB of 1 MiB read
+        // The first report at 640 KiB of 1 MiB read or past it.
+        if (writtenMidway == 0 && progress.positions.back() >= (640u << 10) &&
+            progress.positions.back() < (1u << 20)) {
             writtenMidway = std::filesystem::file_size(streamPath);
         }
     };
@@ -789,7 +862,11 @@ TEST_F(ListingRun, AStreamTakesTheRowsAsTheyAreMade) {
     EXPECT_EQ(test::ReadFile(streamPath), expected);
     const std::vector<std::string> log = {"max 1048576", "cancel disabled", "ended"};
     EXPECT_EQ(progress.log, log);
-    EXPECT_EQ(progress.positions.size(), 256u);
+    // The bar advances as the bytes are read, up to the file's end.
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_GT(progress.positions.size(), 3u);
+    EXPECT_EQ(progress.positions.back(), 1u << 20);
     EXPECT_EQ(tempNames.TempSerial, 0);  // and no transfer file made
     EXPECT_TRUE(rows.Empty());
     ExpectTempFolderEmpty();
@@ -862,6 +939,278 @@ TEST_F(ListingRun, FilesOfTwoGibibytesAreRefusedBeforeReading) {
     Run(path);
     EXPECT_FALSE(surface.view.empty());
 }
+
+// The slow reference of a run: the whole content formatted by one formatter from its first byte,
+// in blocks of 4096 bytes, on this thread.
+std::string OneRun(const std::string& content, const CharacterSet* set, const LeadByteSet& leads) {
+    RowList list;
+    RowFormatter formatter = set != nullptr ? RowFormatter(list, *set) : RowFormatter(list, leads);
+    for (std::size_t at = 0; at < content.size(); at += 4096) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data()) + at;
+        formatter.FormatBlock(
+            {bytes, std::min<std::size_t>(4096, content.size() - at)}, [] { return false; }, [] {});
+    }
+    formatter.Finish();
+    return std::string(list.Text());
+}
+
+// Random bytes, half of them from the upper half, with a character of `set` begun just before
+// every 64 KiB (where the ranges and the pieces of a run are cut): its first byte 3 bytes before.
+std::string RandomWithCutCharacters(std::size_t size, std::uint32_t seed, int codePage) {
+    std::mt19937 random(seed);
+    std::string content(size, '\0');
+    for (char& c : content) {
+        const auto value = static_cast<unsigned>(random());
+        c = static_cast<char>((value & 0x100) != 0 ? (value | 0x80) : value);
+    }
+    for (std::size_t cut = 65536; cut < size; cut += 65536) {
+        switch (codePage) {
+            case 65001:  // a four-byte UTF-8 sequence over the cut
+                content.replace(cut - 3, 4, "\xF0\x9F\x98\x80");
+                break;
+            case 1200:
+            case 1201:  // a surrogate pair over it
+                content.replace(
+                    cut - 2, 4,
+                    std::string(codePage == 1200 ? "\x3D\xD8\x00\xDE" : "\xD8\x3D\xDE\x00", 4));
+                break;
+            case 54936:
+                content.replace(cut - 3, 4, "\x81\x30\x81\x30");
+                break;
+            case 51932:
+                content.replace(cut - 2, 3, "\x8F\xA1\xA1");
+                break;
+            default:  // a lead byte (0x81 is one in every double-byte page) after a byte that is
+                      // none
+                content.replace(cut - 2, 2, "a\x81");
+                break;
+        }
+    }
+    return content;
+}
+
+// A file of some megabytes is listed in ranges on every processor, and its listing is the one a
+// single run makes, byte for byte, in every character set: for the viewer (in several transfer
+// files, which the index takes as one text) and for a stream (in pieces, written in order).
+TEST_F(ListingRun, ARunInRangesListsWhatOneRunLists) {
+    const std::size_t size = (std::size_t{3} << 20) + std::size_t{4096} * 3 + 7;
+    const std::string streamPath = (files.Path() / "stream").string();
+    for (const CharacterSet* set : character_sets::All()) {
+        SCOPED_TRACE(std::string(set->Name()));
+        const std::string content = RandomWithCutCharacters(
+            size, static_cast<std::uint32_t>(set->CodePage()), set->CodePage());
+        const std::string path = files.Write("data", content);
+        leadBytes = set->LeadBytes();
+        const CharacterSet* rowsSet = set->IsCodePage() ? nullptr : set;
+        const std::string expected = OneRun(content, rowsSet, leadBytes);
+
+        surface = RecordingSurface();
+        Run(path, rowsSet);
+        EXPECT_TRUE(surface.view == expected);
+        if (platform::UsableProcessorCount() > 1) {
+            EXPECT_GT(surface.transferNames.size(), 1u);
+        }
+        EXPECT_EQ(surface.rows, RowIndex::OfText(surface.view));
+        ASSERT_EQ(content.size(), size);
+        EXPECT_EQ(surface.positions.back(), size);
+        ExpectTempFolderEmpty();
+
+        progress = RecordingProgress();
+        platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        RunToStream(path, stream, rowsSet);
+        stream.Close();
+        EXPECT_TRUE(test::ReadFile(streamPath) == expected);
+        EXPECT_EQ(progress.positions.back(), size);
+    }
+}
+
+// Runs of lead bytes longer than a range's look-back: a range then takes what the range before
+// it carries out once that is done. A file of one lead byte value, and runs of lead bytes of odd
+// and even lengths between single other bytes, in the pages whose characters a run of such bytes
+// leaves open.
+TEST_F(ListingRun, LongRunsOfLeadBytesAreListedAsOneRunListsThem) {
+    const std::size_t size = (std::size_t{3} << 20) + 1000;
+    std::string alternating = "a";
+    for (std::size_t run = (std::size_t{1} << 20) + 1; alternating.size() < size; run += 77777) {
+        alternating += std::string(run, '\x81') + 'a';
+    }
+    alternating.resize(size);
+    struct Case {
+        const char* name;
+        int codePage;
+        std::string content;
+    };
+    const Case cases[] = {
+        // After one other byte, so that the pairs are cut at every even offset.
+        {"932, all 0x81", 932, 'a' + std::string(size - 1, '\x81')},
+        {"932, runs", 932, alternating},
+        {"euc-jp, all 0xA1", 51932, 'a' + std::string(size - 1, '\xA1')},
+        {"gb18030, runs", 54936, alternating},
+    };
+    const std::string streamPath = (files.Path() / "stream").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CharacterSet* set = character_sets::FromCodePage(c.codePage);
+        ASSERT_NE(set, nullptr);
+        leadBytes = set->LeadBytes();
+        const CharacterSet* rowsSet = set->IsCodePage() ? nullptr : set;
+        const std::string path = files.Write("data", c.content);
+        const std::string expected = OneRun(c.content, rowsSet, leadBytes);
+        surface = RecordingSurface();
+        Run(path, rowsSet);
+        EXPECT_TRUE(surface.view == expected);
+        progress = RecordingProgress();
+        platform::File stream = platform::File::CreateOrTruncate(streamPath);
+        RunToStream(path, stream, rowsSet);
+        stream.Close();
+        EXPECT_TRUE(test::ReadFile(streamPath) == expected);
+        ExpectTempFolderEmpty();
+    }
+}
+
+// A cancel stops every worker of a run in ranges before its next read: with every read slowed,
+// the reads after the cancel are at most those already begun, one a worker. The event loop runs
+// all the while, nothing is handed to the view and nothing is left behind.
+TEST_F(ListingRun, ACancelStopsEveryWorkerBeforeItsNextRead) {
+    const std::string path = files.Write("data", std::string(std::size_t{8} << 20, 'c'));
+    platform::InjectDelay(platform::SysCall::Read, std::chrono::milliseconds(2));
+    std::size_t readsAtCancel = 0;
+    std::chrono::steady_clock::time_point cancelled;
+    surface.onPass = [&] {
+        if (surface.passes == 5) {
+            readsAtCancel = platform::DelayedCalls(platform::SysCall::Read);
+            cancelled = std::chrono::steady_clock::now();
+            CancelRequested = true;
+        }
+    };
+    Run(path);
+    const auto stopped = std::chrono::steady_clock::now() - cancelled;
+    const std::size_t readsAfter = platform::DelayedCalls(platform::SysCall::Read) - readsAtCancel;
+    platform::ClearInjectedFaults();
+    ASSERT_GE(surface.passes, 5);
+    const std::size_t workers = std::min<std::size_t>(platform::UsableProcessorCount(), 8);
+    EXPECT_LE(readsAfter, workers);
+    RecordProperty(
+        "stopped_after_cancel_us",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(stopped).count()));
+    EXPECT_EQ(surface.view, "");
+    EXPECT_TRUE(surface.transferNames.empty());
+    EXPECT_FALSE(surface.cancelDisabled);
+    EXPECT_TRUE(rows.Empty());
+    EXPECT_EQ(surface.log.back(), "cursor restored");
+    ExpectTempFolderEmpty();
+}
+
+// A failure in any range's transfer file (the disk full, a file that cannot be made or closed)
+// ends the whole run with its error, as a run on one thread reports it, and leaves nothing.
+TEST_F(ListingRun, AFailureInOneRangeEndsTheRunInRanges) {
+    const std::string path = files.Write("data", std::string(std::size_t{3} << 20, 'q'));
+    const std::size_t ranges =
+        RangeStarts(std::size_t{3} << 20,
+                    std::min<std::size_t>(platform::UsableProcessorCount(), 3), 65536)
+            .size();
+    struct Case {
+        const char* name;
+        platform::SysCall call;
+        int passFirst;
+        bool viewLoaded;
+    };
+    const Case cases[] = {
+        {"a later transfer file cannot be made", platform::SysCall::Create,
+         static_cast<int>(ranges) - 1, false},
+        {"a write fails (disk full)", platform::SysCall::Write, 5, false},
+        {"a transfer file's close fails", platform::SysCall::Close, 0, false},
+        {"closing the listed file fails", platform::SysCall::Close, static_cast<int>(ranges), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface = RecordingSurface();
+        platform::InjectFault(c.call, platform::ErrorCondition::DiskFull, c.passFirst);
+        try {
+            Run(path);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::OsError& error) {
+            EXPECT_NE(
+                std::string(error.what()).find(test::Reason(platform::ErrorCondition::DiskFull)),
+                std::string::npos)
+                << error.what();
+        }
+        platform::ClearInjectedFaults();
+        EXPECT_EQ(!surface.view.empty(), c.viewLoaded);
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_EQ(surface.log.back(), "cursor restored");
+        ExpectTempFolderEmpty();
+    }
+}
+
+#ifndef _WIN32
+// The process's processors are the ones its affinity allows: two of them make two workers.
+TEST(UsableProcessors, FollowTheAffinity) {
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) {
+        GTEST_SKIP() << "one processor";
+    }
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE} && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+    const unsigned count = platform::UsableProcessorCount();
+    ::sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(count, 2u);
+}
+
+// A temporary folder on a small disk (a tmpfs of 1 MiB in a mount namespace of the test's own):
+// the run in ranges fails with the disk's error and leaves the folder empty.
+TEST_F(ListingRun, ARunInRangesOnAFullDiskLeavesNothing) {
+    const std::string path = files.Write("data", std::string(std::size_t{3} << 20, 'f'));
+    const std::string disk = temp.WithSeparator() + "disk";
+    std::filesystem::create_directory(disk);
+    const std::string report = files.WithSeparator() + "report";
+    constexpr int kNoNamespace = 3;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            ::_exit(kNoNamespace);
+        }
+        tempNames.TempDir = disk + "/";
+        std::string lines;
+        try {
+            Run(path);
+            lines = "no error";
+        } catch (const platform::OsError& error) {
+            lines = error.what();
+        }
+        lines += '\n';
+        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+            lines += entry.path().filename().string() + ' ';
+        }
+        std::ofstream(report) << lines;
+        ::_exit(0);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == kNoNamespace) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    const std::string text = test::ReadFile(report);
+    EXPECT_NE(text.find("cannot write " + disk + "/~TVL04321"), std::string::npos) << text;
+    EXPECT_NE(text.find(test::Reason(platform::ErrorCondition::DiskFull) + "\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "");  // nothing left on the disk
+    std::filesystem::remove(report);
+}
+#endif
 
 }  // namespace
 }  // namespace tarvil

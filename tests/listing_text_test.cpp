@@ -173,6 +173,44 @@ TEST(ListingText, FindsRowsThroughTheRunsIndexOrWithoutOne) {
     }
 }
 
+// A listing written in ranges comes as several files, each ending at a row's end: they are one
+// text, through the joined index of the run or without one, and an empty file among them holds
+// no row.
+TEST(ListingText, SeveralFilesAreOneListing) {
+    const LeadByteSet sjis = LeadBytesOf(932);
+    const IndexedListing listing =
+        FormatIndexed({Pattern(4096, 0x80), Pattern(4096, 0x81), Pattern(1000, 0x82)}, sjis);
+    const std::vector<std::string> rows = PlainRows(listing.text);
+    // Cut after the first row, after the 300th and before the last, with an empty file between.
+    std::vector<std::size_t> cuts;
+    std::size_t at = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        at += rows[row].size() + 2;
+        if (row == 0 || row == 299 || row + 2 == rows.size()) {
+            cuts.push_back(at);
+        }
+    }
+    test::ScratchFolder folder;
+    std::vector<std::string> paths;
+    std::size_t from = 0;
+    for (std::size_t c = 0; c <= cuts.size(); ++c) {
+        const std::size_t to = c < cuts.size() ? cuts[c] : listing.text.size();
+        paths.push_back(
+            folder.Write("part" + std::to_string(c), listing.text.substr(from, to - from)));
+        if (c == 1) {
+            paths.push_back(folder.Write("empty", ""));
+        }
+        from = to;
+    }
+    for (bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "with the run's index" : "without an index");
+        ListingText text;
+        text.LoadFromFiles(paths, indexed ? listing.index : RowIndex());
+        EXPECT_EQ(text.RowCount(), rows.size());
+        ExpectRows(text, listing.text);
+    }
+}
+
 TEST(ListingText, AnIndexThatDoesNotFitTheFileIsFoundOut) {
     const LeadByteSet single;
     // 2 full rows and a tail row, 79 + 79 + 71 bytes.

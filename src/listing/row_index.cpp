@@ -18,25 +18,34 @@ constexpr std::size_t kScanStretch = std::size_t{16} << 20;
 
 RowIndex RowIndex::OfText(std::string_view text,
                           const std::function<void(std::size_t, std::size_t)>& scanned) {
+    return OfPieces(std::span<const std::string_view>(&text, 1), scanned);
+}
+
+RowIndex RowIndex::OfPieces(std::span<const std::string_view> pieces,
+                            const std::function<void(std::size_t, std::size_t)>& scanned) {
     RowIndexBuilder builder;
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t start = 0;
+    std::size_t base = 0;  // where the piece begins in the whole text
     std::size_t released = 0;
-    while (start < size) {
-        const void* lf = std::memchr(data + start, '\n', size - start);
-        const std::size_t next =
-            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1
-                          : size;
-        builder.Add(next - start);
-        start = next;
-        if (scanned && start - released >= kScanStretch) {
-            scanned(released, start);
-            released = start;
+    for (const std::string_view piece : pieces) {
+        const char* data = piece.data();
+        const std::size_t size = piece.size();
+        std::size_t start = 0;
+        while (start < size) {
+            const void* lf = std::memchr(data + start, '\n', size - start);
+            const std::size_t next =
+                lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1
+                              : size;
+            builder.Add(next - start);
+            start = next;
+            if (scanned && base + start - released >= kScanStretch) {
+                scanned(released, base + start);
+                released = base + start;
+            }
         }
+        base += size;
     }
-    if (scanned && released < size) {
-        scanned(released, size);
+    if (scanned && released < base) {
+        scanned(released, base);
     }
     return builder.Finish();
 }
@@ -175,6 +184,44 @@ void RowIndexBuilder::AddFullRows(const std::uint64_t* longRows, const std::uint
         }
         x.rows_ += rows;
         taken += rows;
+    }
+}
+
+namespace {
+
+// The `count` (1 to 64) bits of `plane` from bit `first` on, as the low bits of a word.
+std::uint64_t BitsFrom(const std::vector<std::uint64_t>& plane, std::size_t first,
+                       std::size_t count) noexcept {
+    const std::size_t word = first / 64;
+    const std::size_t shift = first % 64;
+    std::uint64_t bits = plane[word] >> shift;
+    if (shift != 0 && shift + count > 64) {
+        bits |= plane[word + 1] << (64 - shift);
+    }
+    return count < 64 ? bits & ((std::uint64_t{1} << count) - 1) : bits;
+}
+
+}  // namespace
+
+void RowIndexBuilder::Append(const RowIndex& other) {
+    // The runs of rows between the other index's exceptions go a word of bits at a time; each
+    // exception goes by its span.
+    const bool longer = !other.longerRows_.empty();
+    std::size_t row = 0;
+    for (std::size_t e = 0; row < other.rows_; ++e) {
+        const bool exception = e < other.exceptions_.size();
+        const std::size_t until = exception ? other.exceptions_[e].row : other.rows_;
+        while (row < until) {
+            const std::size_t count = std::min<std::size_t>(64, until - row);
+            const std::uint64_t longRows = BitsFrom(other.longRows_, row, count);
+            const std::uint64_t longerRows = longer ? BitsFrom(other.longerRows_, row, count) : 0;
+            AddFullRows(&longRows, longer ? &longerRows : nullptr, count);
+            row += count;
+        }
+        if (exception) {
+            Add(other.ExceptionSpan(e));
+            ++row;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     // Throws std::bad_alloc.
     [[nodiscard]] static RowIndex OfText(
         std::string_view text,
+        const std::function<void(std::size_t from, std::size_t to)>& scanned = {});
+    // The same for a text in pieces, one after another (the mapped files of a listing written in
+    // ranges), where a piece's text after its last "\n" is a row of its own; `scanned` is given
+    // places in the whole text.
+    [[nodiscard]] static RowIndex OfPieces(
+        std::span<const std::string_view> pieces,
         const std::function<void(std::size_t from, std::size_t to)>& scanned = {});
 
     [[nodiscard]] std::size_t RowCount() const noexcept { return rows_; }
@@ -125,6 +132,9 @@ public:
     // for row i of them, and two longer where that bit of longerRows is (null: none is).
     void AddFullRows(const std::uint64_t* longRows, const std::uint64_t* longerRows,
                      std::size_t count);
+    // Adds the rows of `other`, the index of a text that follows the one indexed so far (the
+    // next range of a run split into ranges), after the rows added.
+    void Append(const RowIndex& other);
     // Takes back the last row added; there must be one.
     void RemoveLast() noexcept;
 

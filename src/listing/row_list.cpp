@@ -45,6 +45,13 @@ void RowList::MakeRoom(std::size_t extra) {
     }
 }
 
+void RowList::HandTo(RowSink& sink) {
+    if (size_ > 0) {
+        data_ = sink.TakeBuffer(std::move(data_), size_, capacity_);
+    }
+    Reuse();
+}
+
 void RowList::Spill() {
     // The last row, which may still change, stays; the sink may keep the buffer of the others.
     const std::string last(data_.get() + lastRowStart_, size_ - lastRowStart_);

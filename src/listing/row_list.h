@@ -93,6 +93,13 @@ public:
     void ReplaceLastRow(std::string_view row);
     // Empties the list, forgets its spill file and its index and gives its memory back.
     void Clear() noexcept;
+    // Empties the list for the rows of another part of a file, keeping its memory (and any
+    // spill file and index): a list that takes one piece after another does not grow anew.
+    void Reuse() noexcept {
+        size_ = 0;
+        lastRowStart_ = 0;
+        count_ = 0;
+    }
 
     [[nodiscard]] std::size_t Count() const noexcept { return count_; }
     [[nodiscard]] bool Empty() const noexcept { return count_ == 0; }
@@ -104,6 +111,10 @@ public:
     void SaveTo(platform::File& file);
     // The same to a sink, which must be the spill sink if there is one.
     void SaveTo(RowSink& sink);
+    // Hands every row in the buffer to `sink` (RowSink::TakeBuffer: a sink may keep the buffer
+    // rather than copy it) and empties the list, which goes on in the buffer given back. For a
+    // list without a spill sink.
+    void HandTo(RowSink& sink);
 
     // For the row formatter: BeginRows returns room for rows of up to `maxBytes` bytes in all
     // (each row's CR LF included); EndRows then takes the `rows` rows written there, ending at

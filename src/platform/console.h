@@ -38,6 +38,9 @@ MissingStandardStreams ProvideMissingStandardStreams() noexcept;
 // makes a closed output pipe, and on POSIX a file that reaches the size limit (SIGXFSZ), an
 // ordinary write error. Call once, early.
 void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept;
+// Keeps the interrupts routed by SetFlagOnInterrupt away from the calling thread (a worker of a
+// run), so that they reach the thread that handles them and cut its blocked writes short.
+void BlockInterruptsInThisThread() noexcept;
 // The number of the signal that set the flag, 0 when none; used for the exit status.
 [[nodiscard]] int InterruptSignal() noexcept;
 // True once an interrupt routed by SetFlagOnInterrupt has arrived. A write that an interrupt

@@ -1,20 +1,28 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
 #include "platform/os_error.h"
 
 // A thin seam around the system calls of the platform layer, so tests can make a chosen call
-// fail with a chosen error. Without an armed fault the check is one predictable branch.
+// fail with a chosen error, or take longer. Without an armed fault the check is one predictable
+// branch. Calls may come from several threads at once; arm and clear from one.
 
 namespace tarvil::platform {
 
-enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map, Delete };
+enum class SysCall { Open, Create, Stat, Read, Write, Close, Copy, Rename, Map, Unmap, Delete };
 
 // Makes the call fail with this system's code of `condition` once, after `passFirst` calls of it
 // have gone through.
 void InjectFault(SysCall call, ErrorCondition condition, int passFirst = 0);
+// Makes every call of this kind wait `delay` first (until cleared), and counts them.
+void InjectDelay(SysCall call, std::chrono::milliseconds delay);
+// How many calls of this kind have waited since its delay was armed.
+[[nodiscard]] std::size_t DelayedCalls(SysCall call) noexcept;
 void ClearInjectedFaults() noexcept;
 
 // Runs `action` once, inside the next open of an existing regular file (File::OpenExisting,
@@ -23,7 +31,7 @@ void ClearInjectedFaults() noexcept;
 void RunBetweenCheckAndOpen(std::function<void()> action);
 
 namespace detail {
-extern bool anyFaultArmed;
+extern std::atomic<bool> anyFaultArmed;
 extern bool betweenCheckAndOpenArmed;
 std::optional<int> TakeFault(SysCall call) noexcept;
 void RunBetweenCheckAndOpen();
@@ -37,9 +45,10 @@ inline void BetweenCheckAndOpen() {
 }
 
 // The system's error code of an injected fault that is due for this call; nullopt (the usual
-// case) when none is.
+// case) when none is. An armed delay is waited out here.
 inline std::optional<int> FaultDue(SysCall call) noexcept {
-    return detail::anyFaultArmed ? detail::TakeFault(call) : std::nullopt;
+    return detail::anyFaultArmed.load(std::memory_order_relaxed) ? detail::TakeFault(call)
+                                                                 : std::nullopt;
 }
 
 }  // namespace tarvil::platform

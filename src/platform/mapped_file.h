@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvil::platform {
 
@@ -30,6 +31,13 @@ private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// Drops the mappings of `files` on a thread of its own when they are large (16 MiB or more in
+// all), so that whoever lets a large listing go does not wait while the system frees the files
+// behind them (seconds for gigabytes whose names are gone); small ones are dropped at once, as
+// they are where no thread can be made. A process that ends meanwhile hands them to its exit
+// child like any other (HandOverMappingsAtExit).
+void ReleaseInBackground(std::vector<MappedFile> files) noexcept;
 
 // Lets the process end at once although it still holds large mappings, by handing them to a
 // child process that drops them once this one has ended. Dropping the last mapping of a file

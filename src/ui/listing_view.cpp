@@ -66,8 +66,12 @@ void TListingView::FitRowsToText(bool fit) {
 }
 
 void TListingView::LoadFromFile(const std::string& path, RowIndex rows) {
+    LoadFromFiles({path}, std::move(rows));
+}
+
+void TListingView::LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows) {
     ListingText loaded;
-    loaded.LoadFromFile(path, std::move(rows));
+    loaded.LoadFromFiles(paths, std::move(rows));
     document_.Load(std::move(loaded));
     Replaced(true);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -41,6 +42,9 @@ public:
     // says where they start, as the run that wrote them noted it (ListingText::LoadFromFile).
     // Throws.
     void LoadFromFile(const std::string& path, RowIndex rows = {});
+    // The same for a listing written as several files, one after another
+    // (ListingText::LoadFromFiles).
+    void LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows = {});
     // Replaces the content with the rows of the file at `path` made from its bytes as they come
     // into sight (FileRows), in the view's code page, without a listing run. Throws OsError or
     // platform::NotRegularFile.

@@ -19,6 +19,9 @@ struct ProgramState {
     TempNames tempNames{platform::InstanceNumber()};  // TempDir and TempSerial
     std::unique_ptr<RowList> ListingRows;             // the rows of the run under way
     std::atomic<bool> CancelRequested{false};
+    // A request to end the program came from outside (EndOnRequestsFromOutside): a run that
+    // would start now stops at once.
+    bool EndRequested = false;
     bool FirstActivation = false;
     std::string SendToDir;
     std::string IniFileName;

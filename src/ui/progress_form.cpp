@@ -86,8 +86,12 @@ public:
         lastPass_ = now;
         QCoreApplication::processEvents();
     }
-    void LoadView(const std::string& transferFile, RowIndex rows) override {
-        view_.LoadFromFile(transferFile, std::move(rows));
+    void ProcessEventsNow() override {
+        lastPass_ = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+    }
+    void LoadView(const std::vector<std::string>& transferFiles, RowIndex rows) override {
+        view_.LoadFromFiles(transferFiles, std::move(rows));
         form_.Listed = true;
     }
 
@@ -167,7 +171,7 @@ void TProgressForm::RemakeWindow() {
 }
 
 void TProgressForm::FormCreate() {
-    state_.CancelRequested = false;
+    state_.CancelRequested = state_.EndRequested;
     Timer1->start(100);
 }
 

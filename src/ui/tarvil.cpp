@@ -1,5 +1,7 @@
 // The program's entry: start-up, the event loop, and the end of the program.
 
+#include <QCoreApplication>
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/messages.h"
 #include "shell/viewer_command_line.h"
 #include "ui/application.h"
+#include "ui/end_requests.h"
 #include "ui/main_form.h"
 #include "ui/program_state.h"
 
@@ -61,6 +64,10 @@ int main(int argc, char** argv) {
     tarvil::ProgramState state;
     state.arguments = std::move(arguments);
     tarvil::TMainForm* MainForm = tarvil::TMainForm::Create(state);
+    // A kill or the session's end while a listing runs cleans up as its Cancel does.
+    const auto endRequests = tarvil::EndOnRequestsFromOutside(
+        state, [MainForm] { return MainForm->ProgressForm() != nullptr; },
+        [] { QCoreApplication::exit(0); });
     MainForm->show();
     const int status = tarvil::TApplication::exec();
     // The window has closed: the listing's mapping is dropped by a child, so that the program

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/mapped_file.h"
 #include "platform/messages.h"
@@ -24,12 +25,13 @@ std::runtime_error TooLarge(std::size_t size) {
 }
 
 // The rows of a text kept as loaded, found through a RowIndex: the source of every listing the
-// run hands over.
+// run hands over. The text may come in pieces, one after another (the files of a listing written
+// in ranges, each ending at a row's end), which the index covers as one text.
 class TextRows : public RowSource {
 public:
     [[nodiscard]] std::size_t RowCount() const noexcept final { return index_.RowCount(); }
     void VisitRows(std::size_t first, std::size_t count, RowVisitor visit) const final;
-    [[nodiscard]] std::size_t ByteSize() const noexcept final { return text_.size(); }
+    [[nodiscard]] std::size_t ByteSize() const noexcept final { return size_; }
     [[nodiscard]] std::size_t RowStart(std::size_t row) const noexcept final {
         return index_.RowStart(row);
     }
@@ -44,9 +46,20 @@ public:
     void Scan() const;
 
 protected:
-    explicit TextRows(std::string_view text) : text_(text) {}
-    // Lets the pages of [from, to) go where the text is a mapping.
+    explicit TextRows(std::vector<std::string_view> pieces) : pieces_(std::move(pieces)) {
+        starts_.reserve(pieces_.size());
+        for (const std::string_view piece : pieces_) {
+            starts_.push_back(size_);
+            size_ += piece.size();
+        }
+    }
+    // Lets the pages of [from, to) of the whole text go where the text is mapped.
     virtual void Release(std::size_t, std::size_t) const noexcept {}
+    // The pieces and where each starts in the whole text.
+    [[nodiscard]] const std::vector<std::string_view>& Pieces() const noexcept { return pieces_; }
+    [[nodiscard]] std::size_t PieceStart(std::size_t piece) const noexcept {
+        return starts_[piece];
+    }
 
 private:
     // Of a mapped text only the stretches last read stay in memory, however far a walk or a
@@ -80,8 +93,13 @@ private:
     }
     // Replaces an index from outside that the text contradicts by one read from the text.
     void Rescan() const noexcept;
+    // The `span` bytes of the text from `start` on, which lie in one piece (as the index says of
+    // a row; where it is wrong, the bytes up to the piece's end).
+    [[nodiscard]] std::string_view Line(std::size_t start, std::size_t span) const noexcept;
 
-    std::string_view text_;
+    std::vector<std::string_view> pieces_;
+    std::vector<std::size_t> starts_;
+    std::size_t size_ = 0;
     // An index from outside that a row read contradicts is replaced by one read from the text,
     // for every copy sharing the rows; hence mutable.
     mutable RowIndex index_;
@@ -93,9 +111,18 @@ private:
 };
 
 void TextRows::Scan() const {
-    index_ =
-        RowIndex::OfText(text_, [this](std::size_t from, std::size_t to) { Release(from, to); });
+    index_ = RowIndex::OfPieces(pieces_,
+                                [this](std::size_t from, std::size_t to) { Release(from, to); });
     checkRows_ = false;
+}
+
+std::string_view TextRows::Line(std::size_t start, std::size_t span) const noexcept {
+    if (pieces_.size() == 1) {
+        return pieces_.front().substr(start, span);
+    }
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), start);
+    const auto piece = static_cast<std::size_t>(after - starts_.begin()) - 1;
+    return pieces_[piece].substr(start - starts_[piece], span);
 }
 
 void TextRows::Rescan() const noexcept {
@@ -121,7 +148,7 @@ void TextRows::VisitRows(std::size_t first, std::size_t count, RowVisitor visit)
             if (((start + span - 1) >> kStretchShift) != stretch) {
                 Touch(stretch + 1);
             }
-            const std::string_view line = text_.substr(start, span);
+            const std::string_view line = Line(start, span);
             if (checkRows_ && !EndsWhereIndexed(line)) {
                 contradicted = true;
                 return false;
@@ -152,18 +179,37 @@ void TextRows::Touch(std::size_t stretch) const noexcept {
     held.front() = stretch;
 }
 
-// A transfer file's rows, mapped.
+// The rows of the transfer files of a listing, mapped one after another.
 class MappedRows final : public TextRows {
 public:
-    explicit MappedRows(platform::MappedFile file)
-        : TextRows(file.Bytes()), file_(std::move(file)) {}
+    explicit MappedRows(std::vector<platform::MappedFile> files)
+        : TextRows(BytesOf(files)), files_(std::move(files)) {}
+    MappedRows(const MappedRows&) = delete;
+    MappedRows& operator=(const MappedRows&) = delete;
+    // A large listing's files are let go where nobody waits for the system to free them.
+    ~MappedRows() override { platform::ReleaseInBackground(std::move(files_)); }
 
 private:
-    void Release(std::size_t from, std::size_t to) const noexcept override {
-        file_.Release(from, to);
+    static std::vector<std::string_view> BytesOf(const std::vector<platform::MappedFile>& files) {
+        std::vector<std::string_view> bytes;
+        bytes.reserve(files.size());
+        for (const platform::MappedFile& file : files) {
+            bytes.push_back(file.Bytes());
+        }
+        return bytes;
     }
 
-    platform::MappedFile file_;
+    void Release(std::size_t from, std::size_t to) const noexcept override {
+        for (std::size_t f = 0; f < files_.size(); ++f) {
+            const std::size_t start = PieceStart(f);
+            const std::size_t end = start + Pieces()[f].size();
+            if (from < end && to > start) {
+                files_[f].Release(std::max(from, start) - start, std::min(to, end) - start);
+            }
+        }
+    }
+
+    std::vector<platform::MappedFile> files_;
 };
 
 // Rows held in a string.
@@ -174,7 +220,7 @@ public:
 
 private:
     explicit OwnedRows(std::unique_ptr<std::string> text)
-        : TextRows(*text), text_(std::move(text)) {}
+        : TextRows({std::string_view(*text)}), text_(std::move(text)) {}
 
     std::unique_ptr<const std::string> text_;
 };
@@ -182,7 +228,16 @@ private:
 }  // namespace
 
 void ListingText::LoadFromFile(const std::string& path, RowIndex rows) {
-    auto source = std::make_shared<MappedRows>(platform::MappedFile::Open(path));
+    LoadFromFiles({path}, std::move(rows));
+}
+
+void ListingText::LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows) {
+    std::vector<platform::MappedFile> files;
+    files.reserve(paths.size());
+    for (const std::string& path : paths) {
+        files.push_back(platform::MappedFile::Open(path));
+    }
+    auto source = std::make_shared<MappedRows>(std::move(files));
     if (rows.ByteSize() == source->ByteSize()) {
         source->TakeIndex(std::move(rows));
     } else {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/row_index.h"
 #include "listing/row_layout.h"
@@ -108,6 +109,9 @@ public:
     // the file once, a few megabytes at a time, whose pages go again behind the reading. Throws
     // OsError, or std::runtime_error when there is not memory enough.
     void LoadFromFile(const std::string& path, RowIndex rows = {});
+    // The same for a listing written as several files, the rows of each following those of the
+    // one before: they are shown as one text, which `rows` indexes as a whole.
+    void LoadFromFiles(const std::vector<std::string>& paths, RowIndex rows = {});
     void SetText(std::string text);
     void Clear() noexcept;
 

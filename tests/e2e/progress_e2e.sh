@@ -17,8 +17,14 @@ e2e_setup
 motif_field() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f"$2"; }
 
 echo "1. The dialog: transient for the main window, a frame that only moves it"
-# 512 MiB of zeros: a run of a few seconds, long enough for each step below.
+# 512 MiB of zeros, listed on one processor (the viewer makes one range for each processor it
+# may use): a run of a few seconds, long enough for each step below.
 truncate -s 512M "$work/long.bin"
+one_processor=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
+viewer=$tarvil
+tarvil="$work/tarvil-on-one-processor"
+printf '#!/bin/sh\nexec taskset -c %s "%s" "$@"\n' "$one_processor" "$viewer" >"$tarvil"
+chmod +x "$tarvil"
 e2e_start "$work/long.bin"
 win=$(e2e_wait_window "^Tarvil - $work/long.bin\$") || e2e_fail "no main window"
 dialog=$(e2e_wait_window '^In progress \.\.\.$') || e2e_fail "no progress dialog"

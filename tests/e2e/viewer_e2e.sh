@@ -158,6 +158,20 @@ for key in Return KP_Enter; do
   no_temp_left
 done
 
+echo "4b. Killed by SIGTERM or SIGHUP mid-listing, the viewer cleans up as on Cancel and ends"
+for signal in TERM HUP; do
+  e2e_start "$work/big.bin"
+  e2e_wait_window "^Tarvil - $work/big.bin\$" >/dev/null || e2e_fail "no main window"
+  dialog=$(e2e_wait_window '^In progress \.\.\.$') || e2e_fail "no progress dialog"
+  e2e_wait_drawn "$dialog" || e2e_fail "the progress dialog was not drawn"
+  for _ in $(seq 100); do [ -n "$(ls -A "$TEMP")" ] && break; sleep 0.02; done
+  [ -n "$(ls -A "$TEMP")" ] || e2e_fail "no transfer file while listing"
+  kill -s "$signal" "$E2E_APP"
+  e2e_wait_exit "$E2E_APP" 20 || e2e_fail "SIG$signal did not end the viewer"
+  E2E_APP=
+  no_temp_left
+done
+
 echo "5. Qt's own options are arguments like any other: two of them are too many"
 e2e_start -reverse "$work/hello.txt"
 warning=$(e2e_wait_window '^Warning$') || e2e_fail "no warning for -reverse and a file"

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,12 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -40,6 +43,7 @@
 #include "shell/send_to.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/end_requests.h"
 #include "ui/find_bar.h"
 #include "ui/go_to_bar.h"
 #include "ui/help_window.h"
@@ -214,6 +218,82 @@ private slots:
         QVERIFY(state_->source.WorkCopyName().empty());
     }
 
+    // A request from outside to end the program (SIGTERM) while a work copy is listed: the run
+    // is cancelled and cleans up as on Cancel (the transfer files and the work copy go), and the
+    // program is ended once the run is over, not before.
+    void anEndRequestMidListingCleansUpAsCancelDoes() {
+        const std::string path = Write("long.bin", std::string(std::size_t{32} << 20, 'e'));
+        platform::InjectFault(platform::SysCall::Open, platform::ErrorCondition::AccessDenied);
+        Start({path});
+        QVERIFY(!state_->source.WorkCopyName().empty());
+        // Every read slowed, so that the run is under way when the request comes.
+        platform::InjectDelay(platform::SysCall::Read, std::chrono::milliseconds(3));
+        int ends = 0;
+        bool runOverAtEnd = false;
+        const auto watcher = EndOnRequestsFromOutside(
+            *state_, [this] { return form_->ProgressForm() != nullptr; },
+            [&] {
+                ++ends;
+                runOverAtEnd = form_->ProgressForm() == nullptr;
+            });
+        QVERIFY(watcher != nullptr);
+        bool raised = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            TProgressForm* dialog = form_->ProgressForm();
+            if (dialog != nullptr && dialog->ProgressBar1->value() > 0 && !raised) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        poll.start(5);
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(60000));
+        poll.stop();
+        QVERIFY(raised);
+        QVERIFY(QTest::qWaitFor([&] { return ends > 0; }, 5000));
+        platform::ClearInjectedFaults();
+        QTest::qWait(100);
+        QCOMPARE(ends, 1);
+        QVERIFY(runOverAtEnd);
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{0});
+        QVERIFY(state_->source.WorkCopyName().empty());
+        QCOMPARE(temp_->Entries(), std::vector<std::string>{});
+        QVERIFY(dialogs_->errors.isEmpty());
+    }
+
+    // The next listing after a large one: the large one's mapping is let go where nobody waits,
+    // with the event loop going all the while, although the system takes long to drop it.
+    void aLargeListingIsLetGoWithoutHoldingUpTheEventLoop() {
+        const std::string large = Write("large.bin", std::string(std::size_t{5} << 20, 'L'));
+        Start({large});
+        ShowAndActivate();
+        QVERIFY(WaitForListingToEnd(30000));
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{(5 << 20) / 16});
+        platform::InjectDelay(platform::SysCall::Unmap, std::chrono::milliseconds(1500));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticks.start(10);
+        dialogs_->choice = Write("small.bin", "next");
+        form_->Open1->trigger();
+        QVERIFY(WaitForListingToEnd());
+        QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{1});
+        QVERIFY(QTest::qWaitFor([] { return platform::DelayedCalls(platform::SysCall::Unmap) > 0; },
+                                10000));
+        QTest::qWait(200);  // ticks after the drop too, should it have held up the loop
+        ticks.stop();
+        platform::ClearInjectedFaults();
+        // Far below the 1.5 s that each of the large listing's files takes to drop.
+        QVERIFY2(longestGap < 700, std::to_string(longestGap).c_str());
+    }
+
     void fileWhoseWorkCopyCannotBeMadeIsReportedWithBothCauses() {
         const std::string path = Write("locked.bin", "locked!");
         // The probe fails, and so does the copy.
@@ -290,9 +370,10 @@ private slots:
         QCOMPARE(dialogs_->folders, (QStringList{QString(), a, b}));
     }
 
-    // The bar follows the run to its end, and is handed fewer values than there are blocks.
+    // The bar follows the run to its end, and is handed fewer values than there are blocks. The
+    // file is long enough for a run on every processor to pass the event loop several times.
     void progressBarFollowsTheRunToItsEnd() {
-        constexpr int kBytes = 8 << 20;  // 2048 blocks
+        constexpr int kBytes = 64 << 20;  // 16384 blocks
         const std::string path = Write("eight.bin", std::string(kBytes, 'x'));
         Start({path});
         std::vector<int> values;
@@ -312,7 +393,7 @@ private slots:
         QVERIFY(values.size() >= 2);
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QCOMPARE(values.back(), kBytes);
-        QVERIFY(values.size() < std::size_t{2048});
+        QVERIFY(values.size() < std::size_t{16384});
         QCOMPARE(form_->Memo1->Document().Text().RowCount(), std::size_t{kBytes / 16});
     }
 

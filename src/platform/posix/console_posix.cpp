@@ -155,6 +155,11 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+void BlockInterruptsInThisThread() noexcept {
+    const sigset_t set = InterruptSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 int InterruptSignal() noexcept {
     return interruptSignal.load();
 }

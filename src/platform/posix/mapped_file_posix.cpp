@@ -24,6 +24,7 @@ constexpr std::size_t kHandOverFrom = std::size_t{16} << 20;
 
 void Unmap(const char*& data, std::size_t& size) noexcept {
     if (data != nullptr) {
+        (void)FaultDue(SysCall::Unmap);  // a test's delay, where one is armed
         ::munmap(const_cast<char*>(data), size);
         mappedBytes -= size;
         data = nullptr;

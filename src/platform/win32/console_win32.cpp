@@ -108,6 +108,10 @@ void SetFlagOnInterrupt(std::atomic<bool>& flag) noexcept {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+// The console's events come on a thread of their own, and each thread's waits are cancelled
+// by name: nothing to keep from a worker.
+void BlockInterruptsInThisThread() noexcept {}
+
 InterruptibleThread::InterruptibleThread() noexcept {
     HANDLE self = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0,
