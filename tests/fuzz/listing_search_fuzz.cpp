@@ -276,10 +276,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         tarvil::Parsed<tarvil::SearchPattern> read =
             tarvil::SearchPattern::FromText(characters, set, matchCase);
-        // Refused exactly when a character is none the code page shows.
-        FUZZ_REQUIRE(static_cast<bool>(read) ==
-                     (characters.find(CodePageDecoder::kReplacement) == std::u32string::npos));
+        // Refused when a character is none the code page has, and otherwise only for one the
+        // column never shows as itself (1252's "ÿ", whose byte it shows as ".").
+        const bool unknown = characters.find(CodePageDecoder::kReplacement) != std::u32string::npos;
+        FUZZ_REQUIRE(!unknown || !read);
+        FUZZ_REQUIRE(static_cast<bool>(read) || unknown || read.Reason().starts_with("Shown as"));
         if (!read) {
+            return 0;
+        }
+        // "." also finds every byte the column writes as "." (search_pattern_test has that rule);
+        // the slow search here compares characters only.
+        if (characters.find(U'.') != std::u32string::npos) {
             return 0;
         }
         pattern = std::move(read).Value();
