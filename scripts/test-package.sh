@@ -200,7 +200,7 @@ check "cmake --install --prefix: the menu entry validates" desktop-file-validate
 check "cmake --install --prefix: the menu entry names the prefix's program" grep -qxF \
   "Exec=\"$work/my \\\\\$prefix/bin/tarvil\" %f" "$prefix_entry"
 check "cmake --install --prefix: tarvil-dump runs from the prefix" bash -c \
-  'cd "$2" && "$1" sample.bin | cmp - expected.lst' _ "$prefix/bin/tarvil-dump" "$work"
+  'cd "$2" && LC_ALL=C "$1" sample.bin | cmp - expected.lst' _ "$prefix/bin/tarvil-dump" "$work"
 
 # The viewer from its installed path, beside the user's Send To entry.
 check "the installed viewer in Xvfb (tests/e2e/installed_e2e.sh)" \
