@@ -21,8 +21,8 @@ head -c $((mib * 1048576)) /dev/urandom > "$work/random.bin"
 python3 - "$work" "$mib" <<'PY'
 import random, sys
 work, mib = sys.argv[1], int(sys.argv[2])
-random.seed(7)
-chunk = "".join(random.choice("日本語のテキストと漢字かなカナ、。ABC abc 123\n") for _ in range(1 << 16))
+draws = random.Random(7)
+chunk = "".join(draws.choice("日本語のテキストと漢字かなカナ、。ABC abc 123\n") for _ in range(1 << 16))
 sjis, utf8 = chunk.encode("cp932"), chunk.encode("utf-8")
 for name, data in (("sjis.txt", sjis), ("utf8.txt", utf8)):
     with open(f"{work}/{name}", "wb") as f:

@@ -47,8 +47,8 @@ std::string WholeRun(const CharacterSet& set, const std::vector<std::uint8_t>& d
 // them from the upper half (where the lead bytes lie), among UTF-8 sequences of two to four
 // bytes, surrogate pairs of both byte orders, EUC-JP's three-byte and GB18030's four-byte
 // characters.
-std::vector<std::uint8_t> MixedBytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 random(seed);
+std::vector<std::uint8_t> MixedBytes(std::size_t size, std::uint32_t first) {
+    std::mt19937 random(first);
     auto in = [&random](unsigned low, unsigned high) {
         return static_cast<std::uint8_t>(low + random() % (high - low + 1));
     };

@@ -81,7 +81,7 @@ std::string Guid(Bytes bytes, ByteOrder order, UtcOffsetLookup /*localOffset*/) 
     return GuidText(bytes, order);
 }
 
-struct RowSpec {
+struct RowKind {
     std::string_view label;
     std::size_t width;  // 0: the formatter is given every byte at hand and says "-" itself
     bool ordered;       // read in both byte orders
@@ -90,30 +90,30 @@ struct RowSpec {
 
 // The rows, in the order shown.
 constexpr std::array kRows{
-    RowSpec{platform::MessageId("Unsigned 8 bits"), 1, false, Unsigned<1>},
-    RowSpec{platform::MessageId("Signed 8 bits"), 1, false, Signed<1>},
-    RowSpec{platform::MessageId("Hexadecimal"), 1, false, FirstByte<HexByteText>},
-    RowSpec{platform::MessageId("Octal"), 1, false, FirstByte<OctalByteText>},
-    RowSpec{platform::MessageId("Binary"), 1, false, FirstByte<BinaryByteText>},
-    RowSpec{platform::MessageId("Unsigned 16 bits"), 2, true, Unsigned<2>},
-    RowSpec{platform::MessageId("Signed 16 bits"), 2, true, Signed<2>},
-    RowSpec{platform::MessageId("Unsigned 32 bits"), 4, true, Unsigned<4>},
-    RowSpec{platform::MessageId("Signed 32 bits"), 4, true, Signed<4>},
-    RowSpec{platform::MessageId("Unsigned 64 bits"), 8, true, Unsigned<8>},
-    RowSpec{platform::MessageId("Signed 64 bits"), 8, true, Signed<8>},
-    RowSpec{platform::MessageId("Float 16"), 2, true, Half},
-    RowSpec{platform::MessageId("Float 32"), 4, true, Float},
-    RowSpec{platform::MessageId("Float 64"), 8, true, Double},
-    RowSpec{platform::MessageId("Unix time 32, UTC"), 4, true, UnixUtc<4>},
-    RowSpec{platform::MessageId("Unix time 32, local"), 4, true, UnixLocal<4>},
-    RowSpec{platform::MessageId("Unix time 64, UTC"), 8, true, UnixUtc<8>},
-    RowSpec{platform::MessageId("Unix time 64, local"), 8, true, UnixLocal<8>},
-    RowSpec{platform::MessageId("FILETIME, UTC"), 8, true, FileTimeUtc},
-    RowSpec{platform::MessageId("FILETIME, local"), 8, true, FileTimeLocal},
-    RowSpec{platform::MessageId("DOS date and time"), 4, true, DosDateTime},
-    RowSpec{platform::MessageId("LEB128, unsigned"), 0, false, UnsignedLeb128},
-    RowSpec{platform::MessageId("LEB128, signed"), 0, false, SignedLeb128},
-    RowSpec{platform::MessageId("GUID"), 16, true, Guid},
+    RowKind{platform::MessageId("Unsigned 8 bits"), 1, false, Unsigned<1>},
+    RowKind{platform::MessageId("Signed 8 bits"), 1, false, Signed<1>},
+    RowKind{platform::MessageId("Hexadecimal"), 1, false, FirstByte<HexByteText>},
+    RowKind{platform::MessageId("Octal"), 1, false, FirstByte<OctalByteText>},
+    RowKind{platform::MessageId("Binary"), 1, false, FirstByte<BinaryByteText>},
+    RowKind{platform::MessageId("Unsigned 16 bits"), 2, true, Unsigned<2>},
+    RowKind{platform::MessageId("Signed 16 bits"), 2, true, Signed<2>},
+    RowKind{platform::MessageId("Unsigned 32 bits"), 4, true, Unsigned<4>},
+    RowKind{platform::MessageId("Signed 32 bits"), 4, true, Signed<4>},
+    RowKind{platform::MessageId("Unsigned 64 bits"), 8, true, Unsigned<8>},
+    RowKind{platform::MessageId("Signed 64 bits"), 8, true, Signed<8>},
+    RowKind{platform::MessageId("Float 16"), 2, true, Half},
+    RowKind{platform::MessageId("Float 32"), 4, true, Float},
+    RowKind{platform::MessageId("Float 64"), 8, true, Double},
+    RowKind{platform::MessageId("Unix time 32, UTC"), 4, true, UnixUtc<4>},
+    RowKind{platform::MessageId("Unix time 32, local"), 4, true, UnixLocal<4>},
+    RowKind{platform::MessageId("Unix time 64, UTC"), 8, true, UnixUtc<8>},
+    RowKind{platform::MessageId("Unix time 64, local"), 8, true, UnixLocal<8>},
+    RowKind{platform::MessageId("FILETIME, UTC"), 8, true, FileTimeUtc},
+    RowKind{platform::MessageId("FILETIME, local"), 8, true, FileTimeLocal},
+    RowKind{platform::MessageId("DOS date and time"), 4, true, DosDateTime},
+    RowKind{platform::MessageId("LEB128, unsigned"), 0, false, UnsignedLeb128},
+    RowKind{platform::MessageId("LEB128, signed"), 0, false, SignedLeb128},
+    RowKind{platform::MessageId("GUID"), 16, true, Guid},
 };
 
 }  // namespace
@@ -123,15 +123,15 @@ std::vector<InspectorRow> InspectBytes(std::span<const std::uint8_t> bytes,
     bytes = bytes.first(std::min(bytes.size(), kInspectedBytes));
     std::vector<InspectorRow> rows;
     rows.reserve(kRows.size());
-    for (const RowSpec& spec : kRows) {
+    for (const RowKind& kind : kRows) {
         InspectorRow& row = rows.emplace_back();
-        row.label = spec.label;
-        row.width = spec.width;
-        row.ofSelection = spec.width != 0 && spec.width == selectionLength;
-        const bool fits = spec.width <= bytes.size();
-        row.value = fits ? spec.format(bytes, ByteOrder::Little, localOffset) : "-";
-        if (spec.ordered) {
-            row.bigEndian = fits ? spec.format(bytes, ByteOrder::Big, localOffset) : "-";
+        row.label = kind.label;
+        row.width = kind.width;
+        row.ofSelection = kind.width != 0 && kind.width == selectionLength;
+        const bool fits = kind.width <= bytes.size();
+        row.value = fits ? kind.format(bytes, ByteOrder::Little, localOffset) : "-";
+        if (kind.ordered) {
+            row.bigEndian = fits ? kind.format(bytes, ByteOrder::Big, localOffset) : "-";
         }
     }
     return rows;
