@@ -582,10 +582,10 @@ TEST_F(ListingRun, ARangeListsTheWholeListingsRowsFromItsStart) {
     // Random Shift-JIS bytes: from an offset that is a multiple of 16 the rows are the whole
     // listing's, whatever pair straddles the offset; the progress counts the range.
     std::string random(3 * 4096 + 100, '\0');
-    std::uint32_t state = 777;
+    std::uint32_t drawn = 777;
     for (char& c : random) {
-        state = state * 1103515245 + 12345;
-        c = static_cast<char>((state >> 24) % 3 == 0 ? 0x41 : 0x81 + (state >> 16) % 8);
+        drawn = drawn * 1103515245 + 12345;
+        c = static_cast<char>((drawn >> 24) % 3 == 0 ? 0x41 : 0x81 + (drawn >> 16) % 8);
     }
     leadBytes = LeadBytesOf(932);
     const std::string path = files.Write("sjis", random);
